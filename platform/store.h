@@ -1,0 +1,26 @@
+#pragma once
+// The persistent key-value store: ints, floats and strings under text keys.
+// Reading a key that is absent, or was written with another type, gives the caller's fallback.
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace fp {
+
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual int getInt(std::string_view key, int absent) = 0;
+    virtual float getFloat(std::string_view key, float absent) = 0;
+    virtual std::string getString(std::string_view key, std::string_view absent) = 0;
+    virtual void setInt(std::string_view key, int value) = 0;
+    virtual void setFloat(std::string_view key, float value) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    virtual void clear() = 0;
+    virtual bool has(std::string_view key) = 0;
+};
+
+// In memory, for tests and for runs that keep nothing.
+std::unique_ptr<Store> makeMemoryStore();
+
+}  // namespace fp
