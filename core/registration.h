@@ -1,0 +1,16 @@
+#pragma once
+namespace fp {
+class ComponentRegistry;
+// Registers every component kind of the engine layer and the game, once.
+void registerGameComponents();
+
+void registerCoreComponents(ComponentRegistry& r);
+void registerPlayerComponents(ComponentRegistry& r);
+void registerProductionComponents(ComponentRegistry& r);
+void registerCustomersComponents(ComponentRegistry& r);
+void registerMoneyComponents(ComponentRegistry& r);
+void registerPurchasesComponents(ComponentRegistry& r);
+void registerWorkersComponents(ComponentRegistry& r);
+void registerGuidanceComponents(ComponentRegistry& r);
+void registerSettingsComponents(ComponentRegistry& r);
+}  // namespace fp

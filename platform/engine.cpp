@@ -1,0 +1,176 @@
+#include "platform/engine.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/nav.h"
+#include "platform/physics.h"
+
+namespace fp {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+float Random::range(float a, float b) {
+    if (b <= a) return a;
+    std::uniform_real_distribution<double> d(a, b);
+    return static_cast<float>(std::min<double>(d(gen_), b));
+}
+
+int Random::rangeInt(int a, int b) {
+    if (b <= a) return a;
+    std::uniform_int_distribution<int> d(a, b - 1);
+    return d(gen_);
+}
+
+Quat Random::rotation() {
+    // Uniform over the sphere of unit quaternions.
+    std::uniform_real_distribution<double> d(0.0, 1.0);
+    double u1 = d(gen_), u2 = d(gen_), u3 = d(gen_);
+    double s1 = std::sqrt(1 - u1), s2 = std::sqrt(u1);
+    double t1 = 2 * M_PI * u2, t2 = 2 * M_PI * u3;
+    return Quat{static_cast<float>(s1 * std::sin(t1)), static_cast<float>(s1 * std::cos(t1)),
+                static_cast<float>(s2 * std::sin(t2)), static_cast<float>(s2 * std::cos(t2))};
+}
+
+Vec3 Random::insideUnitSphere() {
+    for (;;) {
+        Vec3 v{range(-1, 1), range(-1, 1), range(-1, 1)};
+        if (v.lengthSquared() <= 1) return v;
+    }
+}
+
+void SilentSound::play(const std::string& clip, float) {
+    if (played.size() > 10000) played.erase(played.begin(), played.begin() + 5000);
+    played.push_back(clip);
+}
+
+Engine::Engine(EngineServices s, std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {
+    if (!s.store) ownedStore_ = makeMemoryStore();
+    if (!s.analytics) ownedAnalytics_ = std::make_unique<MemoryAnalytics>();
+    if (!s.log) ownedLog_ = std::make_unique<Log>();
+    if (!s.sound) ownedSound_ = std::make_unique<SilentSound>();
+    store_ = s.store ? s.store : ownedStore_.get();
+    analytics_ = s.analytics ? s.analytics : ownedAnalytics_.get();
+    log_ = s.log ? s.log : ownedLog_.get();
+    sound_ = s.sound ? s.sound : ownedSound_.get();
+    previous_ = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    if (scene_) scene_->end();
+    scene_.reset();
+    g_current = previous_;
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+bool Engine::hasCurrent() { return g_current != nullptr; }
+
+double Engine::deltaTime() const { return scene_ ? scene_->deltaTime() : dt_; }
+
+std::filesystem::path Engine::assetPath(const std::string& relative) const {
+    std::filesystem::path rel(relative);
+    if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
+        throw LoadError(relative + ": not a name inside the assets folder");
+    for (const auto& part : rel)
+        if (part == "..") throw LoadError(relative + ": not a name inside the assets folder");
+    return assetsDir_ / rel;
+}
+
+std::optional<std::string> Engine::textAsset(const std::string& name) const {
+    for (const char* ext : {"", ".csv", ".txt", ".json"}) {
+        std::filesystem::path p;
+        try {
+            p = assetPath(name + ext);
+        } catch (const LoadError&) {
+            return std::nullopt;
+        }
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(p, ec)) continue;
+        std::ifstream in(p, std::ios::binary);
+        if (!in) continue;
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    return std::nullopt;
+}
+
+void Engine::loadSceneList() {
+    std::filesystem::path p = assetsDir_ / "scenes.json";
+    std::ifstream in(p);
+    if (!in) throw LoadError(p.string() + ": /: cannot be read");
+    Json j;
+    try {
+        j = Json::parse(in);
+    } catch (const std::exception& e) {
+        throw LoadError(p.string() + ": /: not valid JSON (" + e.what() + ")");
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
+        throw LoadError(p.string() + ": /scenes: expected a non-empty array of scene file names");
+    std::vector<std::string> list;
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        const auto& e = j["scenes"][i];
+        std::string where = p.string() + ": /scenes/" + std::to_string(i) + ": ";
+        if (!e.is_string()) throw LoadError(where + "expected a scene file name");
+        std::string name = e.get<std::string>();
+        try {
+            (void)assetPath(name);
+        } catch (const LoadError&) {
+            throw LoadError(where + "\"" + name + "\" is not a name inside the assets folder");
+        }
+        list.push_back(name);
+    }
+    sceneList_ = std::move(list);
+}
+
+Scene& Engine::setScene(std::unique_ptr<Scene> scene) {
+    if (scene_) scene_->end();
+    scene_ = std::move(scene);
+    return *scene_;
+}
+
+Scene& Engine::newScene(std::string name) { return setScene(std::make_unique<Scene>(*this, std::move(name))); }
+
+void Engine::loadScene(int buildIndex) { pendingScene_ = buildIndex; }
+
+void Engine::loadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount())
+        throw LoadError("scene list: no scene at build index " + std::to_string(buildIndex));
+    if (!builder_) throw LoadError("no scene builder installed");
+    auto next = std::make_unique<Scene>(*this, sceneList_[static_cast<size_t>(buildIndex)], buildIndex);
+    // Nothing of a half-built scene runs: the builder throws before start.
+    builder_(*next, sceneList_[static_cast<size_t>(buildIndex)]);
+    if (scene_) scene_->end();
+    scene_.reset();
+    scene_ = std::move(next);
+    scene_->start();
+    if (onSceneLoaded) onSceneLoaded(buildIndex);
+}
+
+void Engine::switchScene() {
+    int index = *pendingScene_;
+    pendingScene_.reset();
+    loadSceneNow(index);
+}
+
+void Engine::step(double dt) {
+    dt_ = dt;
+    time_ += dt;
+    ++frames_;
+    if (scene_) scene_->step(dt);
+    input_.keysDown.clear();
+    if (pendingScene_) switchScene();
+}
+
+void Engine::quit() {
+    if (scene_) scene_->quit();
+}
+
+}  // namespace fp

@@ -1,0 +1,155 @@
+#pragma once
+// The engine: the services every scene uses (clock, random generator, log, store, analytics,
+// sound, input, assets) and the running scene with loading by build index.
+//
+// One engine is current at a time (`Engine::current()`); game code reaches the services
+// through the free functions below.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/analytics.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+#include "platform/store.h"
+
+namespace fp {
+
+// The one random generator of the game.
+class Random {
+public:
+    explicit Random(uint64_t seed = 1) : gen_(seed) {}
+    void seed(uint64_t s) { gen_.seed(s); }
+    // Uniform in [a, b].
+    float range(float a, float b);
+    // Uniform integer from a to b - 1 (a when b <= a).
+    int rangeInt(int a, int b);
+    float value() { return range(0, 1); }
+    // A uniformly random orientation.
+    Quat rotation();
+    Vec3 insideUnitSphere();
+
+private:
+    std::mt19937_64 gen_;
+};
+
+// Sounds the game plays; the window front end makes them heard, headless runs record them.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    virtual void play(const std::string& clip, float volume) = 0;
+    float volume = 1;  // the global output volume
+    std::vector<std::string> played;  // every clip asked for, for tests (bounded)
+};
+
+class SilentSound : public SoundOutput {
+public:
+    void play(const std::string& clip, float volume) override;
+};
+
+// Builds a scene's objects from its file (platform/loader.h installs one).
+using SceneBuilder = std::function<void(Scene& scene, const std::string& file)>;
+
+struct EngineServices {
+    Store* store = nullptr;
+    Analytics* analytics = nullptr;
+    Log* log = nullptr;
+    SoundOutput* sound = nullptr;
+};
+
+class Engine {
+public:
+    // Services not given are made in memory.
+    explicit Engine(EngineServices services = {}, std::filesystem::path assetsDir = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool hasCurrent();
+
+    Store& store() { return *store_; }
+    Analytics& analytics() { return *analytics_; }
+    Log& log() { return *log_; }
+    SoundOutput& sound() { return *sound_; }
+    Random& random() { return random_; }
+    InputState& input() { return input_; }
+
+    // Clock.
+    double time() const { return time_; }
+    uint64_t frameCount() const { return frames_; }
+    double deltaTime() const;
+    int targetFrameRate = -1;
+
+    // Assets.
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+    // A text asset by name: the file assets/<name> or assets/<name>.csv/.txt/.json; nullopt when
+    // there is none. Names never leave the assets folder.
+    std::optional<std::string> textAsset(const std::string& name) const;
+    // Resolves a file name inside the assets folder; throws LoadError for names that would leave it.
+    std::filesystem::path assetPath(const std::string& relative) const;
+
+    // Scenes.
+    void setSceneList(std::vector<std::string> files) { sceneList_ = std::move(files); }
+    // Reads assets/scenes.json: {"scenes": ["intro.json", "level1.json", ...]}.
+    void loadSceneList();
+    const std::vector<std::string>& sceneList() const { return sceneList_; }
+    int sceneCount() const { return static_cast<int>(sceneList_.size()); }
+    void setSceneBuilder(SceneBuilder b) { builder_ = std::move(b); }
+    // Asks for the scene at `buildIndex`: the current scene's objects are disabled and destroyed
+    // at the end of this frame and the new scene starts on the next frame.
+    void loadScene(int buildIndex);
+    // Loads and starts it at once (at start-up and in tests).
+    void loadSceneNow(int buildIndex);
+    // Adopts a scene built by hand (tests).
+    Scene& setScene(std::unique_ptr<Scene> scene);
+    Scene* scene() const { return scene_.get(); }
+    Scene& newScene(std::string name = "scene");
+
+    // One frame of dt seconds.
+    void step(double dt);
+    // Quitting: every live component's quitting hook.
+    void quit();
+
+    // Called after every scene switch (the headless runner counts levels with it).
+    std::function<void(int buildIndex)> onSceneLoaded;
+
+private:
+    void switchScene();
+
+    std::unique_ptr<Store> ownedStore_;
+    std::unique_ptr<Analytics> ownedAnalytics_;
+    std::unique_ptr<Log> ownedLog_;
+    std::unique_ptr<SoundOutput> ownedSound_;
+    Store* store_;
+    Analytics* analytics_;
+    Log* log_;
+    SoundOutput* sound_;
+    Random random_;
+    InputState input_;
+    std::filesystem::path assetsDir_;
+    std::vector<std::string> sceneList_;
+    SceneBuilder builder_;
+    std::unique_ptr<Scene> scene_;
+    std::optional<int> pendingScene_;
+    double time_ = 0;
+    double dt_ = 0;
+    uint64_t frames_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+// Services of the current engine, for game code.
+inline Engine& engine() { return Engine::current(); }
+inline Store& store() { return Engine::current().store(); }
+inline Log& debugLog() { return Engine::current().log(); }
+inline Random& random() { return Engine::current().random(); }
+inline double deltaTime() { return Engine::current().deltaTime(); }
+inline double timeNow() { return Engine::current().time(); }
+
+}  // namespace fp

@@ -1,0 +1,69 @@
+#include "platform/input.h"
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/visuals.h"
+
+namespace fp {
+
+void Joystick::onFrame() {
+    if (inputBlocked()) return;
+    const InputState& in = scene().engine().input();
+    Vec2 s = in.stickHeld ? in.stick : Vec2{};
+    float len = s.length();
+    if (len > 1) s = s * (1.0f / len);
+    horizontal = s.x;
+    vertical = s.y;
+    rawInput = s;
+}
+
+void MoveController::describe(FieldList<MoveController>& f) {
+    f.add("joystick", &MoveController::joystick);
+    f.add("animator", &MoveController::animator);
+    f.add("walkSpeed", &MoveController::walkSpeed);
+    f.add("acceleration", &MoveController::acceleration);
+    f.add("turnSpeed", &MoveController::turnSpeed);
+    f.add("radius", &MoveController::radius);
+}
+
+void MoveController::onFirstActive() {
+    if (!joystick) joystick = scene().findFirst<Joystick>();
+    if (!animator) animator = object().getInChildren<Animator>();
+}
+
+void MoveController::inputStep() {
+    Vec3 dir{};
+    if (Joystick* j = joystick.get()) {
+        dir = Vec3{j->horizontal, 0, j->vertical};
+        if (dir.length() > 1) dir = dir.normalized();
+        if (j->enabled())
+            if (Animator* a = animator.get()) a->setFloat("Speed", dir.length());
+    }
+    if (gameEnded) dir = Vec3{};
+    // The level's camera looks along a yaw of 120 degrees.
+    dir = Quat::euler(0, 120, 0) * dir;
+    if (dir.length() > 1) dir = dir.normalized();
+    moveDirection = dir;
+}
+
+void MoveController::onFrame() {
+    inputStep();
+    float dt = static_cast<float>(scene().deltaTime());
+    Vec3 want = moveDirection * walkSpeed;
+    velocity_ = moveToward(velocity_, want, acceleration * dt);
+    if (moveDirection.lengthSquared() < 1e-12f && velocity_.length() < 0.05f) velocity_ = {};
+    Vec3 pos = object().position();
+    Vec3 next = pos + velocity_ * dt;
+    object().setPosition(next);
+    if (moveDirection.lengthSquared() > 1e-6f) {
+        Quat want = Quat::lookRotation(Vec3{moveDirection.x, 0, moveDirection.z});
+        object().setRotation(rotateToward(object().rotation(), want, turnSpeed * dt));
+    }
+}
+
+bool keyDown(int key) {
+    const auto& k = Engine::current().input().keysDown;
+    return k.count(key) > 0;
+}
+
+}  // namespace fp

@@ -1,0 +1,306 @@
+#pragma once
+// Scene objects and their components.
+//
+// A SceneObject has a name, tag, layer, own active flag, a transform (kept local, world pose
+// derived through the parent chain), ordered children and components. Components carry the
+// behaviour; the scene calls their hooks (see platform/scene.h for the exact order).
+//
+// Component lookups on an object:
+//   get<T>()             first component of kind T on the object itself, enabled or not
+//   getAll<T>()          every one on the object itself, in the order added
+//   getInChildren<T>()   the object itself first, then its descendants depth-first in child
+//                        order; objects inactive in the hierarchy are skipped unless asked for
+//   getInParent<T>()     the object itself first, then its ancestors up to the root
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/fields.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+namespace fp {
+
+class Scene;
+class Engine;
+class Volume;
+struct ComponentType;
+
+class SceneObject : public Lifetime {
+public:
+    explicit SceneObject(Scene& scene, std::string name = "Object");
+    ~SceneObject() override;
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    std::string name;
+    std::string tag;
+    int layer = 0;
+
+    Scene& scene() const { return *scene_; }
+
+    // Active flags. Activating calls created (first time) and enabled on the components at
+    // once; deactivating calls disabled and stops the routines its components own.
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    // Templates (prefab masters) are never part of the live scene.
+    bool isTemplate() const { return template_; }
+    bool isDestroyed() const { return destroyRequested_; }
+
+    // Transform.
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat q);
+    void setLocalScale(Vec3 s);
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 p);
+    void setRotation(Quat q);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+    void lookAt(Vec3 worldPoint, Vec3 up = Vec3::up());
+    void rotateBy(Vec3 eulerDeg);  // about the object's own axes
+    Vec3 toWorld(Vec3 localPoint) const;
+    Vec3 toLocal(Vec3 worldPoint) const;
+    // Changes the movement hooks of bodies and agents: a set position or a tween teleports.
+    unsigned transformVersion() const { return transformVersion_; }
+
+    // Hierarchy.
+    SceneObject* parent() const { return parent_; }
+    // Keeps the world pose unless `keepWorld` is false.
+    void setParent(SceneObject* newParent, bool keepWorld = true);
+    const std::vector<SceneObject*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    SceneObject* child(int index) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    // A descendant by "a/b/c" path of names.
+    SceneObject* findChild(std::string_view path) const;
+    bool isDescendantOf(const SceneObject* ancestor) const;
+
+    // Components.
+    template <class T>
+    T& add();
+    Component& addComponent(const ComponentType& type);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* get() const;
+    template <class T>
+    std::vector<T*> getAll() const;
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getAllInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getInParent() const;
+
+    // Tweens running on this object (kept here so cancelling is local).
+    std::vector<unsigned>& tweenIds() { return tweenIds_; }
+    const std::vector<unsigned>& tweenIds() const { return tweenIds_; }
+    // Bumped whenever the object leaves the live scene; routines started before stop.
+    unsigned routineEpoch() const { return routineEpoch_; }
+
+private:
+    friend class Scene;
+    friend class Component;
+    void markTransformChanged();
+    void collectActiveSubtree(std::vector<SceneObject*>& out);
+
+    Scene* scene_;
+    bool activeSelf_ = true;
+    bool template_ = false;
+    bool destroyRequested_ = false;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    unsigned transformVersion_ = 0;
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<unsigned> tweenIds_;
+    unsigned routineEpoch_ = 0;
+};
+
+// Hook bits: which per-frame calls a component kind has, found from its overrides so the scene
+// never visits components with nothing to do.
+enum Hook : unsigned {
+    kHookFrame = 1,
+    kHookLateFrame = 2,
+    kHookPhysicsStep = 4,
+    kHookQuitting = 8,
+};
+
+class Component : public Lifetime {
+public:
+    Component() = default;
+    ~Component() override;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& object() const { return *object_; }
+    Scene& scene() const { return object_->scene(); }
+    const ComponentType& type() const { return *type_; }
+    std::string_view typeName() const;
+
+    bool enabled() const { return enabled_; }
+    // Enabling calls enabled (and first-active before the next frame); disabling calls
+    // disabled. Routines keep running either way.
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+    template <class T>
+    T* get() const { return object_->get<T>(); }
+
+    // Delayed calls owned by this component (dropped when it is destroyed).
+    void callAfter(double seconds, std::function<void()> fn);
+    void callRepeating(double first, double period, std::function<void()> fn);
+    void cancelCalls();
+    // Stops every routine this component started.
+    void stopRoutines();
+
+    // Lifecycle hooks.
+    virtual void onCreated() {}
+    virtual void onEnabled() {}
+    virtual void onDisabled() {}
+    virtual void onFirstActive() {}
+    virtual void onFrame() {}
+    virtual void onLateFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onQuitting() {}
+    virtual void onDestroyed() {}
+    // Contacts: `other` is the other volume; its own object is other.object().
+    virtual void onEntered(Volume& other) { (void)other; }
+    virtual void onStays(Volume& other) { (void)other; }
+    virtual void onLeft(Volume& other) { (void)other; }
+    virtual void onCollided(Volume& other) { (void)other; }
+
+    bool created() const { return created_; }
+    bool firstActiveDone() const { return firstActiveDone_; }
+    unsigned routineGeneration() const { return routineGeneration_; }
+
+private:
+    friend class Scene;
+    friend class SceneObject;
+    SceneObject* object_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool liveEnabled_ = false;  // enabled was called and disabled not since
+    bool firstActiveDone_ = false;
+    bool firstActiveQueued_ = false;
+    bool dead_ = false;
+    unsigned routineGeneration_ = 0;
+};
+
+// ---- template members ----
+
+template <class T>
+T* SceneObject::get() const {
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getAll() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* SceneObject::getInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy() && !template_) return nullptr;
+    if (auto* t = get<T>()) return t;
+    for (SceneObject* c : children_) {
+        if (!includeInactive && !c->activeSelf()) continue;
+        if (auto* t = c->getInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getAllInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    std::vector<const SceneObject*> stack{this};
+    if (!includeInactive && !activeInHierarchy() && !template_) return out;
+    // Depth-first, children in order.
+    while (!stack.empty()) {
+        const SceneObject* o = stack.back();
+        stack.pop_back();
+        for (auto* t : o->getAll<T>()) out.push_back(t);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) {
+            if (!includeInactive && !(*it)->activeSelf()) continue;
+            stack.push_back(*it);
+        }
+    }
+    return out;
+}
+
+template <class T>
+T* SceneObject::getInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (auto* t = o->get<T>()) return t;
+    return nullptr;
+}
+
+// Handles in designer fields: references by path within the file (see platform/loader.h).
+template <class T>
+struct Codec<Handle<T>> {
+    static const char* typeName() {
+        if constexpr (std::is_same_v<T, SceneObject>) return "object reference";
+        else return "component reference";
+    }
+    static void load(const Json& j, Handle<T>& h, LoadContext& c, const std::string& w) {
+        h.reset();
+        if (j.is_null()) return;
+        c.resolveObject(j, w, [&h](SceneObject* o) -> bool {
+            if (!o) return true;
+            if constexpr (std::is_same_v<T, SceneObject>) {
+                h.reset(o);
+                return true;
+            } else {
+                T* t = o->get<T>();
+                h.reset(t);
+                return t != nullptr;
+            }
+        });
+    }
+    static Json save(const Handle<T>& h, SaveContext& c) {
+        if constexpr (std::is_same_v<T, SceneObject>) return c.refOf(h.get());
+        else return h ? c.refOf(&static_cast<Component*>(h.get())->object()) : Json();
+    }
+    static void copy(const Handle<T>& s, Handle<T>& d, CopyContext& c) {
+        if constexpr (std::is_same_v<T, SceneObject>) {
+            d.reset(c.mapObject(s.get()));
+        } else {
+            Component* mapped = s ? c.mapComponent(static_cast<Component*>(s.get())) : nullptr;
+            d.reset(mapped ? dynamic_cast<T*>(mapped) : nullptr);
+        }
+    }
+};
+
+}  // namespace fp
+
+#include "platform/registry.h"
+
+namespace fp {
+template <class T>
+T& SceneObject::add() {
+    return static_cast<T&>(addComponent(ComponentRegistry::global().ensure<T>()));
+}
+}  // namespace fp

@@ -1,0 +1,6 @@
+// Placeholder until the contact world lands: registers nothing.
+namespace fp {
+class ComponentRegistry;
+void registerPhysicsComponents(ComponentRegistry&) {}
+void registerNavComponents(ComponentRegistry&) {}
+}  // namespace fp

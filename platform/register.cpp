@@ -1,0 +1,33 @@
+#include "platform/register.h"
+
+#include "platform/input.h"
+#include "platform/registry.h"
+#include "platform/visuals.h"
+
+namespace fp {
+
+template <>
+struct EnumNames<Visual::Shape> {
+    static constexpr bool defined = true;
+    static constexpr std::array<std::string_view, 8> names{"box", "cylinder", "sphere", "capsule", "torus", "ramp", "plane", "none"};
+};
+
+void registerPhysicsComponents(ComponentRegistry& r);
+void registerNavComponents(ComponentRegistry& r);
+
+void registerPlatformComponents(ComponentRegistry& r) {
+    r.add<Visual>("Visual");
+    r.add<Animator>("Animator");
+    r.add<Effect>("Effect");
+    r.add<Label>("Label");
+    r.add<Image>("Image");
+    r.add<Canvas>("Canvas");
+    r.add<Button>("Button");
+    r.add<SoundSource>("SoundSource");
+    r.add<Joystick>("Joystick");
+    r.add<MoveController>("MoveController");
+    registerPhysicsComponents(r);
+    registerNavComponents(r);
+}
+
+}  // namespace fp

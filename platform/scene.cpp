@@ -1,0 +1,458 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "platform/engine.h"
+#include "platform/nav.h"
+#include "platform/physics.h"
+
+namespace fp {
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(&engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+Scene::~Scene() {
+    // Frames of suspended routines refer to components: drop them first.
+    routines_.clear();
+    tweens_.clear();
+    calls_.clear();
+    // Physics and navigation hold pointers to volumes, bodies and agents.
+    for (Component* c : all_) c->dead_ = true;
+    owned_.clear();
+    templates_.clear();
+    physics_.reset();
+    nav_.reset();
+}
+
+void Scene::setPhysics(std::unique_ptr<PhysicsWorld> p) { physics_ = std::move(p); }
+void Scene::setNav(std::unique_ptr<NavWorld> n) { nav_ = std::move(n); }
+
+SceneObject& Scene::create(std::string name, SceneObject* parent) {
+    if (parent && parent->template_) {
+        templates_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+        SceneObject& t = *templates_.back();
+        t.template_ = true;
+        t.parent_ = parent;
+        parent->children_.push_back(&t);
+        return t;
+    }
+    owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& o = *owned_.back();
+    order_.push_back(&o);
+    if (parent) {
+        o.template_ = parent->template_;
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    } else {
+        roots_.push_back(&o);
+    }
+    return o;
+}
+
+SceneObject& Scene::createTemplate(std::string name) {
+    templates_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
+    SceneObject& o = *templates_.back();
+    o.template_ = true;
+    return o;
+}
+
+void Scene::componentAdded(Component& c) {
+    if (c.object_->template_) return;  // templates never run
+    all_.push_back(&c);
+    unsigned h = c.type_->hooks;
+    if (h & kHookFrame) frameList_.push_back(&c);
+    if (h & kHookLateFrame) lateList_.push_back(&c);
+    if (h & kHookPhysicsStep) physicsList_.push_back(&c);
+    if (h & kHookQuitting) quitList_.push_back(&c);
+    // Added at run time to a live object: it starts at once.
+    if (started_ && c.object_->activeInHierarchy()) {
+        c.created_ = true;
+        c.onCreated();
+        if (c.enabled_ && c.object_->activeInHierarchy() && !c.liveEnabled_) {
+            c.liveEnabled_ = true;
+            c.onEnabled();
+            if (!c.firstActiveDone_ && !c.firstActiveQueued_) {
+                c.firstActiveQueued_ = true;
+                firstActiveQueue_.push_back(&c);
+            }
+        }
+    }
+}
+
+void Scene::createAndEnable(SceneObject& obj) {
+    // Components may activate or copy other objects meanwhile; index loops stay valid.
+    for (size_t i = 0; i < obj.components_.size(); ++i) {
+        Component* c = obj.components_[i].get();
+        if (!obj.activeInHierarchy()) return;
+        if (!c->created_) {
+            c->created_ = true;
+            c->onCreated();
+        }
+        if (c->enabled_ && !c->liveEnabled_ && obj.activeInHierarchy()) {
+            c->liveEnabled_ = true;
+            c->onEnabled();
+            if (!c->firstActiveDone_ && !c->firstActiveQueued_) {
+                c->firstActiveQueued_ = true;
+                firstActiveQueue_.push_back(c);
+            }
+        }
+    }
+}
+
+void Scene::start() {
+    if (started_) return;
+    started_ = true;
+    // 1. The single instances, whatever the file order.
+    std::vector<Component*> singles;
+    for (SceneObject* o : order_)
+        if (o->activeInHierarchy())
+            for (auto& c : o->components_)
+                if (c->type_->singleInstanceRank >= 0) singles.push_back(c.get());
+    std::stable_sort(singles.begin(), singles.end(), [](Component* a, Component* b) {
+        return a->type_->singleInstanceRank < b->type_->singleInstanceRank;
+    });
+    for (Component* c : singles) {
+        if (c->created_ || !c->object_->activeInHierarchy()) continue;
+        c->created_ = true;
+        c->onCreated();
+    }
+    // 2. Object by object in file order.
+    std::vector<SceneObject*> snapshot = order_;
+    for (SceneObject* o : snapshot)
+        if (!o->isDestroyed() && o->activeInHierarchy()) createAndEnable(*o);
+    // 3. First-active calls.
+    runFirstActive();
+    if (nav_) nav_->build(*this);
+}
+
+void Scene::runFirstActive() {
+    // First-active calls may enable more components; they join the end of the queue.
+    for (size_t i = 0; i < firstActiveQueue_.size(); ++i) {
+        Component* c = firstActiveQueue_[i];
+        c->firstActiveQueued_ = false;
+        if (c->dead_ || c->firstActiveDone_) continue;
+        if (!c->isActiveAndEnabled()) continue;  // queued again at its next enabled call
+        c->firstActiveDone_ = true;
+        c->onFirstActive();
+    }
+    firstActiveQueue_.clear();
+}
+
+void Scene::objectActivated(SceneObject& obj) {
+    std::vector<SceneObject*> subtree;
+    obj.collectActiveSubtree(subtree);
+    for (SceneObject* o : subtree) {
+        if (nav_) nav_->surfaceActivated(*o, true);
+        if (o->activeInHierarchy()) createAndEnable(*o);
+    }
+}
+
+void Scene::objectDeactivated(SceneObject& obj) {
+    std::vector<SceneObject*> subtree;
+    obj.collectActiveSubtree(subtree);
+    for (SceneObject* o : subtree) {
+        ++o->routineEpoch_;  // stops the routines its components own
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (c->liveEnabled_) {
+                c->liveEnabled_ = false;
+                c->onDisabled();
+            }
+        }
+        if (nav_) nav_->surfaceActivated(*o, false);
+    }
+}
+
+void Scene::componentEnabled(Component& c) {
+    if (!started_ || !c.object_->activeInHierarchy()) return;
+    if (!c.created_) {
+        c.created_ = true;
+        c.onCreated();
+    }
+    if (c.liveEnabled_) return;
+    c.liveEnabled_ = true;
+    c.onEnabled();
+    if (!c.firstActiveDone_ && !c.firstActiveQueued_) {
+        c.firstActiveQueued_ = true;
+        firstActiveQueue_.push_back(&c);
+    }
+}
+
+void Scene::componentDisabled(Component& c) {
+    if (!c.liveEnabled_) return;
+    c.liveEnabled_ = false;
+    c.onDisabled();
+}
+
+namespace {
+class TreeCopy : public CopyContext {
+public:
+    std::unordered_map<const SceneObject*, SceneObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+    SceneObject* mapObject(SceneObject* o) override {
+        if (!o) return nullptr;
+        auto it = objects.find(o);
+        return it == objects.end() ? o : it->second;
+    }
+    Component* mapComponent(Component* c) override {
+        if (!c) return nullptr;
+        auto it = components.find(c);
+        return it == components.end() ? c : it->second;
+    }
+};
+}  // namespace
+
+SceneObject& Scene::copyTree(const SceneObject& original, SceneObject* parent, CopyContext& ctx,
+                             std::vector<std::pair<const SceneObject*, SceneObject*>>& objs,
+                             std::vector<std::pair<Component*, Component*>>& comps) {
+    auto& tc = static_cast<TreeCopy&>(ctx);
+    owned_.push_back(std::make_unique<SceneObject>(*this, original.name));
+    SceneObject& o = *owned_.back();
+    order_.push_back(&o);
+    o.tag = original.tag;
+    o.layer = original.layer;
+    o.activeSelf_ = original.activeSelf_;
+    o.localPosition_ = original.localPosition_;
+    o.localRotation_ = original.localRotation_;
+    o.localScale_ = original.localScale_;
+    o.parent_ = parent;
+    if (parent) parent->children_.push_back(&o);
+    tc.objects[&original] = &o;
+    objs.emplace_back(&original, &o);
+    // Components are made now but hear nothing until the whole tree is in place.
+    for (const auto& c : original.components_) {
+        const ComponentType& type = *c->type_;
+        o.components_.push_back(type.make());
+        Component* copy = o.components_.back().get();
+        copy->object_ = &o;
+        copy->type_ = &type;
+        copy->enabled_ = c->enabled_;
+        tc.components[c.get()] = copy;
+        comps.emplace_back(c.get(), copy);
+    }
+    for (SceneObject* child : original.children_) copyTree(*child, &o, ctx, objs, comps);
+    return o;
+}
+
+SceneObject& Scene::copy(const SceneObject& original, SceneObject* parent) {
+    TreeCopy ctx;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objs;
+    std::vector<std::pair<Component*, Component*>> comps;
+    // Built as a root, then placed under the parent, so that a started scene treats the
+    // placement as an activation.
+    SceneObject& root = copyTree(original, nullptr, ctx, objs, comps);
+    for (auto& [from, to] : comps)
+        for (const auto& f : from->type_->fields) f.copy(*from, *to, ctx);
+    for (auto& [from, to] : comps) {
+        (void)from;
+        all_.push_back(to);
+        unsigned h = to->type_->hooks;
+        if (h & kHookFrame) frameList_.push_back(to);
+        if (h & kHookLateFrame) lateList_.push_back(to);
+        if (h & kHookPhysicsStep) physicsList_.push_back(to);
+        if (h & kHookQuitting) quitList_.push_back(to);
+    }
+    if (parent) {
+        root.parent_ = parent;
+        parent->children_.push_back(&root);
+    } else {
+        roots_.push_back(&root);
+    }
+    root.markTransformChanged();
+    if (started_ && root.activeInHierarchy()) objectActivated(root);
+    return root;
+}
+
+SceneObject& Scene::copy(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+    // Place before it wakes, as its created calls may read its position.
+    TreeCopy ctx;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objs;
+    std::vector<std::pair<Component*, Component*>> comps;
+    SceneObject& root = copyTree(original, nullptr, ctx, objs, comps);
+    for (auto& [from, to] : comps)
+        for (const auto& f : from->type_->fields) f.copy(*from, *to, ctx);
+    for (auto& [from, to] : comps) {
+        (void)from;
+        all_.push_back(to);
+        unsigned h = to->type_->hooks;
+        if (h & kHookFrame) frameList_.push_back(to);
+        if (h & kHookLateFrame) lateList_.push_back(to);
+        if (h & kHookPhysicsStep) physicsList_.push_back(to);
+        if (h & kHookQuitting) quitList_.push_back(to);
+    }
+    if (parent) {
+        root.parent_ = parent;
+        parent->children_.push_back(&root);
+    } else {
+        roots_.push_back(&root);
+    }
+    root.setPosition(position);
+    root.setRotation(rotation);
+    if (started_ && root.activeInHierarchy()) objectActivated(root);
+    return root;
+}
+
+void Scene::destroy(SceneObject& obj) {
+    if (obj.destroyRequested_ || obj.template_) return;
+    obj.destroyRequested_ = true;
+    pendingDestroy_.push_back(&obj);
+}
+
+void Scene::runHook(std::vector<Component*>& list, void (Component::*hook)()) {
+    // Components added meanwhile wait for the next frame.
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->dead_ || !c->firstActiveDone_ || !c->liveEnabled_) continue;
+        (c->*hook)();
+    }
+}
+
+void Scene::step(double dt) {
+    if (!started_) start();
+    ++frame_;
+    frameDt_ = dt;
+    time_ += dt;
+    runFirstActive();
+    // Physics steps catch up with the frame clock.
+    while ((static_cast<double>(physicsSteps_) + 1.0) * kPhysicsStep <= time_ + 1e-9) {
+        ++physicsSteps_;
+        inPhysics_ = true;
+        runHook(physicsList_, &Component::onPhysicsStep);
+        if (physics_) physics_->step(*this, kPhysicsStep);
+        inPhysics_ = false;
+    }
+    runHook(frameList_, &Component::onFrame);
+    if (nav_) nav_->step(*this, dt);
+    dispatchDelayedCalls();
+    routines_.resumeDue(frame_, time_);
+    tweens_.update(static_cast<float>(dt));
+    runHook(lateList_, &Component::onLateFrame);
+    removeDestroyed();
+}
+
+void Scene::callAfter(Component& owner, double seconds, std::function<void()> fn) {
+    calls_.push_back({Handle<Component>(owner), &owner, time_ + std::max(0.0, seconds), -1.0, callSerial_++, std::move(fn)});
+}
+
+void Scene::callRepeating(Component& owner, double first, double period, std::function<void()> fn) {
+    calls_.push_back({Handle<Component>(owner), &owner, time_ + std::max(0.0, first), std::max(period, 1e-3), callSerial_++, std::move(fn)});
+}
+
+void Scene::cancelCalls(Component& owner) {
+    for (auto& c : calls_)
+        if (c.ownerRaw == &owner) c.fn = nullptr;
+}
+
+void Scene::dispatchDelayedCalls() {
+    // Each call due now, in due order; a repeating call runs as often as its period fits.
+    for (;;) {
+        size_t best = calls_.size();
+        for (size_t i = 0; i < calls_.size(); ++i) {
+            const auto& c = calls_[i];
+            if (!c.fn || c.due > time_ + 1e-9) continue;
+            if (best == calls_.size() || c.due < calls_[best].due ||
+                (c.due == calls_[best].due && c.serial < calls_[best].serial))
+                best = i;
+        }
+        if (best == calls_.size()) break;
+        DelayedCall& c = calls_[best];
+        Component* owner = c.owner.get();
+        if (!owner || owner->dead_) {
+            c.fn = nullptr;
+            continue;
+        }
+        std::function<void()> fn = c.fn;
+        if (c.period < 0) c.fn = nullptr;
+        else c.due += c.period;
+        fn();
+    }
+    calls_.erase(std::remove_if(calls_.begin(), calls_.end(), [](const DelayedCall& c) { return !c.fn; }), calls_.end());
+}
+
+void Scene::removeDestroyed() {
+    if (pendingDestroy_.empty()) return;
+    // Destroying can ask for more destruction (from disabled hooks): loop until settled.
+    std::vector<SceneObject*> doomed;
+    while (!pendingDestroy_.empty()) {
+        std::vector<SceneObject*> batch;
+        batch.swap(pendingDestroy_);
+        for (SceneObject* o : batch) {
+            std::vector<SceneObject*> stack{o};
+            while (!stack.empty()) {
+                SceneObject* x = stack.back();
+                stack.pop_back();
+                x->destroyRequested_ = true;
+                doomed.push_back(x);
+                for (SceneObject* c : x->children_) stack.push_back(c);
+            }
+            if (o->activeInHierarchy()) objectDeactivated(*o);
+        }
+    }
+    std::sort(doomed.begin(), doomed.end());
+    doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    for (SceneObject* o : doomed) {
+        tweens_.forget(*o);
+        for (auto& c : o->components_) {
+            if (!c->dead_) c->onDestroyed();
+            c->dead_ = true;
+        }
+    }
+    auto deadComp = [](Component* c) { return c->dead_; };
+    for (auto* list : {&all_, &frameList_, &lateList_, &physicsList_, &quitList_, &firstActiveQueue_})
+        list->erase(std::remove_if(list->begin(), list->end(), deadComp), list->end());
+    auto isDoomed = [&](SceneObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };
+    // Detach top-level doomed objects from surviving parents.
+    for (SceneObject* o : doomed) {
+        if (o->parent_ && !isDoomed(o->parent_)) {
+            auto& sib = o->parent_->children_;
+            sib.erase(std::remove(sib.begin(), sib.end(), o), sib.end());
+        }
+    }
+    roots_.erase(std::remove_if(roots_.begin(), roots_.end(), isDoomed), roots_.end());
+    order_.erase(std::remove_if(order_.begin(), order_.end(), isDoomed), order_.end());
+    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const std::unique_ptr<SceneObject>& p) { return isDoomed(p.get()); }),
+                 owned_.end());
+}
+
+void Scene::quit() {
+    size_t n = quitList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = quitList_[i];
+        if (c->dead_ || !c->created_) continue;
+        c->onQuitting();
+    }
+}
+
+void Scene::end() {
+    if (ended_) return;
+    ended_ = true;
+    for (SceneObject* o : roots_)
+        if (o->activeInHierarchy()) objectDeactivated(*o);
+    for (SceneObject* o : order_) destroy(*o);
+    removeDestroyed();
+    routines_.clear();
+}
+
+SceneObject* Scene::findByName(std::string_view n) const {
+    for (SceneObject* o : order_)
+        if (!o->isDestroyed() && o->activeInHierarchy() && o->name == n) return o;
+    return nullptr;
+}
+
+SceneObject* Scene::findByTag(std::string_view t) const {
+    for (SceneObject* o : order_)
+        if (!o->isDestroyed() && o->activeInHierarchy() && o->tag == t) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::findAllByTag(std::string_view t) const {
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : order_)
+        if (!o->isDestroyed() && o->activeInHierarchy() && o->tag == t) out.push_back(o);
+    return out;
+}
+
+}  // namespace fp

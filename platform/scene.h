@@ -1,0 +1,176 @@
+#pragma once
+// A scene: the objects of one level (or of a test), their lifecycle and the frame loop.
+//
+// Starting a scene (start()), after all objects and their designer fields are in place:
+//   1. created on the scene-wide single instances first (lowest rank first, then file order);
+//   2. object by object in file order, for each object active in the hierarchy: each component
+//      gets created (unless already) then, if enabled, enabled;
+//   3. first-active on every active and enabled component, in the order they were enabled.
+// An object activated later gets created (first time) and enabled inside setActive, and
+// first-active before the next frame. A copy of an active template likewise, inside copy().
+//
+// One frame (step(dt)):
+//   1. pending first-active calls;
+//   2. as many physics steps of 0.02 s as the clock requires, each: physics-step hooks in
+//      component order, the simulation, then contacts (left, entered, stays, collided);
+//   3. frame hooks in component order (the order components were added to the scene);
+//   4. walking agents move;
+//   5. due delayed calls, in due order;
+//   6. due routines resume;
+//   7. tweens advance;
+//   8. late-frame hooks;
+//   9. objects destroyed during the frame are removed (disabled first), handles to them read none.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/object.h"
+#include "platform/routine.h"
+#include "platform/tween.h"
+
+namespace fp {
+
+class Engine;
+class PhysicsWorld;
+class NavWorld;
+
+class Scene {
+public:
+    explicit Scene(Engine& engine, std::string name = "scene", int buildIndex = -1);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+
+    // Building (before start, or at run time).
+    SceneObject& create(std::string name, SceneObject* parent = nullptr);
+    // A template object: never live, found by no search, copied with copy().
+    SceneObject& createTemplate(std::string name);
+    // Deep copy of `original` (a template or a live object). The copy keeps the original's own
+    // active flag; references inside the copied tree point into the copy.
+    SceneObject& copy(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject& copy(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent = nullptr);
+    // Removed at the end of the frame.
+    void destroy(SceneObject& obj);
+
+    void start();
+    bool started() const { return started_; }
+    void step(double dt);
+    // Quitting hooks of every live component.
+    void quit();
+    // Disables and removes everything (the scene ends).
+    void end();
+
+    // Searches over live objects (active in the hierarchy), in scene order.
+    template <class T>
+    T* findFirst() const;
+    template <class T>
+    std::vector<T*> findAll() const;
+    SceneObject* findByName(std::string_view name) const;
+    SceneObject* findByTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllByTag(std::string_view tag) const;
+    // Every object, live or not, templates excluded, in scene order.
+    const std::vector<SceneObject*>& objects() const { return order_; }
+    const std::vector<SceneObject*>& roots() const { return roots_; }
+    size_t objectCount() const { return order_.size(); }
+
+    // Subsystems.
+    RoutineScheduler& routines() { return routines_; }
+    TweenSystem& tweens() { return tweens_; }
+    PhysicsWorld* physics() const { return physics_.get(); }
+    NavWorld* nav() const { return nav_.get(); }
+    void setPhysics(std::unique_ptr<PhysicsWorld> p);
+    void setNav(std::unique_ptr<NavWorld> n);
+
+    // Clock of the scene (mirrors the engine's).
+    uint64_t frame() const { return frame_; }
+    double time() const { return time_; }
+    double deltaTime() const { return inPhysics_ ? kPhysicsStep : frameDt_; }
+    bool inPhysicsStep() const { return inPhysics_; }
+    static constexpr double kPhysicsStep = 0.02;
+
+    // Delayed calls (owned by a component, dropped with it).
+    void callAfter(Component& owner, double seconds, std::function<void()> fn);
+    void callRepeating(Component& owner, double first, double period, std::function<void()> fn);
+    void cancelCalls(Component& owner);
+
+    // Called by SceneObject/Component when flags change.
+    void objectActivated(SceneObject& obj);
+    void objectDeactivated(SceneObject& obj);
+    void componentEnabled(Component& c);
+    void componentDisabled(Component& c);
+    void componentAdded(Component& c);
+
+private:
+    friend class SceneObject;
+    void createAndEnable(SceneObject& obj);
+    void runFirstActive();
+    void runHook(std::vector<Component*>& list, void (Component::*hook)());
+    void removeDestroyed();
+    SceneObject& copyTree(const SceneObject& original, SceneObject* parent, CopyContext& ctx,
+                          std::vector<std::pair<const SceneObject*, SceneObject*>>& objs,
+                          std::vector<std::pair<Component*, Component*>>& comps);
+    void dispatchDelayedCalls();
+
+    Engine* engine_;
+    std::string name_;
+    int buildIndex_;
+    bool started_ = false;
+    bool ended_ = false;
+    bool inPhysics_ = false;
+    uint64_t frame_ = 0;
+    uint64_t physicsSteps_ = 0;
+    double time_ = 0;
+    double frameDt_ = 0;
+
+    std::vector<std::unique_ptr<SceneObject>> owned_;
+    std::vector<SceneObject*> order_;
+    std::vector<SceneObject*> roots_;
+    std::vector<std::unique_ptr<SceneObject>> templates_;
+    std::vector<SceneObject*> pendingDestroy_;
+
+    std::vector<Component*> all_;
+    std::vector<Component*> frameList_, lateList_, physicsList_, quitList_;
+    std::vector<Component*> firstActiveQueue_;
+
+    struct DelayedCall {
+        Handle<Component> owner;
+        Component* ownerRaw;
+        double due;
+        double period;  // < 0: once
+        uint64_t serial;
+        std::function<void()> fn;
+    };
+    std::vector<DelayedCall> calls_;
+    uint64_t callSerial_ = 0;
+
+    RoutineScheduler routines_;
+    TweenSystem tweens_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<NavWorld> nav_;
+};
+
+template <class T>
+T* Scene::findFirst() const {
+    for (SceneObject* o : order_)
+        if (!o->isDestroyed() && o->activeInHierarchy())
+            if (T* t = o->get<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::findAll() const {
+    std::vector<T*> out;
+    for (SceneObject* o : order_)
+        if (!o->isDestroyed() && o->activeInHierarchy())
+            for (T* t : o->getAll<T>()) out.push_back(t);
+    return out;
+}
+
+}  // namespace fp

@@ -1,0 +1,127 @@
+#pragma once
+// What the renderer draws and what tests read: simple shapes, animation values, effects,
+// labels, images and sound sources. They hold values only; the window front end draws them.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/object.h"
+
+namespace fp {
+
+// A simple visual: a shape of a given size and colour, drawn centred on the object (a plane
+// lies in x-z; a ramp rises along +z; a torus lies flat with `size.x` its outer diameter).
+class Visual : public Component {
+public:
+    enum class Shape { Box, Cylinder, Sphere, Capsule, Torus, Ramp, Plane, None };
+    Shape shape = Shape::Box;
+    Vec3 size{1, 1, 1};
+    Vec3 offset{};
+    Color color = Color::white();
+    // Named colour properties of the material (such as "_SpecColor").
+    std::map<std::string, Color> colors;
+    Vec2 textureOffset{};
+    // Walkable static geometry for the walking agents' navigation mesh.
+    bool walkable = false;
+    // Solid static geometry the character cannot walk through.
+    bool solid = false;
+    static void describe(FieldList<Visual>& f);
+
+    void setColor(const std::string& property, Color c) { colors[property] = c; }
+    Color colorOf(const std::string& property) const;
+};
+
+// Animation values by name. Triggers stay set until the renderer (or a test) consumes them;
+// every set is recorded for tests.
+class Animator : public Component {
+public:
+    std::map<std::string, float> floats;
+    std::map<std::string, bool> bools;
+    std::map<std::string, int> triggers;  // times fired, not yet consumed
+    struct Record {
+        std::string name;
+        float value;
+    };
+    std::vector<Record> history;
+    float speed = 1;
+
+    void setFloat(const std::string& name, float v);
+    void setBool(const std::string& name, bool v);
+    void setTrigger(const std::string& name);
+    void resetTrigger(const std::string& name);
+    float getFloat(const std::string& name) const;
+    bool getBool(const std::string& name) const;
+    bool consumeTrigger(const std::string& name);
+    int triggerCount(const std::string& name) const;
+    static void describe(FieldList<Animator>& f);
+};
+
+// A particle burst.
+class Effect : public Component {
+public:
+    float duration = 1;
+    Color color = Color::white();
+    bool playOnEnable = true;
+    static void describe(FieldList<Effect>& f);
+    void play();
+    void stop();
+    bool isPlaying() const;
+    double startedAt() const { return startedAt_; }
+    void onEnabled() override;
+
+private:
+    bool playing_ = false;
+    double startedAt_ = -1;
+};
+
+// A text label: world-space (on an object in the world) or screen-space (under a Canvas with
+// `screen` set). Line breaks and trailing spaces are kept as given.
+class Label : public Component {
+public:
+    std::string text;
+    float fontSize = 1;
+    Color color = Color::white();
+    static void describe(FieldList<Label>& f);
+};
+
+// An image (an icon, a bar, a radial cooldown) with a fill amount in [0, 1].
+class Image : public Component {
+public:
+    std::string sprite;
+    float fillAmount = 1;
+    bool radial = false;
+    Color color = Color::white();
+    static void describe(FieldList<Image>& f);
+};
+
+// The root of a group of labels and images; `screen` puts it in screen space, anchored at
+// `anchor` (0..1 of the screen) instead of following the object in the world.
+class Canvas : public Component {
+public:
+    bool screen = false;
+    Vec2 anchor{0.5f, 0.5f};
+    bool faceCamera = true;
+    static void describe(FieldList<Canvas>& f);
+};
+
+// A button face the player can press (screen space); `action` names what it does.
+class Button : public Component {
+public:
+    std::string action;
+    Vec2 size{0.08f, 0.08f};
+    static void describe(FieldList<Button>& f);
+    // Bound by the game: what a press does.
+    std::function<void()> onPress;
+};
+
+// A sound source on an object; clips are named and synthesised by the front end.
+class SoundSource : public Component {
+public:
+    std::string clip;
+    float volume = 1;
+    static void describe(FieldList<SoundSource>& f);
+    void play();
+    void playOnce(const std::string& clipName);
+};
+
+}  // namespace fp

@@ -1,0 +1,196 @@
+// The lifecycle order, routines, delayed calls, copies and handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/registry.h"
+
+namespace fp {
+namespace {
+
+std::vector<std::string> g_calls;
+
+struct Probe : Component {
+    std::string label = "?";
+    Handle<SceneObject> ref;
+    static void describe(FieldList<Probe>& f) {
+        f.add("label", &Probe::label);
+        f.add("ref", &Probe::ref);
+    }
+    void onCreated() override { g_calls.push_back(label + ".created"); }
+    void onEnabled() override { g_calls.push_back(label + ".enabled"); }
+    void onDisabled() override { g_calls.push_back(label + ".disabled"); }
+    void onFirstActive() override { g_calls.push_back(label + ".first"); }
+    void onFrame() override { g_calls.push_back(label + ".frame"); }
+};
+
+struct Registry : Probe {};
+
+struct Ticker : Component {
+    std::vector<std::string> log;
+    Routine Run(int n) {
+        log.push_back("start");
+        for (int i = 0; i < n; ++i) {
+            co_await wait(0.5);
+            log.push_back("tick" + std::to_string(i));
+        }
+        log.push_back("end");
+    }
+    Routine DeactivateSelf() {
+        log.push_back("before");
+        object().setActive(false);
+        log.push_back("still running");
+        co_await nextFrame();
+        log.push_back("must not run");
+    }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_calls.clear();
+        ComponentRegistry::global().add<Probe>("Probe");
+        ComponentRegistry::global().add<Registry>("TestRegistry", 0);
+        ComponentRegistry::global().add<Ticker>("Ticker");
+    }
+    Engine engine;
+    Scene& scene = engine.newScene("t");
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.step(1.0 / 60.0);
+    }
+};
+
+TEST_F(SceneTest, SingleInstancesAreCreatedFirstThenObjectsInFileOrder) {
+    auto& player = scene.create("player");
+    player.add<Probe>().label = "player";
+    auto& reg = scene.create("registry");
+    reg.add<Registry>().label = "registry";
+    auto& off = scene.create("off");
+    off.add<Probe>().label = "off";
+    off.setActive(false);
+    scene.start();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"registry.created", "player.created", "player.enabled",
+                                                 "registry.enabled", "player.first", "registry.first"}));
+    g_calls.clear();
+    off.setActive(true);  // created and enabled inside the call, first-active before the next frame
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"off.created", "off.enabled"}));
+    frames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"off.created", "off.enabled", "off.first", "player.frame", "registry.frame",
+                                                 "off.frame"}));
+}
+
+TEST_F(SceneTest, DisabledComponentGetsFirstActiveWhenEnabled) {
+    auto& o = scene.create("o");
+    auto& p = o.add<Probe>();
+    p.label = "p";
+    p.setEnabled(false);
+    scene.start();
+    frames(2);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.created"}));
+    p.setEnabled(true);
+    frames(1);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.created", "p.enabled", "p.first", "p.frame"}));
+}
+
+TEST_F(SceneTest, RoutineRunsSynchronouslyToFirstWaitAndStopsWithItsObject) {
+    auto& o = scene.create("o");
+    auto& t = o.add<Ticker>();
+    scene.start();
+    t.Run(3);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"start"}));
+    frames(30);  // 0.5 s
+    EXPECT_EQ(t.log.back(), "tick0");
+    o.setActive(false);
+    frames(120);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"start", "tick0"}));
+    o.setActive(true);
+    frames(120);  // a stopped routine does not come back
+    EXPECT_EQ(t.log, (std::vector<std::string>{"start", "tick0"}));
+}
+
+TEST_F(SceneTest, RoutineOnInactiveObjectDoesNothingAndSelfDeactivationRunsToNextWait) {
+    auto& o = scene.create("o");
+    auto& t = o.add<Ticker>();
+    scene.start();
+    o.setActive(false);
+    t.Run(1);
+    EXPECT_TRUE(t.log.empty());
+    o.setActive(true);
+    t.DeactivateSelf();
+    frames(3);
+    EXPECT_EQ(t.log, (std::vector<std::string>{"before", "still running"}));
+}
+
+TEST_F(SceneTest, DisablingTheComponentKeepsItsRoutines) {
+    auto& o = scene.create("o");
+    auto& t = o.add<Ticker>();
+    scene.start();
+    t.Run(2);
+    t.setEnabled(false);
+    frames(61);
+    EXPECT_EQ(t.log.back(), "end");
+}
+
+TEST_F(SceneTest, RepeatingCallFirstAtOnceThenEveryPeriod) {
+    auto& o = scene.create("o");
+    auto& p = o.add<Probe>();
+    scene.start();
+    int n = 0;
+    p.callRepeating(0, 1, [&] { ++n; });
+    for (int i = 0; i < 5370; ++i) engine.step(1.0 / 60.0);  // 89.5 s
+    EXPECT_EQ(n, 90);
+}
+
+TEST_F(SceneTest, CopyPointsInsideAndHandlesReadNoneAfterDestroy) {
+    auto& tmpl = scene.createTemplate("tmpl");
+    auto& child = scene.create("child", &tmpl);
+    auto& outside = scene.create("outside");
+    auto& p = tmpl.add<Probe>();
+    p.label = "copy";
+    p.ref = &child;
+    auto& q = child.add<Probe>();
+    q.label = "copy";
+    q.ref = &outside;
+    scene.start();
+    EXPECT_EQ(scene.findAll<Probe>().size(), 0u);  // templates are never live
+    SceneObject& c = scene.copy(tmpl);
+    EXPECT_EQ(c.get<Probe>()->ref.get(), c.child(0));
+    EXPECT_EQ(c.child(0)->get<Probe>()->ref.get(), &outside);
+    Handle<SceneObject> h(c);
+    Handle<Probe> hp(c.get<Probe>());
+    scene.destroy(c);
+    EXPECT_TRUE(h);  // still there until the end of the frame
+    frames(1);
+    EXPECT_FALSE(h);
+    EXPECT_FALSE(hp);
+    EXPECT_TRUE(scene.findAll<Probe>().empty());
+}
+
+TEST_F(SceneTest, CopyKeepsTemplateActiveFlag) {
+    auto& tmpl = scene.createTemplate("tmpl");
+    tmpl.add<Probe>().label = "x";
+    tmpl.setActive(false);
+    scene.start();
+    SceneObject& c = scene.copy(tmpl);
+    EXPECT_FALSE(c.activeSelf());
+    EXPECT_TRUE(g_calls.empty());
+    c.setActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"x.created", "x.enabled"}));
+}
+
+TEST_F(SceneTest, WorldPoseKeptOnReparent) {
+    auto& a = scene.create("a");
+    a.setPosition({1, 2, 3});
+    a.setEulerAngles({0, 90, 0});
+    auto& b = scene.create("b");
+    b.setPosition({1, 2, 4});
+    b.setParent(&a);
+    EXPECT_NEAR(b.position().z, 4, 1e-5);
+    EXPECT_NEAR(b.localPosition().x, -1, 1e-5);  // +z of the world is -x of a yawed parent
+    EXPECT_NEAR(a.forward().x, 1, 1e-5);  // a positive yaw takes +z toward +x
+}
+
+}  // namespace
+}  // namespace fp

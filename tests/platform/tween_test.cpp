@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+
+namespace fp {
+namespace {
+
+class TweenTest : public ::testing::Test {
+protected:
+    Engine engine;
+    Scene& scene = engine.newScene("t");
+    SceneObject& obj = scene.create("o");
+    void SetUp() override { scene.start(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.step(1.0 / 60.0);
+    }
+};
+
+TEST_F(TweenTest, MoveLandsAndCompletesOnce) {
+    int done = 0;
+    tween::move(obj, {6, 0, 0}, 1.0f).onComplete([&] { ++done; });
+    frames(30);
+    EXPECT_NEAR(obj.position().x, 3, 1e-3);
+    frames(31);
+    EXPECT_NEAR(obj.position().x, 6, 1e-5);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(tween::running(scene), 0u);
+    EXPECT_FALSE(tween::isTweening(obj));
+}
+
+TEST_F(TweenTest, PingPongLoopIsThereAndBack) {
+    int done = 0;
+    tween::moveLocalY(obj, 1, 0.5f).pingPong(1).onComplete([&] { ++done; });
+    frames(30);
+    EXPECT_NEAR(obj.localPosition().y, 1, 1e-3);
+    EXPECT_EQ(done, 0);
+    frames(29);
+    EXPECT_EQ(done, 0);
+    frames(2);
+    EXPECT_EQ(done, 1);
+    EXPECT_NEAR(obj.localPosition().y, 0, 1e-5);
+}
+
+TEST_F(TweenTest, CancelFiresNoCompletionAndLeavesOthers) {
+    auto& other = scene.create("other");
+    int done = 0, otherDone = 0;
+    tween::scale(obj, {2, 2, 2}, 0.5f).onComplete([&] { ++done; });
+    tween::value(obj, 0, 1, 0.5f).onComplete([&] { ++done; });
+    tween::move(other, {1, 1, 1}, 0.5f).onComplete([&] { ++otherDone; });
+    frames(5);
+    tween::cancel(obj);
+    EXPECT_EQ(tween::running(scene), 1u);
+    frames(60);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(otherDone, 1);
+}
+
+TEST_F(TweenTest, ZeroLengthAndDelay) {
+    float seen = -1;
+    tween::value(obj, 0, 128, 0).onUpdate([&](float v) { seen = v; });
+    tween::moveX(obj, 5, 0.1f).delay(0.5f);
+    frames(1);
+    EXPECT_EQ(seen, 128);
+    frames(20);
+    EXPECT_EQ(obj.position().x, 0);
+    frames(20);
+    EXPECT_NEAR(obj.position().x, 5, 1e-5);
+}
+
+TEST_F(TweenTest, DroppedWithDestroyedObject) {
+    int done = 0;
+    tween::move(obj, {1, 0, 0}, 1).onComplete([&] { ++done; });
+    scene.destroy(obj);
+    frames(70);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(tween::running(scene), 0u);
+}
+
+TEST(Ease, EndpointsAndOvershoot) {
+    for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InBack, Ease::OutBack, Ease::OutElastic}) {
+        EXPECT_NEAR(applyEase(e, 0), 0, 1e-5);
+        EXPECT_NEAR(applyEase(e, 1), 1, 1e-5);
+    }
+    EXPECT_GT(applyEase(Ease::OutBack, 0.7f), 1.0f);
+    EXPECT_LT(applyEase(Ease::InBack, 0.2f), 0.0f);
+}
+
+}  // namespace
+}  // namespace fp
