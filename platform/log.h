@@ -26,6 +26,7 @@ public:
     // Entries kept in memory; bounded so a long session does not grow without end.
     const std::vector<LogEntry>& entries() const { return entries_; }
     void clearEntries() { entries_.clear(); }
+    // Whether / how many kept entries contain `text` (a substring match).
     bool contains(std::string_view text) const;
     size_t count(std::string_view text) const;
     void setKeep(size_t maxEntries) { keep_ = maxEntries; }

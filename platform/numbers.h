@@ -14,10 +14,16 @@ std::string formatInt(long long value);
 std::string formatScaled(float value, float scale);
 
 // Parse with surrounding spaces allowed; nullopt for anything that is not wholly a number.
+// A leading '+' is accepted; parseFloat refuses infinities and NaN, which no saved value holds.
 std::optional<int> parseInt(std::string_view text);
 std::optional<float> parseFloat(std::string_view text);
 
 // Split at a separator ("_" for saved values, "-" for table cells, "," for ladders).
+// An empty text is one empty field.
 std::vector<std::string> split(std::string_view text, char separator);
+std::string join(const std::vector<std::string>& fields, char separator);
+
+// A "_"-joined saved value read field by field: nullopt where a field is not a number.
+std::vector<std::optional<float>> parseFields(std::string_view text, char separator = '_');
 
 }  // namespace fp

@@ -1,0 +1,85 @@
+#include "app/core/cli.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <limits>
+#include <ostream>
+
+#ifndef FLOATPARK_VERSION
+#define FLOATPARK_VERSION "0"
+#endif
+
+namespace fp {
+
+namespace {
+
+// Seconds: a finite number, above zero unless zero is allowed.
+CLI::Validator seconds(bool zeroAllowed) {
+    return CLI::Validator(
+        [zeroAllowed](std::string& text) -> std::string {
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 ||
+                (!zeroAllowed && value == 0))
+                return zeroAllowed ? "must be a number of seconds, 0 or more" : "must be a number of seconds above 0";
+            return {};
+        },
+        "SECONDS");
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app("floatpark — a water-park idle game", "floatpark");
+    app.set_version_flag("--version", std::string("floatpark ") + FLOATPARK_VERSION);
+    Options o;
+    std::string dataDir, assets, screenshot, font;
+    int levels = 0;
+    double maxSeconds = 0, killAt = 0;
+    uint64_t seed = 0;
+
+    auto* dataDirOpt = app.add_option("--data-dir", dataDir,
+                                      "where progress, analytics and the log live (default $FLOATPARK_DATA, "
+                                      "else ${XDG_DATA_HOME:-~/.local/share}/floatpark)");
+    dataDirOpt->type_name("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
+    auto* assetsOpt = app.add_option("--assets", assets, "the game's data (default: assets/ beside the program)");
+    assetsOpt->type_name("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
+    auto* headlessOpt = app.add_flag("--headless", o.headless, "no window, no sound; frames of exactly 1/60 s, as fast as possible");
+    auto* autoplayOpt = app.add_flag("--autoplay", o.autoplay, "the built-in player plays");
+    auto* levelsOpt = app.add_option("--levels", levels, "headless: exit 0 once N levels are completed in this run");
+    levelsOpt->type_name("N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->needs(headlessOpt);
+    auto* maxOpt = app.add_option("--max-seconds", maxSeconds,
+                                  "headless: quit after S simulated seconds (exit 1 if --levels was not reached)");
+    maxOpt->type_name("S")->check(seconds(false))->needs(headlessOpt);
+    auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator (default 1 headless, the time in a window)");
+    seedOpt->type_name("N");
+    auto* shotOpt = app.add_option("--screenshot", screenshot, "render --frames frames, write the last one as PNG, exit");
+    shotOpt->type_name("FILE")->excludes(headlessOpt);
+    auto* framesOpt = app.add_option("--frames", o.frames, "frames to render before the screenshot (default 1)");
+    framesOpt->type_name("N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->needs(shotOpt);
+    auto* checkOpt = app.add_flag("--check-data", o.checkData,
+                                  "load every scene, prefab and table, print what is wrong, exit 0 or 3");
+    auto* resetOpt = app.add_flag("--reset", o.reset, "erase saved progress before starting");
+    auto* fontOpt = app.add_option("--font", font, "TrueType/OpenType font for labels (default: a CJK font from fontconfig)");
+    fontOpt->type_name("FILE")->check(CLI::ExistingFile);
+    auto* killOpt = app.add_option("--kill-at-second", killAt, "");
+    killOpt->check(seconds(true))->group("");
+    for (CLI::Option* other : {headlessOpt, autoplayOpt, levelsOpt, maxOpt, shotOpt, resetOpt}) checkOpt->excludes(other);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e, out, err);
+        return {std::nullopt, code == 0 ? 0 : 2};
+    }
+    if (*dataDirOpt) o.dataDir = dataDir;
+    if (*assetsOpt) o.assets = assets;
+    if (*levelsOpt) o.levels = levels;
+    if (*maxOpt) o.maxSeconds = maxSeconds;
+    if (*seedOpt) o.seed = seed;
+    if (*shotOpt) o.screenshot = screenshot;
+    if (*fontOpt) o.font = font;
+    if (*killOpt) o.killAtSecond = killAt;
+    return {o, 0};
+}
+
+}  // namespace fp

@@ -1,0 +1,107 @@
+#include "app/core/datadir.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/numbers.h"
+
+namespace fp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string reason(int error) { return std::strerror(error); }
+
+}  // namespace
+
+std::optional<std::string> processEnv(const char* name) {
+    const char* value = std::getenv(name);
+    if (!value || !*value) return std::nullopt;
+    return std::string(value);
+}
+
+fs::path resolveDataDir(const std::optional<fs::path>& option, const EnvLookup& env) {
+    auto lookup = [&](const char* name) -> std::optional<std::string> {
+        auto value = env(name);
+        if (value && value->empty()) return std::nullopt;
+        return value;
+    };
+    if (option) return fs::absolute(*option).lexically_normal();
+    if (auto dir = lookup("FLOATPARK_DATA")) return fs::absolute(*dir).lexically_normal();
+    if (auto xdg = lookup("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute())
+        return (fs::path(*xdg) / "floatpark").lexically_normal();
+    if (auto home = lookup("HOME"); home && fs::path(*home).is_absolute())
+        return (fs::path(*home) / ".local/share/floatpark").lexically_normal();
+    throw DataDirError("no data dir: HOME is not set; give one with --data-dir or FLOATPARK_DATA");
+}
+
+void prepareDataDir(const fs::path& dir) {
+    // Each missing component from the top, so that parents made for it are private too.
+    fs::path partial;
+    for (const fs::path& part : dir) {
+        partial /= part;
+        struct stat st {};
+        if (::stat(partial.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) throw DataDirError("cannot use data dir " + dir.string() + ": " + partial.string() + " is not a directory");
+            continue;
+        }
+        if (errno != ENOENT) throw DataDirError("cannot use data dir " + dir.string() + ": " + partial.string() + ": " + reason(errno));
+        if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
+            throw DataDirError("cannot create data dir " + dir.string() + ": " + partial.string() + ": " + reason(errno));
+    }
+    // Permission bits do not tell the whole story (root, read-only file systems): make a file.
+    const fs::path probe = dir / (".write-test-" + formatInt(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw DataDirError("cannot write in data dir " + dir.string() + ": " + reason(errno));
+    ::close(fd);
+    ::unlink(probe.c_str());
+}
+
+LogFile::LogFile(const fs::path& file, std::uintmax_t rotateBytes) : path_(file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (!ec && size > rotateBytes) fs::rename(file, fs::path(file.string() + ".1"), ec);
+    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw DataDirError("cannot open " + file.string() + " for appending: " + reason(errno));
+}
+
+LogFile::~LogFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void LogFile::write(LogLevel level, std::string_view text) {
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    if (::gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    std::string line = std::string(stamp) + " " + Log::levelName(level) + ": ";
+    // One entry, one line.
+    for (char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c != '\r')
+            line += c;
+    }
+    line += '\n';
+    // One write per line: O_APPEND keeps lines whole, and nothing waits in a buffer if the game dies.
+    const ssize_t written = ::write(fd_, line.data(), line.size());
+    if (written != static_cast<ssize_t>(line.size()) && !failureReported_) {
+        failureReported_ = true;
+        std::fprintf(stderr, "floatpark: cannot write %s: %s\n", path_.c_str(),
+                     written < 0 ? std::strerror(errno) : "short write");
+    }
+}
+
+void LogFile::attach(Log& log) {
+    log.setSink([this](LogLevel level, std::string_view text) { write(level, text); });
+}
+
+}  // namespace fp

@@ -1,0 +1,112 @@
+#include "app/core/headless.h"
+
+#include <csignal>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "app/core/engine_pending.h"
+
+namespace fp {
+
+namespace {
+
+using pending::Engine;
+using pending::EngineServices;
+using pending::LoadError;
+using pending::SilentSound;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) { stopRequested = 1; }
+
+// SIGINT and SIGTERM end the run like --max-seconds; a second one kills as usual.
+void catchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string fixed1(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+std::optional<int> LevelTracker::sceneLoaded(int buildIndex, double now, int savedLevel) {
+    std::optional<int> level;
+    if (current_ >= 1) {
+        level = savedLevel - 1;
+        ++completed_;
+        lastDuration_ = now - started_;
+    }
+    current_ = buildIndex;
+    started_ = now;
+    return level;
+}
+
+std::string levelCompletedLine(int level, double seconds) {
+    return "level " + std::to_string(level) + " completed in " + fixed1(seconds) + " s";
+}
+
+int runHeadless(const Options& options, Services& services) {
+    SilentSound sound;
+    Engine engine(EngineServices{&services.store, &services.analytics, &services.log, &sound}, services.assets);
+    engine.random().seed(options.seed.value_or(1));
+
+    // Simulated time is counted in frames, so that no sum of 1/60 drifts.
+    uint64_t frames = 0;
+    auto now = [&] { return static_cast<double>(frames) * kHeadlessFrame; };
+
+    LevelTracker levels;
+    engine.onSceneLoaded = [&](int buildIndex) {
+        const auto level = levels.sceneLoaded(buildIndex, now(), services.store.getInt("PlayerLevel", 1));
+        if (level) {
+            std::printf("%s\n", levelCompletedLine(*level, levels.lastDuration()).c_str());
+            std::fflush(stdout);
+        }
+    };
+
+    const uint64_t maxFrames = options.maxSeconds
+                                   ? static_cast<uint64_t>(std::ceil(*options.maxSeconds / kHeadlessFrame - 1e-6))
+                                   : UINT64_MAX;
+    const uint64_t killFrame = options.killAtSecond
+                                   ? static_cast<uint64_t>(std::ceil(*options.killAtSecond / kHeadlessFrame - 1e-6))
+                                   : UINT64_MAX;
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto progress = [&](const char* what) {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        std::fprintf(stderr, "floatpark: %s %s s simulated, %d level%s completed, %s s real time\n", what,
+                     fixed1(now()).c_str(), levels.completed(), levels.completed() == 1 ? "" : "s",
+                     fixed1(wall).c_str());
+    };
+
+    catchStopSignals();
+    try {
+        engine.loadSceneList();
+        engine.loadSceneNow(0);
+        while (true) {
+            if (options.levels && levels.completed() >= *options.levels) break;
+            if (frames >= maxFrames || stopRequested) break;
+            if (frames >= killFrame) std::raise(SIGKILL);
+            engine.step(kHeadlessFrame);
+            ++frames;
+            if (frames % 3600 == 0) progress("at");
+        }
+    } catch (const LoadError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 3;
+    }
+    engine.quit();
+    progress("stopped after");
+    if (options.levels && levels.completed() < *options.levels) return 1;
+    return 0;
+}
+
+}  // namespace fp

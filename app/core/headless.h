@@ -1,0 +1,41 @@
+#pragma once
+// The headless runner: no window, no sound, frames of exactly 1/60 s as fast as the machine goes.
+//
+// stdout gets one line per completed level, "level N completed in S s" (simulated seconds the
+// level took in this run, one decimal); stderr gets a progress line every 60 simulated seconds.
+// It stops when --levels is reached (0), after --max-seconds (0, or 1 when --levels was given and
+// not reached), or on SIGINT/SIGTERM (likewise); each stop quits the game normally first, so the
+// play time is saved and the game-finished report is sent. A scene that fails to load gives 3.
+#include <optional>
+#include <string>
+
+#include "app/core/cli.h"
+#include "app/core/services.h"
+
+namespace fp {
+
+inline constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+int runHeadless(const Options& options, Services& services);
+
+// Level bookkeeping of a run, fed with every scene switch: a switch away from a level scene
+// (build index 1 and up) is that level's completion; the saved level has already moved on by one.
+class LevelTracker {
+public:
+    // Returns the completed level's number when the switch completes one.
+    std::optional<int> sceneLoaded(int buildIndex, double now, int savedLevel);
+    int completed() const { return completed_; }
+    // Simulated seconds the last completed level took in this run.
+    double lastDuration() const { return lastDuration_; }
+
+private:
+    int current_ = -1;
+    double started_ = 0;
+    int completed_ = 0;
+    double lastDuration_ = 0;
+};
+
+// "level 3 completed in 412.5 s"
+std::string levelCompletedLine(int level, double seconds);
+
+}  // namespace fp

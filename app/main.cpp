@@ -1,0 +1,103 @@
+// floatpark: reads the command line, opens the data dir and its files, then hands over to the
+// headless runner or the window front end. Exit codes: 0 done, 1 a headless goal not reached,
+// 2 bad command line, 3 bad data or an unusable data dir, 4 no window.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <system_error>
+
+#include "app/core/checkdata.h"
+#include "app/core/cli.h"
+#include "app/core/datadir.h"
+#include "app/core/headless.h"
+#include "app/core/services.h"
+#include "platform/analytics.h"
+#include "platform/log.h"
+#include "platform/store_sqlite.h"
+
+#ifdef FLOATPARK_HAS_WINDOW
+#include "app/core/window_entry.h"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The assets installed beside the program (the build links them there).
+fs::path defaultAssets(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0, ec);
+    return exe.parent_path() / "assets";
+}
+
+int fail(int code, const std::string& message) {
+    std::fprintf(stderr, "floatpark: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const fp::CommandLine commandLine = fp::parseCommandLine(argc, argv, std::cout, std::cerr);
+    if (!commandLine.options) return commandLine.exitCode;
+    const fp::Options& options = *commandLine.options;
+
+#ifndef FLOATPARK_HAS_WINDOW
+    if (!options.headless && !options.checkData)
+        return fail(4, "this build has no window front end; run with --headless");
+#endif
+
+    std::error_code ec;
+    const fs::path assets = options.assets ? fs::absolute(*options.assets) : defaultAssets(argv[0]);
+    if (!fs::is_directory(assets, ec)) return fail(3, assets.string() + ": assets folder not found");
+    if (options.checkData) return fp::runCheckData(assets);
+
+    fs::path dataDir;
+    std::unique_ptr<fp::LogFile> logFile;
+    try {
+        dataDir = fp::resolveDataDir(options.dataDir);
+        fp::prepareDataDir(dataDir);
+        logFile = std::make_unique<fp::LogFile>(dataDir / "debug.log");
+    } catch (const fp::DataDirError& e) {
+        return fail(3, e.what());
+    }
+    fp::Log log;
+    logFile->attach(log);
+    log.info(std::string("floatpark started; data dir ") + dataDir.string());
+
+    std::unique_ptr<fp::Store> store;
+    try {
+        store = fp::openSqliteStore(dataDir / "progress.db", log);
+    } catch (const fp::StoreOpenError& e) {
+        log.error(e.what());
+        if (e.kind == fp::StoreOpenError::Kind::Busy)
+            return fail(3, std::string(e.what()) + "; close it or use another --data-dir");
+        return fail(3, e.what());
+    }
+    if (options.reset) {
+        store->clear();
+        log.info("saved progress erased (--reset)");
+    }
+
+    std::unique_ptr<fp::FileAnalytics> analytics;
+    try {
+        analytics = std::make_unique<fp::FileAnalytics>(dataDir / "analytics.jsonl", &log);
+    } catch (const std::runtime_error& e) {
+        return fail(3, e.what());
+    }
+
+    fp::Services services{dataDir, assets, *store, *analytics, log};
+    int code = 0;
+    if (options.headless) {
+        code = fp::runHeadless(options, services);
+    } else {
+#ifdef FLOATPARK_HAS_WINDOW
+        code = fp::runWindow(options, services);
+#endif
+    }
+    // The log outlives nothing that writes to it.
+    log.setSink({});
+    return code;
+}

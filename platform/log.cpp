@@ -1,0 +1,42 @@
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace fp {
+
+void Log::add(LogLevel level, std::string_view text) {
+    if (keep_ == 0) {
+        entries_.clear();
+    } else {
+        // Drop the oldest quarter at once so that a full log costs O(1) per entry on average.
+        if (entries_.size() >= keep_) {
+            const size_t drop = std::max(entries_.size() - keep_ + 1, keep_ / 4);
+            entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(drop));
+        }
+        entries_.push_back({level, std::string(text)});
+    }
+    if (sink_) sink_(level, text);
+}
+
+bool Log::contains(std::string_view text) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const LogEntry& e) { return e.text.find(text) != std::string::npos; });
+}
+
+size_t Log::count(std::string_view text) const {
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
+        return e.text.find(text) != std::string::npos;
+    }));
+}
+
+const char* Log::levelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+}  // namespace fp

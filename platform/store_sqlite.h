@@ -1,0 +1,49 @@
+#pragma once
+// The persistent store in an SQLite file: progress.db of the data dir.
+//
+//   CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL,
+//                       type TEXT NOT NULL CHECK (type IN ('int','float','string')),
+//                       value NOT NULL) WITHOUT ROWID;
+//
+// ints are INTEGER, floats REAL, strings TEXT. The file is in WAL mode with synchronous=NORMAL,
+// so a write survives the game being killed the moment after. Every write is one statement,
+// done when the game writes the key; reads come from the copy the store keeps in memory.
+//
+// The store holds the file's lock for as long as it is open, so a second game started on the
+// same data dir cannot interleave its progress with the first one: it is told the file is busy.
+//
+// Opening reports failure by throwing StoreOpenError:
+//   Busy   — another running game (or another program) holds the file; the file is untouched.
+//   Failed — the file cannot be opened or created (permissions, I/O, a directory in the way).
+// A file that is not a database, is corrupt or has another table layout is not an error: it is
+// renamed, with its -wal, -shm and -journal files, to <name>.corrupt-<unix time>(-wal, -shm, ...),
+// a warning naming both files goes to stderr and the log, and the store starts empty.
+//
+// A write that fails later (disk full) is reported once on stderr and in the log; the value stays
+// in memory and is written again with the next write (and when the store is closed).
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/store.h"
+
+namespace fp {
+
+class Log;
+
+struct StoreOpenError : std::runtime_error {
+    enum class Kind { Busy, Failed };
+    StoreOpenError(Kind kind, const std::string& message) : std::runtime_error(message), kind(kind) {}
+    Kind kind;
+};
+
+struct SqliteStoreOptions {
+    // How long opening waits for a lock held by someone else before it reports Busy.
+    int busyTimeoutMs = 1000;
+};
+
+std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& file, Log& log,
+                                       SqliteStoreOptions options = {});
+
+}  // namespace fp
