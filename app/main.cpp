@@ -12,6 +12,7 @@
 #include "app/core/datadir.h"
 #include "app/core/headless.h"
 #include "app/core/services.h"
+#include "core/registration.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/store_sqlite.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
         return fail(3, e.what());
     }
 
+    fp::registerGameComponents();
     fp::Services services{dataDir, assets, *store, *analytics, log};
     int code = 0;
     if (options.headless) {

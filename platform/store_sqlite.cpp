@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <set>
@@ -143,6 +144,7 @@ public:
 
     // Throws OpenFailure; the caller closes nothing (the destructor does).
     void open(const SqliteStoreOptions& options) {
+        checkHeader();
         const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) throw OpenFailure{troubleOf(rc), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
         sqlite3_extended_result_codes(db_, 1);
@@ -189,6 +191,19 @@ public:
     }
 
 private:
+    // A file that does not even start like a database is refused before SQLite opens it, so that
+    // its -wal and -shm are moved aside as they were (SQLite would reset a -wal it cannot read).
+    void checkHeader() const {
+        static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+        std::FILE* f = std::fopen(path_.c_str(), "rbe");
+        if (!f) return;  // absent (created below) or unreadable (SQLite says why)
+        char head[sizeof kMagic] = {};
+        const size_t n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
+        if (n > 0 && (n < sizeof head || std::memcmp(head, kMagic, sizeof head) != 0))
+            throw OpenFailure{Trouble::Unusable, "file is not a database"};
+    }
+
     void load() {
         each(db_, "SELECT key, type, value FROM prefs", [&](sqlite3_stmt* s) {
             const std::string key = columnText(s, 0), type = columnText(s, 1);

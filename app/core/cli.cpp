@@ -26,11 +26,23 @@ CLI::Validator seconds(bool zeroAllowed) {
         "SECONDS");
 }
 
+// Options with their value's name only; the constraints between options are told by the errors.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override {
+        return option->get_option_text().empty() ? std::string() : " " + option->get_option_text();
+    }
+};
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app("floatpark — a water-park idle game", "floatpark");
+    app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string("floatpark ") + FLOATPARK_VERSION);
+    app.footer(
+        "Exit codes: 0 done, 1 a headless goal not reached, 2 bad command line, 3 bad data or an unusable\n"
+        "data dir, 4 no window (use --headless).");
     Options o;
     std::string dataDir, assets, screenshot, font;
     int levels = 0;
@@ -40,27 +52,27 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     auto* dataDirOpt = app.add_option("--data-dir", dataDir,
                                       "where progress, analytics and the log live (default $FLOATPARK_DATA, "
                                       "else ${XDG_DATA_HOME:-~/.local/share}/floatpark)");
-    dataDirOpt->type_name("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
+    dataDirOpt->option_text("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
     auto* assetsOpt = app.add_option("--assets", assets, "the game's data (default: assets/ beside the program)");
-    assetsOpt->type_name("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
+    assetsOpt->option_text("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
     auto* headlessOpt = app.add_flag("--headless", o.headless, "no window, no sound; frames of exactly 1/60 s, as fast as possible");
     auto* autoplayOpt = app.add_flag("--autoplay", o.autoplay, "the built-in player plays");
     auto* levelsOpt = app.add_option("--levels", levels, "headless: exit 0 once N levels are completed in this run");
-    levelsOpt->type_name("N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->needs(headlessOpt);
+    levelsOpt->option_text("N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->needs(headlessOpt);
     auto* maxOpt = app.add_option("--max-seconds", maxSeconds,
                                   "headless: quit after S simulated seconds (exit 1 if --levels was not reached)");
-    maxOpt->type_name("S")->check(seconds(false))->needs(headlessOpt);
+    maxOpt->option_text("S")->check(seconds(false))->needs(headlessOpt);
     auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator (default 1 headless, the time in a window)");
-    seedOpt->type_name("N");
+    seedOpt->option_text("N");
     auto* shotOpt = app.add_option("--screenshot", screenshot, "render --frames frames, write the last one as PNG, exit");
-    shotOpt->type_name("FILE")->excludes(headlessOpt);
+    shotOpt->option_text("FILE")->excludes(headlessOpt);
     auto* framesOpt = app.add_option("--frames", o.frames, "frames to render before the screenshot (default 1)");
-    framesOpt->type_name("N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->needs(shotOpt);
+    framesOpt->option_text("N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->needs(shotOpt);
     auto* checkOpt = app.add_flag("--check-data", o.checkData,
                                   "load every scene, prefab and table, print what is wrong, exit 0 or 3");
     auto* resetOpt = app.add_flag("--reset", o.reset, "erase saved progress before starting");
     auto* fontOpt = app.add_option("--font", font, "TrueType/OpenType font for labels (default: a CJK font from fontconfig)");
-    fontOpt->type_name("FILE")->check(CLI::ExistingFile);
+    fontOpt->option_text("FILE")->check(CLI::ExistingFile);
     auto* killOpt = app.add_option("--kill-at-second", killAt, "");
     killOpt->check(seconds(true))->group("");
     for (CLI::Option* other : {headlessOpt, autoplayOpt, levelsOpt, maxOpt, shotOpt, resetOpt}) checkOpt->excludes(other);

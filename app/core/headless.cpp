@@ -6,30 +6,39 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/core/engine_pending.h"
+#include "platform/engine.h"
 
 namespace fp {
 
 namespace {
 
-using pending::Engine;
-using pending::EngineServices;
-using pending::LoadError;
-using pending::SilentSound;
-
 volatile std::sig_atomic_t stopRequested = 0;
 
 void requestStop(int) { stopRequested = 1; }
 
-// SIGINT and SIGTERM end the run like --max-seconds; a second one kills as usual.
-void catchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = requestStop;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
+// While a run lasts, SIGINT and SIGTERM end it like --max-seconds; a second one kills as usual.
+class StopSignals {
+public:
+    StopSignals() {
+        stopRequested = 0;
+        struct sigaction action {};
+        action.sa_handler = requestStop;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~StopSignals() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
 
 std::string fixed1(double value) {
     char buffer[64];
@@ -58,6 +67,16 @@ std::string levelCompletedLine(int level, double seconds) {
 int runHeadless(const Options& options, Services& services) {
     SilentSound sound;
     Engine engine(EngineServices{&services.store, &services.analytics, &services.log, &sound}, services.assets);
+    try {
+        engine.loadSceneList();
+    } catch (const LoadError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 3;
+    }
+    return driveHeadless(engine, options);
+}
+
+int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::FILE* err) {
     engine.random().seed(options.seed.value_or(1));
 
     // Simulated time is counted in frames, so that no sum of 1/60 drifts.
@@ -66,30 +85,28 @@ int runHeadless(const Options& options, Services& services) {
 
     LevelTracker levels;
     engine.onSceneLoaded = [&](int buildIndex) {
-        const auto level = levels.sceneLoaded(buildIndex, now(), services.store.getInt("PlayerLevel", 1));
+        const auto level = levels.sceneLoaded(buildIndex, now(), engine.store().getInt("PlayerLevel", 1));
         if (level) {
-            std::printf("%s\n", levelCompletedLine(*level, levels.lastDuration()).c_str());
-            std::fflush(stdout);
+            std::fprintf(out, "%s\n", levelCompletedLine(*level, levels.lastDuration()).c_str());
+            std::fflush(out);
         }
     };
 
-    const uint64_t maxFrames = options.maxSeconds
-                                   ? static_cast<uint64_t>(std::ceil(*options.maxSeconds / kHeadlessFrame - 1e-6))
-                                   : UINT64_MAX;
-    const uint64_t killFrame = options.killAtSecond
-                                   ? static_cast<uint64_t>(std::ceil(*options.killAtSecond / kHeadlessFrame - 1e-6))
-                                   : UINT64_MAX;
+    auto framesFor = [](std::optional<double> seconds) {
+        return seconds ? static_cast<uint64_t>(std::ceil(*seconds / kHeadlessFrame - 1e-6)) : UINT64_MAX;
+    };
+    const uint64_t maxFrames = framesFor(options.maxSeconds);
+    const uint64_t killFrame = framesFor(options.killAtSecond);
     const auto wallStart = std::chrono::steady_clock::now();
     auto progress = [&](const char* what) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::fprintf(stderr, "floatpark: %s %s s simulated, %d level%s completed, %s s real time\n", what,
+        std::fprintf(err, "floatpark: %s %s s simulated, %d level%s completed, %s s real time\n", what,
                      fixed1(now()).c_str(), levels.completed(), levels.completed() == 1 ? "" : "s",
                      fixed1(wall).c_str());
     };
 
-    catchStopSignals();
+    StopSignals signals;
     try {
-        engine.loadSceneList();
         engine.loadSceneNow(0);
         while (true) {
             if (options.levels && levels.completed() >= *options.levels) break;
@@ -100,10 +117,12 @@ int runHeadless(const Options& options, Services& services) {
             if (frames % 3600 == 0) progress("at");
         }
     } catch (const LoadError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        engine.onSceneLoaded = {};
+        std::fprintf(err, "%s\n", e.what());
         return 3;
     }
     engine.quit();
+    engine.onSceneLoaded = {};
     progress("stopped after");
     if (options.levels && levels.completed() < *options.levels) return 1;
     return 0;

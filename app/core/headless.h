@@ -6,6 +6,7 @@
 // It stops when --levels is reached (0), after --max-seconds (0, or 1 when --levels was given and
 // not reached), or on SIGINT/SIGTERM (likewise); each stop quits the game normally first, so the
 // play time is saved and the game-finished report is sent. A scene that fails to load gives 3.
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,13 @@ namespace fp {
 
 inline constexpr double kHeadlessFrame = 1.0 / 60.0;
 
+class Engine;
+
 int runHeadless(const Options& options, Services& services);
+
+// The frame loop of runHeadless, for an engine whose scene list and scene builder are set:
+// loads build index 0, then runs frames until a stop. `out` and `err` stand for stdout and stderr.
+int driveHeadless(Engine& engine, const Options& options, std::FILE* out = stdout, std::FILE* err = stderr);
 
 // Level bookkeeping of a run, fed with every scene switch: a switch away from a level scene
 // (build index 1 and up) is that level's completion; the saved level has already moved on by one.

@@ -1,0 +1,413 @@
+// The key-value store: typed values in memory and in progress.db, and what happens to files that
+// are not ours, held by another game, or cannot be written.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "platform/log.h"
+#include "platform/numbers.h"
+#include "platform/store.h"
+#include "platform/store_sqlite.h"
+#include "support/temp_dir.h"
+
+namespace fp {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// A raw connection, as another program would have it.
+struct Sqlite {
+    explicit Sqlite(const fs::path& file) {
+        if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db);
+    }
+    ~Sqlite() { sqlite3_close(db); }
+    void exec(const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) ADD_FAILURE() << sql << ": " << error;
+        sqlite3_free(error);
+    }
+    std::vector<std::string> rows(const std::string& sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            std::string row;
+            for (int i = 0; i < sqlite3_column_count(s); ++i) {
+                const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                row += (i ? "|" : "") + std::string(t ? t : "NULL");
+            }
+            out.push_back(row);
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+    sqlite3* db = nullptr;
+};
+
+// The same contract for both stores.
+class StoreContract : public ::testing::TestWithParam<bool> {
+protected:
+    std::unique_ptr<Store> make() { return GetParam() ? openSqliteStore(dir / "progress.db", log) : makeMemoryStore(); }
+    TempDir dir;
+    Log log;
+};
+
+TEST_P(StoreContract, TypedValuesAndTheirAbsentValues) {
+    auto store = make();
+    EXPECT_EQ(store->getInt("PlayerLevel", 1), 1);
+    EXPECT_EQ(store->getString("Player", "0_3"), "0_3");
+    EXPECT_FALSE(store->has("PlayerLevel"));
+
+    store->setInt("PlayerLevel", 2);
+    store->setFloat("Time", 12.5f);
+    store->setString("Player", "1_5");
+    EXPECT_EQ(store->getInt("PlayerLevel", 1), 2);
+    EXPECT_EQ(store->getFloat("Time", 0), 12.5f);
+    EXPECT_EQ(store->getString("Player", "0_3"), "1_5");
+    EXPECT_TRUE(store->has("Time"));
+
+    // Read with another type than written: the absent value.
+    EXPECT_EQ(store->getFloat("PlayerLevel", -1), -1);
+    EXPECT_EQ(store->getString("PlayerLevel", "none"), "none");
+    EXPECT_EQ(store->getInt("Time", 7), 7);
+    EXPECT_EQ(store->getInt("Player", 7), 7);
+
+    // A new write replaces the type too.
+    store->setString("PlayerLevel", "x");
+    EXPECT_EQ(store->getInt("PlayerLevel", 1), 1);
+    EXPECT_EQ(store->getString("PlayerLevel", ""), "x");
+
+    store->clear();
+    EXPECT_FALSE(store->has("Player"));
+    EXPECT_EQ(store->getFloat("Time", 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Sqlite" : "Memory"; });
+
+TEST(SqliteStore, KeepsValuesAcrossRunsInTheDocumentedLayout) {
+    TempDir dir;
+    Log log;
+    const fs::path file = dir / "progress.db";
+    {
+        auto store = openSqliteStore(file, log);
+        store->setInt("playerMoney", 430);
+        store->setInt("big", -2147483647 - 1);
+        store->setFloat("Time", 0.1f);
+        store->setString("Level", "关卡\n1_2");
+        store->setString("gone", "x");
+        store->clear();
+        store->setInt("playerMoney", 431);
+        store->setFloat("Time", 1e-30f);
+        store->setString("Level", "关卡\n1_2");
+        store->setInt("big", -2147483647 - 1);
+    }
+    {
+        Sqlite raw(file);
+        EXPECT_EQ(raw.rows("SELECT key, type, typeof(value) FROM prefs ORDER BY key"),
+                  (std::vector<std::string>{"Level|string|text", "Time|float|real", "big|int|integer",
+                                            "playerMoney|int|integer"}));
+        EXPECT_EQ(raw.rows("SELECT sql FROM sqlite_master"),
+                  (std::vector<std::string>{
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+                      "('int','float','string')), value NOT NULL) WITHOUT ROWID"}));
+        EXPECT_EQ(raw.rows("PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
+    }
+    auto store = openSqliteStore(file, log);
+    EXPECT_EQ(store->getInt("playerMoney", 0), 431);
+    EXPECT_EQ(store->getInt("big", 0), -2147483647 - 1);
+    EXPECT_EQ(store->getFloat("Time", 0), 1e-30f);
+    EXPECT_EQ(store->getString("Level", ""), "关卡\n1_2");
+    EXPECT_FALSE(store->has("gone"));
+    EXPECT_TRUE(log.entries().empty());
+}
+
+TEST(SqliteStore, RowsOfTheWrongStorageReadAsAbsent) {
+    TempDir dir;
+    Log log;
+    const fs::path file = dir / "progress.db";
+    openSqliteStore(file, log).reset();
+    {
+        Sqlite raw(file);
+        raw.exec("INSERT INTO prefs VALUES ('a', 'int', 'text'), ('b', 'string', 5), ('c', 'int', 5000000000), "
+                 "('d', 'float', 3)");
+    }
+    auto store = openSqliteStore(file, log);
+    EXPECT_EQ(store->getInt("a", -1), -1);
+    EXPECT_EQ(store->getString("b", "?"), "?");
+    EXPECT_EQ(store->getInt("c", -1), -1);
+    EXPECT_EQ(store->getFloat("d", 0), 3.f);
+    EXPECT_EQ(log.count("reads as absent"), 3u);
+    store->setInt("a", 4);
+    store.reset();
+    EXPECT_EQ(openSqliteStore(file, log)->getInt("a", -1), 4);
+}
+
+// A locale that writes decimals with a comma: de_DE if installed, else one made from the locale
+// sources into a private folder.
+bool useCommaLocale(const fs::path& scratch) {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
+        if (std::setlocale(LC_ALL, name)) return true;
+    if (!fs::exists("/usr/share/i18n/locales/de_DE")) return false;
+    const fs::path dir = scratch / "locales";
+    fs::create_directories(dir);
+    const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    const bool ok = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    ::unsetenv("LOCPATH");
+    return ok;
+}
+
+TEST(SqliteStore, ACommaDecimalLocaleChangesNothingThatIsReadBack) {
+    TempDir dir;
+    if (!useCommaLocale(dir.path())) GTEST_SKIP() << "no comma-decimal locale available";
+    struct Restore {
+        ~Restore() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    ASSERT_STREQ(probe, "2,5") << "the locale in use does not write a comma";
+
+    Log log;
+    {
+        auto store = openSqliteStore(dir / "progress.db", log);
+        store->setFloat("Time", 2.5f);
+        store->setString("BoxesArea", join({formatInt(1), formatScaled(1.35f, 100)}, '_'));
+        store->setString("ServerPumper", join({formatInt(0), formatFloat(2.5f), formatInt(1)}, '_'));
+    }
+    auto store = openSqliteStore(dir / "progress.db", log);
+    EXPECT_EQ(store->getFloat("Time", 0), 2.5f);
+    EXPECT_EQ(store->getString("BoxesArea", ""), "1_135");
+    EXPECT_EQ(store->getString("ServerPumper", ""), "0_2.5_1");
+    EXPECT_EQ(parseFields(store->getString("ServerPumper", ""))[1], 2.5f);
+}
+
+// Builds a file this game cannot use in `file`.
+using BadFile = std::function<void(const fs::path& file)>;
+
+void malformedDatabase(const fs::path& file) {
+    {
+        Sqlite raw(file);
+        raw.exec("PRAGMA page_size=1024");
+        raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+                 "('int','float','string')), value NOT NULL) WITHOUT ROWID");
+        raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                 "INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.100c', 'v') FROM n");
+    }
+    // Scribble over the pages after the first: the header still says "database".
+    std::string bytes = test::readFile(file);
+    for (size_t i = 2048; i < bytes.size(); i += 7) bytes[i] = static_cast<char>(0xA5);
+    test::writeFile(file, bytes);
+}
+
+struct BadCase {
+    const char* name;
+    BadFile make;
+    bool companionsAsTheyWere = false;
+};
+
+class UnusableFile : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(UnusableFile, IsMovedAsideWithItsCompanionsAndTheStoreStartsFresh) {
+    TempDir dir;
+    Log log;
+    const fs::path file = dir / "progress.db";
+    GetParam().make(file);
+    const std::string original = test::readFile(file);
+    test::writeFile(dir / "progress.db-wal", "old wal");
+    test::writeFile(dir / "progress.db-shm", "old shm");
+
+    auto store = openSqliteStore(file, log);
+    EXPECT_FALSE(store->has("key1"));
+    store->setInt("PlayerLevel", 3);
+    store.reset();
+    EXPECT_EQ(openSqliteStore(file, log)->getInt("PlayerLevel", 1), 3);
+
+    std::string aside;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("progress.db.corrupt-", 0) == 0 && name.find("-wal") == std::string::npos &&
+            name.find("-shm") == std::string::npos)
+            aside = name;
+    }
+    ASSERT_FALSE(aside.empty()) << "nothing moved aside";
+    const std::string stamp = aside.substr(std::string("progress.db.corrupt-").size());
+    EXPECT_TRUE(parseInt(stamp).has_value()) << aside;
+    EXPECT_EQ(test::readFile(dir / aside), original);
+    // SQLite itself resets a -wal it cannot use once it has read the file; one that is not a
+    // database at all is moved before SQLite sees it.
+    if (GetParam().companionsAsTheyWere) {
+        EXPECT_EQ(test::readFile(dir / (aside + "-wal")), "old wal");
+        EXPECT_EQ(test::readFile(dir / (aside + "-shm")), "old shm");
+    }
+    EXPECT_NE(test::readFile(dir / "progress.db-wal"), "old wal");
+    EXPECT_NE(test::readFile(dir / "progress.db-shm"), "old shm");
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.entries()[0].text.find(file.string()), std::string::npos);
+    EXPECT_NE(log.entries()[0].text.find((dir / aside).string()), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableFile,
+    ::testing::Values(
+        BadCase{"NotADatabase", [](const fs::path& f) { test::writeFile(f, std::string(3000, 'x') + "not sqlite"); }, true},
+        BadCase{"Short", [](const fs::path& f) { test::writeFile(f, "SQLite"); }, true},
+        BadCase{"Malformed", malformedDatabase},
+        BadCase{"OtherTables",
+                [](const fs::path& f) { Sqlite(f).exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+        BadCase{"OtherPrefsLayout",
+                [](const fs::path& f) { Sqlite(f).exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT)"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteStore, AFileHeldByAnotherProgramIsBusyAndLeftAlone) {
+    TempDir dir;
+    Log log;
+    const fs::path file = dir / "progress.db";
+    openSqliteStore(file, log)->setInt("playerMoney", 430);
+
+    {
+        Sqlite other(file);
+        other.exec("BEGIN EXCLUSIVE");
+        other.exec("INSERT INTO prefs VALUES ('x', 'int', 1)");
+        try {
+            openSqliteStore(file, log, {.busyTimeoutMs = 50});
+            ADD_FAILURE() << "opened a file another connection holds";
+        } catch (const StoreOpenError& e) {
+            EXPECT_EQ(e.kind, StoreOpenError::Kind::Busy);
+            EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos);
+        }
+        other.exec("ROLLBACK");
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("corrupt"), std::string::npos) << entry.path();
+    EXPECT_EQ(openSqliteStore(file, log)->getInt("playerMoney", 0), 430);
+}
+
+TEST(SqliteStore, ASecondGameOnTheSameFileIsBusy) {
+    TempDir dir;
+    Log log;
+    auto first = openSqliteStore(dir / "progress.db", log);
+    first->setInt("playerMoney", 1);
+    EXPECT_THROW(
+        {
+            try {
+                openSqliteStore(dir / "progress.db", log, {.busyTimeoutMs = 50});
+            } catch (const StoreOpenError& e) {
+                EXPECT_EQ(e.kind, StoreOpenError::Kind::Busy);
+                throw;
+            }
+        },
+        StoreOpenError);
+    first->setInt("playerMoney", 2);
+    first.reset();
+    EXPECT_EQ(openSqliteStore(dir / "progress.db", log)->getInt("playerMoney", 0), 2);
+}
+
+TEST(SqliteStore, AFileThatCannotBeCreatedIsAFailure) {
+    TempDir dir;
+    Log log;
+    test::writeFile(dir / "plain", "a file, not a folder");
+    try {
+        openSqliteStore(dir / "plain" / "progress.db", log);
+        ADD_FAILURE() << "opened a store under a regular file";
+    } catch (const StoreOpenError& e) {
+        EXPECT_EQ(e.kind, StoreOpenError::Kind::Failed);
+    }
+}
+
+// The file-size limit stands in for a full disk: writes past the WAL's current end fail.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// Runs `body` in a child process that then dies without closing anything, as a killed game does.
+void inKilledProcess(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed";
+}
+
+TEST(SqliteStore, AFailedWriteIsReportedOnceKeptAndWrittenWithTheNextWrite) {
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    inKilledProcess([&] {
+        Log log;
+        auto store = openSqliteStore(file, log);
+        store->setInt("playerMoney", 10);
+        {
+            FileSizeLimit full(fs::file_size(dir / "progress.db-wal"));
+            store->setString("Player", std::string(5000, '7'));
+            store->setInt("playerMoney", 20);
+            store->setInt("playerMoney", 30);
+            EXPECT_EQ(store->getString("Player", ""), std::string(5000, '7'));
+            EXPECT_EQ(store->getInt("playerMoney", 0), 30);
+        }
+        EXPECT_EQ(log.count("cannot save progress"), 1u);
+        EXPECT_EQ(log.entries().back().level, LogLevel::Error);
+        store->setString("Player", std::string(6000, '8'));  // room again
+        store.release();  // killed: nothing is flushed on the way out
+    });
+    Log log;
+    auto again = openSqliteStore(file, log);
+    EXPECT_EQ(again->getString("Player", ""), std::string(6000, '8'));
+    EXPECT_EQ(again->getInt("playerMoney", 0), 30) << "the kept balance went out with the next write";
+}
+
+TEST(SqliteStore, AClearThatFailedIsDoneBeforeTheNextWrite) {
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    inKilledProcess([&] {
+        Log log;
+        auto store = openSqliteStore(file, log);
+        for (int i = 0; i < 50; ++i) store->setString("key" + formatInt(i), std::string(200, 'v'));
+        {
+            FileSizeLimit full(fs::file_size(dir / "progress.db-wal"));
+            store->clear();
+        }
+        store->setInt("PlayerLevel", 2);
+        store.release();
+    });
+    Log log;
+    auto again = openSqliteStore(file, log);
+    EXPECT_FALSE(again->has("key0"));
+    EXPECT_EQ(again->getInt("PlayerLevel", 1), 2);
+}
+
+}  // namespace
+}  // namespace fp
