@@ -1,0 +1,18 @@
+#pragma once
+#include "purchases/BuyPump.h"
+
+namespace fp {
+
+class BuyBananaPump : public BuyPump {
+public:
+    static constexpr Kind kKind{"BananaPumpisSold", RingFlag::Banana};
+    Handle<SceneObject> result;
+
+    BuyBananaPump() : BuyPump(kKind) {}
+    static void describe(FieldList<BuyBananaPump>& f);
+
+protected:
+    SceneObject* machine() const override { return result.get(); }
+};
+
+}  // namespace fp

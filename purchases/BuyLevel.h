@@ -1,0 +1,43 @@
+#pragma once
+// The final door of a level: paying it plays the ending ride and brings in the level loader.
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "purchases/IAction.h"
+
+namespace fp {
+
+class Purchase;
+class PlayerManager;
+
+class BuyLevel : public IAction {
+public:
+    Handle<SceneObject> levelLoader;
+    Handle<SceneObject> lockBody;
+    Handle<SceneObject> lockTorus;
+    Handle<SceneObject> leftGate;
+    Handle<SceneObject> rightGate;
+    Handle<SceneObject> confettis;
+    Handle<SceneObject> ringObject;
+    Handle<SceneObject> sliderTop;
+    Handle<Purchase> purchase;
+    Handle<Volume> coll;
+    Handle<PlayerManager> player;
+    Handle<SceneObject> ingameCanvas;
+    Handle<SceneObject> winCanvas;
+    Handle<SceneObject> tutorialCanvas;
+    Handle<SceneObject> arrow;
+    std::vector<Handle<SceneObject>> baloons;
+    std::vector<Handle<SceneObject>> slidePos;
+
+    static void describe(FieldList<BuyLevel>& f);
+    void onCreated() override;
+    void Result() override;
+    void Check() override {}
+
+private:
+    Routine Ending();
+};
+
+}  // namespace fp

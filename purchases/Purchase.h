@@ -1,0 +1,60 @@
+#pragma once
+// A purchase zone: the player stands still in it and pays coin by coin; when the price reaches
+// zero the zone hands over to the IAction on the same object.
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/visuals.h"
+
+namespace fp {
+
+class IAction;
+class PlayerManager;
+
+class Purchase : public Component {
+public:
+    int price = 0;
+    Handle<Label> priceText;
+    bool isBuying = false;
+    bool onCoolDown = false;
+    bool isFinish = false;
+    float timer = 0;
+    float timer2 = 0;
+    float buyDelay = 0.2f;
+    Handle<SceneObject> bubbleText;
+    Vec3 bubbleScale{};
+    bool isPlayerUpgradeArea = false;
+    float bubbleHeight = 0;
+    Handle<IAction> action;
+    Vec3 originalScale{1, 1, 1};
+    Vec3 bigScale{1, 1, 1};
+    Handle<SceneObject> body;
+    Vec3 originalMoneyScale{};
+    std::string buySound;
+    bool isUpgrade = false;
+    bool dontCheck = false;
+    Vec3 textScale{1, 1, 1};
+    bool isBought = false;
+
+    static void describe(FieldList<Purchase>& f);
+
+    void onEnabled() override;
+    void onFirstActive() override;
+
+    // One physics step of the player standing in the zone.
+    void CanBuy(PlayerManager& _player);
+    // The player left the zone (also called at the end of a sale).
+    void ExitBuyArea();
+
+    // Shows the price on the label.
+    void ShowPrice();
+
+private:
+    Routine PayRoutine(Handle<PlayerManager> player);
+    Routine SoldRoutine();
+    Routine BoughtGuard();
+    Routine CoolDown();
+    void PulseLabel();
+};
+
+}  // namespace fp

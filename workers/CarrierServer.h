@@ -1,0 +1,47 @@
+#pragma once
+// A hired worker that takes the rings waiting groups want from the pump outputs to their slides.
+#include "platform/engine.h"
+#include "platform/nav.h"
+#include "platform/visuals.h"
+
+namespace fp {
+
+class Producer;
+class PlayerInventory;
+class SlideController;
+class BoxzoneManager;
+
+class CarrierServer : public Component {
+public:
+    enum class State { NOTHING = 0, WAIT = 1, COLLECT = 2, SLIDE = 3 };
+
+    Handle<Producer> producer;
+    Handle<WalkAgent> agent;
+    Handle<Animator> anim;
+    Handle<PlayerInventory> inventory;
+    State state = State::NOTHING;
+    Handle<SlideController> slide;
+    float objectMoveTime = 0.1f;
+    Vec3 startPos{};
+    Handle<BoxzoneManager> boxManager;
+    int requiredType = 0;  // Types::Type of the task collected for
+    int requiredObjCount = 0;
+    int oldCount = 0;
+
+    static void describe(FieldList<CarrierServer>& f);
+    void onFirstActive() override;
+    void onFrame() override;
+
+    void FindTasks2();
+    // The first pump with a waiting ring of `kind` becomes `producer`.
+    bool CompareList(int kind);
+    // The slide still wants a kind this carrier holds.
+    bool CompareItems() const;
+
+private:
+    Routine CollectItemWait();
+    Routine SlideDelay();
+    bool WithinReach() const;
+};
+
+}  // namespace fp
