@@ -3,7 +3,6 @@
 namespace fp {
 
 void ServerStats::describe(FieldList<ServerStats>& f) {
-    f.add("agent", &ServerStats::agent);
     f.add("level", &ServerStats::level);
     f.add("maxLevel", &ServerStats::maxLevel);
     f.add("type", &ServerStats::type);
