@@ -63,7 +63,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                                   "headless: quit after S simulated seconds (exit 1 if --levels was not reached)");
     maxOpt->option_text("S")->check(seconds(false))->needs(headlessOpt);
     auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator (default 1 headless, the time in a window)");
-    seedOpt->option_text("N");
+    seedOpt->option_text("N")->check(CLI::NonNegativeNumber);
     auto* shotOpt = app.add_option("--screenshot", screenshot, "render --frames frames, write the last one as PNG, exit");
     shotOpt->option_text("FILE")->excludes(headlessOpt);
     auto* framesOpt = app.add_option("--frames", o.frames, "frames to render before the screenshot (default 1)");

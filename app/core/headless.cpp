@@ -85,7 +85,8 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
 
     LevelTracker levels;
     engine.onSceneLoaded = [&](int buildIndex) {
-        const auto level = levels.sceneLoaded(buildIndex, now(), engine.store().getInt("PlayerLevel", 1));
+        const double at = static_cast<double>(engine.frameCount()) * kHeadlessFrame;
+        const auto level = levels.sceneLoaded(buildIndex, at, engine.store().getInt("PlayerLevel", 1));
         if (level) {
             std::fprintf(out, "%s\n", levelCompletedLine(*level, levels.lastDuration()).c_str());
             std::fflush(out);

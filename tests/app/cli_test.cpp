@@ -1,0 +1,106 @@
+// The command line: what each option sets, and every bad command line ends with exit 2.
+#include "app/core/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace fp {
+namespace {
+
+struct Parsed {
+    CommandLine result;
+    std::string out, err;
+};
+
+Parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "floatpark");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    Parsed p{parseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err), "", ""};
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+TEST(CommandLine, EveryOptionLandsInTheOptions) {
+    const Parsed p = parse({"--data-dir", "d", "--assets", "a", "--headless", "--autoplay", "--levels", "3",
+                            "--max-seconds", "90.5", "--seed", "18446744073709551615", "--reset", "--font",
+                            FP_TEST_DIR "/app/cli_test.cpp", "--kill-at-second", "12"});
+    ASSERT_TRUE(p.result.options) << p.err;
+    const Options& o = *p.result.options;
+    EXPECT_EQ(o.dataDir, std::filesystem::path("d"));
+    EXPECT_EQ(o.assets, std::filesystem::path("a"));
+    EXPECT_TRUE(o.headless && o.autoplay && o.reset);
+    EXPECT_EQ(o.levels, 3);
+    EXPECT_EQ(o.maxSeconds, 90.5);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_TRUE(o.font);
+    EXPECT_EQ(o.killAtSecond, 12.0);
+    EXPECT_FALSE(o.checkData);
+    EXPECT_FALSE(o.screenshot);
+
+    const Parsed shot = parse({"--screenshot", "out.png", "--frames", "30"});
+    ASSERT_TRUE(shot.result.options);
+    EXPECT_EQ(shot.result.options->screenshot, std::filesystem::path("out.png"));
+    EXPECT_EQ(shot.result.options->frames, 30);
+
+    const Parsed none = parse({});
+    ASSERT_TRUE(none.result.options);
+    EXPECT_FALSE(none.result.options->headless || none.result.options->seed || none.result.options->levels);
+    EXPECT_EQ(none.result.options->frames, 1);
+}
+
+TEST(CommandLine, BadCommandLinesExitWith2AndSayWhy) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"stray"},
+        {"--levels", "0", "--headless"},
+        {"--levels", "x", "--headless"},
+        {"--levels", "3"},  // headless only
+        {"--max-seconds", "0", "--headless"},
+        {"--max-seconds", "-5", "--headless"},
+        {"--max-seconds", "inf", "--headless"},
+        {"--max-seconds", "nan", "--headless"},
+        {"--max-seconds", "5"},
+        {"--seed", "-1"},
+        {"--seed", "abc"},
+        {"--seed", "1.5"},
+        {"--frames", "10"},  // needs --screenshot
+        {"--screenshot", "a.png", "--frames", "0"},
+        {"--screenshot", "a.png", "--headless"},
+        {"--font", "/no/such/font.ttf"},
+        {"--data-dir", ""},
+        {"--data-dir"},
+        {"--check-data", "--headless"},
+        {"--check-data", "--reset"},
+        {"--kill-at-second", "-1", "--headless"},
+    };
+    for (const auto& args : cases) {
+        const Parsed p = parse(args);
+        std::string line;
+        for (const auto& a : args) line += a + " ";
+        EXPECT_FALSE(p.result.options) << line;
+        EXPECT_EQ(p.result.exitCode, 2) << line;
+        EXPECT_FALSE(p.err.empty()) << line;
+    }
+}
+
+TEST(CommandLine, HelpListsTheOptionsButNotTheHiddenOne) {
+    const Parsed p = parse({"--help"});
+    EXPECT_FALSE(p.result.options);
+    EXPECT_EQ(p.result.exitCode, 0);
+    for (const char* option : {"--data-dir", "--assets", "--headless", "--autoplay", "--levels", "--max-seconds",
+                               "--seed", "--screenshot", "--frames", "--check-data", "--reset", "--font", "--help",
+                               "--version"})
+        EXPECT_NE(p.out.find(option), std::string::npos) << option;
+    EXPECT_EQ(p.out.find("kill"), std::string::npos);
+
+    const Parsed v = parse({"--version"});
+    EXPECT_EQ(v.result.exitCode, 0);
+    EXPECT_EQ(v.out.rfind("floatpark ", 0), 0u) << v.out;
+}
+
+}  // namespace
+}  // namespace fp
