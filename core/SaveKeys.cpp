@@ -1,0 +1,127 @@
+#include "core/SaveKeys.h"
+
+#include "platform/engine.h"
+#include "platform/numbers.h"
+
+namespace fp::SaveKeys {
+
+int IntKey::read() const { return store().getInt(name, absent); }
+void IntKey::write(int value) const { store().setInt(name, value); }
+float FloatKey::read() const { return store().getFloat(name, absent); }
+void FloatKey::write(float value) const { store().setFloat(name, value); }
+
+std::string pumpKey(std::string_view objectName) { return std::string(objectName) + "Prod"; }
+std::string slideKey(std::string_view objectName) { return std::string(objectName) + "Slide"; }
+std::string slideSoldKey(int id) { return formatInt(id) + "SlideisSold"; }
+int readSlideSold(int id) { return store().getInt(slideSoldKey(id), 0); }
+void writeSlideSold(int id, int value) { store().setInt(slideSoldKey(id), value); }
+
+namespace {
+
+// Parses the first kinds.size() fields of `text`; false when there are too few or one is not a
+// number of its kind.
+bool parseInto(std::string_view text, std::string_view kinds, std::vector<double>& out) {
+    const std::vector<std::string> parts = split(text, '_');
+    if (parts.size() < kinds.size()) return false;
+    out.clear();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] == 'i') {
+            auto v = parseInt(parts[i]);
+            if (!v) return false;
+            out.push_back(*v);
+        } else {
+            auto v = parseFloat(parts[i]);
+            if (!v) return false;
+            out.push_back(*v);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<double> readFields(std::string_view key, std::string_view absent, std::string_view kinds) {
+    std::vector<double> out;
+    const std::string stored = store().getString(key, absent);
+    if (parseInto(stored, kinds, out)) return out;
+    debugLog().warning("saved value \"" + std::string(key) + "\" = \"" + stored +
+                       "\" cannot be read; using \"" + std::string(absent) + "\"");
+    if (parseInto(absent, kinds, out)) return out;
+    // Only a caller asking for more fields than its own absent value has gets here.
+    return std::vector<double>(kinds.size(), 0.0);
+}
+
+std::string joinFields(std::initializer_list<std::string> fields) {
+    return join(std::vector<std::string>(fields), '_');
+}
+
+std::string scaled(float value, float scale) { return formatScaled(value, scale); }
+std::string field(int value) { return formatInt(value); }
+
+int readLevel(std::string_view key, std::string_view absent) {
+    return static_cast<int>(readFields(key, absent, "i")[0]);
+}
+
+PlayerValue readPlayer() {
+    auto f = readFields(Player.name, Player.absent, "ii");
+    return {static_cast<int>(f[0]), static_cast<int>(f[1])};
+}
+
+void writePlayer(const PlayerValue& v) {
+    store().setString(Player.name, joinFields({field(v.level), field(v.maxItem)}));
+}
+
+PumpValue readPump(std::string_view objectName) {
+    auto f = readFields(pumpKey(objectName), PumpAbsent, "iiif");
+    return {static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2]),
+            static_cast<float>(f[3]) / 10.0f};
+}
+
+void writePump(std::string_view objectName, const PumpValue& v) {
+    store().setString(pumpKey(objectName), joinFields({field(v.level), field(v.inputCapacity),
+                                                       field(v.outputCapacity), scaled(v.productionTime, 10)}));
+}
+
+BoxesAreaValue readBoxesArea() {
+    auto f = readFields(BoxesArea.name, BoxesArea.absent, "if");
+    return {static_cast<int>(f[0]), static_cast<float>(f[1]) / 100.0f};
+}
+
+void writeBoxesArea(const BoxesAreaValue& v) {
+    store().setString(BoxesArea.name, joinFields({field(v.level), scaled(v.delay, 100)}));
+}
+
+SlideValue readSlide(std::string_view objectName, std::string_view absent) {
+    auto f = readFields(slideKey(objectName), absent, "ii");
+    return {static_cast<int>(f[0]), static_cast<int>(f[1])};
+}
+
+void writeSlide(std::string_view objectName, const SlideValue& v) {
+    store().setString(slideKey(objectName), joinFields({field(v.level), field(v.inputCapacity)}));
+}
+
+HireValue readHire(const TextKey& key) {
+    auto f = readFields(key.name, key.absent, "ii");
+    return {static_cast<int>(f[0]), static_cast<int>(f[1])};
+}
+
+void writeHire(const TextKey& key, int count) { store().setString(key.name, "1_" + field(count)); }
+
+WorkerValue readWorker(const TextKey& key, std::string_view absent) {
+    auto f = readFields(key.name, absent, "ifi");
+    return {static_cast<int>(f[0]), static_cast<float>(f[1]) / 10.0f, static_cast<int>(f[2])};
+}
+
+void writeWorker(const TextKey& key, const WorkerValue& v) {
+    store().setString(key.name, joinFields({field(v.level), scaled(v.speed, 10), field(v.maxItem)}));
+}
+
+void clearForNextLevel() {
+    const int level = PlayerLevel.read();
+    const int sound = SoundOn.read();
+    store().clear();
+    PlayerLevel.write(level + 1);
+    SoundOn.write(sound);
+}
+
+}  // namespace fp::SaveKeys

@@ -1,0 +1,74 @@
+#pragma once
+// Turns the character's contacts with tagged zones into calls on those zones, under the
+// carrying condition and the standing-still rule; loads the carrying limit.
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "platform/visuals.h"
+#include "player/PlayerInventory.h"
+
+namespace fp {
+
+class Producer;
+class BoxzoneManager;
+class Purchase;
+class SlideController;
+class Trash;
+class IceCreamStand;
+class CashRegister;
+class PlayerPool;
+class VipFloatProducer;
+
+class PlayerManager : public Component {
+public:
+    Handle<PlayerInventory> inventory;
+    // Carry collected notes on the stack (and pay with them).
+    bool isMoneyStackable = false;
+    // The balance while isMoneyStackable, else 0; takers add it to the carrying limit.
+    int stackableCoin = 0;
+    // Length of the move direction at the last purchase-zone stay.
+    float currentSpeed = 0;
+    int level = 0;
+    int maxLevel = 3;
+    Handle<MoveController> characterController;
+    // Pivot used to compute headings.
+    Handle<SceneObject> child;
+    Handle<Joystick> characterMovement;
+    Handle<Body> rigid;
+    Handle<Volume> coll;
+    Handle<Animator> anim;
+    Handle<MoveController> playerController;
+
+    static void describe(FieldList<PlayerManager>& f);
+
+    void onCreated() override;
+    void onFirstActive() override;
+    void onFrame() override;
+    void onEntered(Volume& other) override;
+    void onStays(Volume& other) override;
+    void onLeft(Volume& other) override;
+    void onCollided(Volume& other) override;
+
+    // The count of items is below the limit plus the carried balance.
+    bool canCarryMore() const;
+    // The joystick is released: the move direction has length exactly 0.
+    bool isStandingStill() const;
+
+private:
+    Routine SlideGuard();
+    void collectMoney(SceneObject& money, bool mayStack);
+
+    Handle<Producer> producer;
+    Handle<BoxzoneManager> boxManager;
+    Handle<Purchase> purchase;
+    Handle<SlideController> slide;
+    Handle<Trash> trash;
+    Handle<IceCreamStand> iceCreamStand;
+    Handle<CashRegister> cashStand;
+    Handle<PlayerPool> pool;
+    Handle<VipFloatProducer> vipArea;
+    int oldCount = 0;
+    bool isSlide = false;
+};
+
+}  // namespace fp

@@ -1,0 +1,23 @@
+#pragma once
+// The scene-wide one-shot sound player (the buy sound of purchase zones).
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/visuals.h"
+
+namespace fp {
+
+class SoundManager : public Component {
+public:
+    static inline Handle<SoundManager> SharedInstance;
+
+    static void describe(FieldList<SoundManager>& f) { (void)f; }
+    void onFirstActive() override;
+    // Plays the clip once, over whatever is already playing.
+    void PlaySound(const std::string& clip);
+
+private:
+    Handle<SoundSource> source;
+};
+
+}  // namespace fp
