@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
         return fail(4, "this build has no window front end; run with --headless");
 #endif
 
+    fp::registerGameComponents();
     std::error_code ec;
     const fs::path assets = options.assets ? fs::absolute(*options.assets) : defaultAssets(argv[0]);
     if (!fs::is_directory(assets, ec)) return fail(3, assets.string() + ": assets folder not found");
@@ -89,7 +90,6 @@ int main(int argc, char** argv) {
         return fail(3, e.what());
     }
 
-    fp::registerGameComponents();
     fp::Services services{dataDir, assets, *store, *analytics, log};
     int code = 0;
     if (options.headless) {
