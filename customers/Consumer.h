@@ -1,0 +1,57 @@
+#pragma once
+// One customer figure: looks at the slide while waiting, rides when it has claimed a ring,
+// queues at the register, pays for its group and lets the waiting members close up.
+#include <string>
+#include <vector>
+
+#include "core/ObjectType.h"
+#include "platform/engine.h"
+#include "platform/nav.h"
+#include "platform/visuals.h"
+
+namespace fp {
+
+class ConsumerGroup;
+class Mission;
+class SlideController;
+
+// Turns `who` toward `target` from `self`'s current rotation by frame time × `speed` (at most
+// all the way); horizontally only unless `withY`.
+void turnToward(const SceneObject& self, SceneObject& who, Vec3 target, float speed, bool withY);
+
+class Consumer : public Component {
+public:
+    Handle<ConsumerGroup> myGroup;
+    Handle<Mission> mission;
+    Handle<SlideController> slide;
+    Handle<ObjectType> ring;
+    Handle<WalkAgent> agent;
+    Handle<Animator> anim;
+    std::vector<Handle<SceneObject>> bodys;
+    Handle<SceneObject> empty;
+    float stoppingDistance = 0;
+    int moneyValuePerObject = 0;
+    Handle<SoundSource> source;
+    std::string slideSound = "slide";
+
+    static void describe(FieldList<Consumer>& f);
+    void onCreated() override;
+    void onFirstActive() override;
+    void onEnabled() override;
+    void onFrame() override;
+
+    void LookTarget(SceneObject& lookTarget, SceneObject& who, float speed, bool withY);
+    void LookTarget(Vec3 lookTarget, SceneObject& who, float speed, bool withY);
+    void GetCashLine();
+    Routine TryToPayRegister();
+    void DecreaseStoppingDistance();
+    Routine SlideDelay();
+
+    // Number of notes a group worth `value` pays with notes of `perNote` (0 when perNote is 0).
+    static int NotesFor(int value, int perNote);
+
+private:
+    void SetRunning();
+};
+
+}  // namespace fp
