@@ -1,12 +1,19 @@
 #include "app/core/checkdata.h"
 
-#include <cstdio>
+#include "platform/engine.h"
+#include "platform/loader.h"
 
 namespace fp {
 
-int runCheckData(const std::filesystem::path& assets) {
-    // Until the scene loader lands there is nothing to check with; say so rather than pass.
-    std::fprintf(stderr, "floatpark: %s: the data checker is not built yet\n", assets.c_str());
+int runCheckData(const std::filesystem::path& assets, std::FILE* out, std::FILE* err) {
+    // Checking writes nothing anywhere: the engine's services are the in-memory ones.
+    Engine engine({}, assets);
+    const std::vector<std::string> problems = checkAllScenes(engine);
+    for (const std::string& problem : problems) std::fprintf(out, "%s\n", problem.c_str());
+    std::fflush(out);
+    if (problems.empty()) return 0;
+    std::fprintf(err, "floatpark: %zu file%s of %s refused\n", problems.size(), problems.size() == 1 ? "" : "s",
+                 assets.c_str());
     return 3;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/engine.h"
+#include "platform/loader.h"
 
 namespace fp {
 
@@ -67,6 +68,7 @@ std::string levelCompletedLine(int level, double seconds) {
 int runHeadless(const Options& options, Services& services) {
     SilentSound sound;
     Engine engine(EngineServices{&services.store, &services.analytics, &services.log, &sound}, services.assets);
+    installSceneLoader(engine);
     try {
         engine.loadSceneList();
     } catch (const LoadError& e) {

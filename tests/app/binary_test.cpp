@@ -55,6 +55,13 @@ Outcome runProgram(const std::vector<std::string>& args, const std::map<std::str
     return run;
 }
 
+// The smallest assets folder a run starts from: one empty scene.
+void writeMinimalAssets(const fs::path& dir) {
+    fs::create_directories(dir);
+    test::writeFile(dir / "scenes.json", R"({"scenes": ["empty.json"]})");
+    test::writeFile(dir / "empty.json", R"({"objects": []})");
+}
+
 // A headless run that stops at once, with the assets given.
 std::vector<std::string> briefRun(const fs::path& dataDir, const fs::path& assets) {
     return {"--headless", "--max-seconds", "0.1", "--data-dir", dataDir.string(), "--assets", assets.string()};
@@ -90,9 +97,11 @@ TEST(Program, ADataDirThatCannotBeMadeExitsWith3BeforePlaying) {
 
 TEST(Program, TheDataDirComesFromTheEnvironmentAndIsPrivate) {
     TempDir dir;
+    writeMinimalAssets(dir / "assets");
     const fs::path home = dir / "home";
-    const Outcome r = runProgram({"--headless", "--max-seconds", "0.1", "--assets", dir.path().string()},
+    const Outcome r = runProgram({"--headless", "--max-seconds", "0.1", "--assets", (dir / "assets").string()},
                              {{"FLOATPARK_DATA", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", home.string()}});
+    EXPECT_EQ(r.code, 0) << r.err;
     const fs::path data = home / ".local/share/floatpark";
     EXPECT_TRUE(fs::exists(data / "progress.db")) << r.err;
     EXPECT_TRUE(fs::exists(data / "debug.log"));
@@ -124,12 +133,14 @@ TEST(Program, AProgressFileHeldByAnotherGameExitsWith3AndIsKept) {
 }
 
 TEST(Program, ACorruptProgressFileIsMovedAsideAndTheRunGoesOnAsOnAFreshDir) {
-    TempDir fresh, dir;
-    const Outcome baseline = runProgram(briefRun(fresh.path(), dir.path()));
+    TempDir fresh, dir, assets;
+    writeMinimalAssets(assets.path());
+    const Outcome baseline = runProgram(briefRun(fresh.path(), assets.path()));
+    EXPECT_EQ(baseline.code, 0) << baseline.err;
 
     test::writeFile(dir / "progress.db", "garbage that is not a database");
     test::writeFile(dir / "progress.db-wal", "wal");
-    const Outcome r = runProgram(briefRun(dir.path(), dir.path()));
+    const Outcome r = runProgram(briefRun(dir.path(), assets.path()));
     EXPECT_EQ(r.code, baseline.code) << r.err;
     EXPECT_EQ(r.out, baseline.out);
 
@@ -145,6 +156,24 @@ TEST(Program, ACorruptProgressFileIsMovedAsideAndTheRunGoesOnAsOnAFreshDir) {
     EXPECT_NE(r.err.find((dir / "progress.db").string()), std::string::npos) << r.err;
     const std::string log = test::readFile(dir / "debug.log");
     EXPECT_NE(log.find(aside), std::string::npos) << log;
+}
+
+TEST(Program, CheckDataListsEachRefusedFileAndExitsWith3) {
+    TempDir assets;
+    writeMinimalAssets(assets.path());
+    const Outcome good = runProgram({"--check-data", "--assets", assets.path().string()});
+    EXPECT_EQ(good.code, 0) << good.err;
+    EXPECT_EQ(good.out, "");
+
+    test::writeFile(assets / "scenes.json", R"({"scenes": ["empty.json", "bad.json"]})");
+    test::writeFile(assets / "bad.json", R"({"objects": [{"name": "x", "components": [{"type": "NoSuchKind"}]}]})");
+    const Outcome bad = runProgram({"--check-data", "--assets", assets.path().string()});
+    EXPECT_EQ(bad.code, 3);
+    EXPECT_EQ(bad.out, (assets / "bad.json").string() + ": /objects/0/components/0/type: unknown component \"NoSuchKind\"\n");
+
+    const Outcome missing = runProgram({"--check-data", "--assets", (assets / "nowhere").string()});
+    EXPECT_EQ(missing.code, 3);
+    EXPECT_NE(missing.err.find("nowhere"), std::string::npos);
 }
 
 TEST(Program, WithoutADisplayAWindowedRunExitsWith4AndSuggestsHeadless) {
