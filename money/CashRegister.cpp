@@ -1,0 +1,116 @@
+#include "money/CashRegister.h"
+
+#include "core/GameManager.h"
+#include "money/MoneyMover.h"
+#include "money/ObjectPool.h"
+#include "platform/input.h"
+#include "platform/physics.h"
+#include "player/PlayerInventory.h"
+
+namespace fp {
+
+void CashRegister::describe(FieldList<CashRegister>& f) {
+    f.add("maxVisibleMoney", &CashRegister::maxVisibleMoney);
+    f.add("playerArea", &CashRegister::playerArea);
+    f.add("moneySpawnPos", &CashRegister::moneySpawnPos);
+    f.add("queueLoc", &CashRegister::queueLoc);
+    f.add("isPlayerNearby", &CashRegister::isPlayerNearby);
+    f.add("hasCashier", &CashRegister::hasCashier);
+}
+
+void CashRegister::onFirstActive() { moveTimer = GameManager::objectMoveTime; }
+
+void CashRegister::onFrame() {
+    if (keyDown('K')) AddTestMoney();
+}
+
+bool CashRegister::CanTakeMoney() const { return isPlayerNearby || hasCashier; }
+
+void CashRegister::AddMoneyToStack(MoneyMover& _moneyMover) {
+    SceneObject& note = _moneyMover.object();
+    // A limit below zero is read as no limit: there would be no shown note to merge into.
+    if (currentMoney < maxVisibleMoney || maxVisibleMoney <= 0 || moneys.empty()) {
+        note.setLocalRotation(Quat::identity());
+        note.setLocalScale(Vec3{1, 1, 1});
+        moneys.push_back(_moneyMover);
+        currentMoney += 1;
+        SortMoney(static_cast<int>(moneys.size()) - 1);
+        return;
+    }
+    // Full: the note flies onto a shown note and its worth joins that one.
+    int a = maxVisibleMoney <= 1 ? 0 : random().rangeInt(0, maxVisibleMoney - 1);
+    a = std::min(a, static_cast<int>(moneys.size()) - 1);
+    MoneyMover* into = moneys[static_cast<size_t>(a)].get();
+    note.setLocalRotation(Quat::identity());
+    Handle<SceneObject> flying = note;
+    Vec3 to = into ? into->object().position() : note.position();
+    tween::move(note, to, moveTimer).onComplete([flying] {
+        if (flying) flying->setActive(false);
+    });
+    if (into) into->moneyValue += _moneyMover.moneyValue;
+}
+
+void CashRegister::SortMoney(int pos) {
+    if (pos < 0 || static_cast<size_t>(pos) >= moneys.size()) return;
+    MoneyMover* note = moneys[static_cast<size_t>(pos)].get();
+    if (!note) return;
+    const SceneObject& anchor = moneySpawnPos ? *moneySpawnPos : object();
+    int column = pos % 2, row = (pos / 2) % 3, layer = pos / 6;
+    Vec3 target = anchor.position() - anchor.forward() * (0.85f * static_cast<float>(column)) -
+                  anchor.right() * (0.45f * static_cast<float>(row)) + anchor.up() * (0.17f * static_cast<float>(layer));
+    tween::move(note->object(), target, moveTimer);
+    tween::rotateY(note->object(), object().eulerAngles().y, moveTimer);
+}
+
+void CashRegister::GetItem(PlayerInventory& _player) { TakeOutRoutine(_player); }
+
+Routine CashRegister::TakeOutRoutine(Handle<PlayerInventory> player) {
+    Handle<SceneObject> target = player ? &player->object() : nullptr;
+    while (!moneys.empty()) {
+        Handle<MoneyMover> note = moneys.back();
+        currentMoney -= 1;
+        moneys.pop_back();
+        if (note) {
+            note->object().setParent(nullptr);
+            tween::cancel(note->object());
+            FlyOutRoutine(note, target);
+        }
+        co_await wait(0.1);
+    }
+}
+
+Routine CashRegister::FlyOutRoutine(Handle<MoneyMover> note, Handle<SceneObject> target) {
+    Random& r = random();
+    float x = r.range(-1, 1), y = r.range(2, 2.5f), z = r.range(-1, 1);
+    SceneObject& obj = note->object();
+    tween::move(obj, obj.position() + Vec3{x, y, z}, 0.5f);
+    tween::rotate(obj, r.rotation().eulerAngles(), 0.5f);
+    co_await wait(0.45);
+    if (!note) co_return;
+    tween::cancel(note->object());
+    if (target) note->SetTarget(*target);
+}
+
+void CashRegister::AddTestMoney() {
+    ObjectPool* pool = ObjectPool::SharedInstance.get();
+    if (!pool) return;
+    for (int i = 0; i < 50; ++i) {
+        SceneObject* note = pool->GetPooledObject(ObjectPool::kRegisterNote);
+        if (!note) return;
+        note->setPosition(object().position() + Vec3::up());
+        note->setActive(true);
+        if (MoneyMover* m = note->get<MoneyMover>()) AddMoneyToStack(*m);
+    }
+}
+
+void CashierColliderArea::describe(FieldList<CashierColliderArea>& f) { f.add("mainCash", &CashierColliderArea::mainCash); }
+
+void CashierColliderArea::onEntered(Volume& other) {
+    if (other.object().tag == "Player" && mainCash) mainCash->isPlayerNearby = true;
+}
+
+void CashierColliderArea::onLeft(Volume& other) {
+    if (other.object().tag == "Player" && mainCash) mainCash->isPlayerNearby = false;
+}
+
+}  // namespace fp

@@ -1,0 +1,54 @@
+#pragma once
+// The cash register: groups pay notes onto its stack; the player collects the stack.
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace fp {
+
+class MoneyMover;
+class PlayerInventory;
+class ConsumerGroup;
+class Volume;
+
+class CashRegister : public Component {
+public:
+    int currentMoney = 0;
+    // Most notes shown; 0 means no limit.
+    int maxVisibleMoney = 0;
+    Handle<SceneObject> playerArea;
+    std::vector<Handle<MoneyMover>> moneys;
+    Handle<SceneObject> moneySpawnPos;
+    Handle<SceneObject> queueLoc;
+    std::vector<Handle<ConsumerGroup>> consumerList;
+    float moveTimer = 0.1f;
+    bool isPlayerNearby = false;
+    bool hasCashier = false;
+
+    static void describe(FieldList<CashRegister>& f);
+    void onFirstActive() override;
+    void onFrame() override;
+
+    bool CanTakeMoney() const;
+    void AddMoneyToStack(MoneyMover& _moneyMover);
+    void SortMoney(int pos);
+    // Starts one take-out routine for that player.
+    void GetItem(PlayerInventory& _player);
+    void AddTestMoney();
+
+private:
+    Routine TakeOutRoutine(Handle<PlayerInventory> player);
+    Routine FlyOutRoutine(Handle<MoneyMover> note, Handle<SceneObject> target);
+};
+
+// On the serving zone: tells the register whether the player stands there.
+class CashierColliderArea : public Component {
+public:
+    Handle<CashRegister> mainCash;
+
+    static void describe(FieldList<CashierColliderArea>& f);
+    void onEntered(Volume& other) override;
+    void onLeft(Volume& other) override;
+};
+
+}  // namespace fp

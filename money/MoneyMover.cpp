@@ -1,0 +1,79 @@
+#include "money/MoneyMover.h"
+
+#include "money/ObjectPool.h"
+
+namespace fp {
+
+void MoneyMover::describe(FieldList<MoneyMover>& f) {
+    f.add("speed", &MoneyMover::speed);
+    f.add("moneyValue", &MoneyMover::moneyValue);
+    f.add("rb", &MoneyMover::rb);
+    f.add("pasiveMoney", &MoneyMover::pasiveMoney);
+}
+
+void MoneyMover::onCreated() {
+    for (Volume* v : object().getAll<Volume>())
+        if (v->shape == Volume::Shape::Sphere && v->isTrigger) {
+            sphereColl = v;
+            break;
+        }
+    type = object().get<ObjectType>();
+    if (!rb) rb = object().get<Body>();
+}
+
+void MoneyMover::onEnabled() {
+    if (pasiveMoney) return;
+    object().layer = kThrownLayer;
+    if (sphereColl) sphereColl->setEnabled(true);
+    if (Body* body = rb.get()) {
+        body->setKinematic(false);
+        Random& r = random();
+        float a = r.range(-0.6f, 0.6f), b = r.range(1, 1.5f), c = r.range(-0.6f, 0.6f);
+        float d = r.range(-0.6f, 0.6f), e = r.range(1, 1.5f), g = r.range(-0.6f, 0.6f);
+        body->addForce(Vec3{a, b, c} * 175);
+        body->addTorque(Vec3{d, e, g} * 75);
+    }
+}
+
+void MoneyMover::onDisabled() {
+    if (pasiveMoney) {
+        object().setLocalScale(Vec3{1, 1, 1});
+        hasTarget = false;
+        moneyValue = 1;
+    } else {
+        if (freshSpawn) freshSpawn = false;
+        else if (rb) rb->setVelocity(Vec3{});
+        if (ObjectPool* pool = ObjectPool::SharedInstance.get()) pool->activeMoneyCount -= 1;
+    }
+    hasTarget = false;
+}
+
+void MoneyMover::onFrame() {
+    if (!hasTarget) return;
+    SceneObject* target = playerTransform.get();
+    if (!target) return;
+    Vec3 goal = target->position() + Vec3::up();
+    object().setPosition(moveToward(object().position(), goal, speed * static_cast<float>(deltaTime())));
+}
+
+void MoneyMover::onEntered(Volume& other) {
+    if (pasiveMoney || other.object().tag != "Player") return;
+    // Once attracted the sphere is off: later entries through other volumes change nothing.
+    if (sphereColl && !sphereColl->enabled()) return;
+    if (sphereColl) sphereColl->setEnabled(false);
+    playerTransform = other.object();
+    hasTarget = true;
+}
+
+void MoneyMover::SetTarget(SceneObject& target) {
+    playerTransform = target;
+    hasTarget = true;
+}
+
+void MoneyMover::PrepareForStack() {
+    if (rb) rb->setKinematic(true);
+    hasTarget = false;
+    object().layer = kCarriedLayer;
+}
+
+}  // namespace fp

@@ -1,0 +1,35 @@
+#pragma once
+// One money note: passive on stacks, or active when thrown (physics and attraction).
+#include "core/ObjectType.h"
+#include "platform/engine.h"
+#include "platform/physics.h"
+
+namespace fp {
+
+class MoneyMover : public Component {
+public:
+    Handle<SceneObject> playerTransform;
+    float speed = 15;
+    int moneyValue = 1;
+    bool hasTarget = false;
+    Handle<ObjectType> type;
+    Handle<Body> rb;
+    bool freshSpawn = true;
+    Handle<Volume> sphereColl;
+    bool pasiveMoney = false;
+
+    static constexpr int kThrownLayer = 6;
+    static constexpr int kCarriedLayer = 10;
+
+    static void describe(FieldList<MoneyMover>& f);
+    void onCreated() override;
+    void onEnabled() override;
+    void onDisabled() override;
+    void onFrame() override;
+    void onEntered(Volume& other) override;
+
+    void SetTarget(SceneObject& target);
+    void PrepareForStack();
+};
+
+}  // namespace fp

@@ -1,0 +1,105 @@
+#include "money/ObjectPool.h"
+
+namespace fp {
+
+void ObjectPool::describe(FieldList<ObjectPool>& f) {
+    f.add("objects", &ObjectPool::objects);
+    f.add("amountPool", &ObjectPool::amountPool);
+    f.add("maxVisibleMoney", &ObjectPool::maxVisibleMoney);
+}
+
+void ObjectPool::onCreated() {
+    isNotEnough = true;
+    SharedInstance = this;
+    lists.assign(objects.size(), {});
+    for (size_t j = 0; j < objects.size(); ++j) {
+        int amount = j < amountPool.size() ? amountPool[j] : 0;
+        for (int n = 0; n < amount; ++n) {
+            SceneObject* copy = makeCopy(static_cast<int>(j));
+            if (!copy) break;
+            copy->setActive(false);
+        }
+    }
+    // Switching the thrown-note copies off above counted the counter down.
+    activeMoneyCount = 0;
+}
+
+bool ObjectPool::validIndex(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < objects.size() && static_cast<size_t>(index) < lists.size();
+}
+
+SceneObject* ObjectPool::makeCopy(int index) {
+    SceneObject* tmpl = objects[static_cast<size_t>(index)].get();
+    if (!tmpl) return nullptr;
+    SceneObject& copy = scene().copy(*tmpl, &object());
+    lists[static_cast<size_t>(index)].push_back(copy);
+    return &copy;
+}
+
+SceneObject* ObjectPool::GetPooledObject(int _index) {
+    if (!validIndex(_index)) return nullptr;
+    for (const Handle<SceneObject>& h : lists[static_cast<size_t>(_index)]) {
+        SceneObject* o = h.get();
+        if (o && !o->activeInHierarchy()) {
+            o->setPosition(Vec3{100, 100, 100});
+            return o;
+        }
+    }
+    if (!isNotEnough) return nullptr;
+    SceneObject* grown = makeCopy(_index);
+    if (grown) grown->setActive(true);
+    return grown;
+}
+
+SceneObject* ObjectPool::GetPooledActiveObject(int _index) {
+    if (!validIndex(_index)) return nullptr;
+    auto& list = lists[static_cast<size_t>(_index)];
+    for (size_t k = 0; k < list.size(); ++k) {
+        Handle<SceneObject> h = list[k];
+        if (h && h->activeInHierarchy()) {
+            h->setActive(false);
+            list.erase(list.begin() + static_cast<long>(k));
+            list.push_back(h);
+            return h.get();
+        }
+    }
+    return nullptr;
+}
+
+SceneObject* ObjectPool::GetPooledEffect(int _index, float _delay) {
+    if (!validIndex(_index)) return nullptr;
+    for (const Handle<SceneObject>& h : lists[static_cast<size_t>(_index)]) {
+        if (h && !h->activeInHierarchy()) {
+            ShowRoutine(h, _delay);
+            return h.get();
+        }
+    }
+    if (!isNotEnough || _index == 0 || _index == 13) return nullptr;
+    Handle<SceneObject> grown = makeCopy(_index);
+    if (grown) ShowRoutine(grown, _delay);
+    return grown.get();
+}
+
+Routine ObjectPool::ShowRoutine(Handle<SceneObject> obj, float delay) {
+    obj->setActive(true);
+    co_await wait(delay);
+    if (obj) obj->setActive(false);
+}
+
+SceneObject* ObjectPool::GetPooledObject2(int _index) {
+    if (!validIndex(_index)) return nullptr;
+    auto& list = lists[static_cast<size_t>(_index)];
+    if (list.empty()) {
+        if (!isNotEnough) return nullptr;
+        SceneObject* tmpl = objects[static_cast<size_t>(_index)].get();
+        if (!tmpl) return nullptr;
+        SceneObject& copy = scene().copy(*tmpl, &object());
+        copy.setActive(false);
+        return &copy;
+    }
+    Handle<SceneObject> first = list.front();
+    list.erase(list.begin());
+    return first.get();
+}
+
+}  // namespace fp

@@ -1,0 +1,65 @@
+#include "production/BoxzoneManager.h"
+
+#include "core/GameManager.h"
+#include "core/ObjectType.h"
+#include "money/ObjectPool.h"
+#include "player/PlayerInventory.h"
+#include "core/SaveKeys.h"
+
+namespace fp {
+
+void BoxzoneManager::describe(FieldList<BoxzoneManager>& f) {
+    f.add("gettinObjectDelay", &BoxzoneManager::gettinObjectDelay);
+    f.add("level", &BoxzoneManager::level);
+    f.add("maxLevel", &BoxzoneManager::maxLevel);
+    f.add("coolDownImage", &BoxzoneManager::coolDownImage);
+}
+
+void BoxzoneManager::onFirstActive() {
+    objectMoveTime = GameManager::objectMoveTime;
+    SaveKeys::BoxesAreaValue saved = SaveKeys::readBoxesArea();
+    level = saved.level;
+    gettinObjectDelay = saved.delay;
+}
+
+void BoxzoneManager::GetItem(PlayerInventory& player) { GetItemRoutine(player); }
+
+Routine BoxzoneManager::GetItemRoutine(Handle<PlayerInventory> player) {
+    if (player->boxPickupTimer < gettinObjectDelay) co_return;
+    if (player->isPlayer && static_cast<int>(player->items.size()) < player->maxItem - 1) {
+        currentTime = 0;
+        gettingItem = true;
+    }
+    ObjectPool* pool = ObjectPool::SharedInstance.get();
+    SceneObject* box = pool ? pool->GetPooledObject(ObjectPool::kBox) : nullptr;
+    if (!box) co_return;
+    box->setActive(true);
+    Handle<ObjectType> record = box->get<ObjectType>();
+    box->setPosition(object().position());
+    box->setParent(player->item.get());
+    box->setLocalRotation(Quat::identity());
+    tween::moveLocal(*box, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.15f),
+                     objectMoveTime);
+    if (player->isPlayer) player->playClip(player->pickupItemSound);
+    if (record) player->items.push_back(record);
+    player->boxPickupTimer = 0;
+    co_await wait(objectMoveTime);
+}
+
+void BoxzoneManager::onFrame() {
+    if (!gettingItem) return;
+    currentTime += static_cast<float>(deltaTime());
+    Image* image = coolDownImage.get();
+    if (currentTime < gettinObjectDelay) {
+        if (image) {
+            if (!image->enabled()) image->setEnabled(true);
+            image->fillAmount = currentTime / gettinObjectDelay;
+        }
+    } else {
+        gettingItem = false;
+        currentTime = 0;
+        if (image && image->enabled()) image->setEnabled(false);
+    }
+}
+
+}  // namespace fp

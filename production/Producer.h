@@ -1,0 +1,82 @@
+#pragma once
+// A pump machine: boxes in, inflated rings out.
+#include <string>
+#include <vector>
+
+#include "core/ObjectType.h"
+#include "core/Types.h"
+#include "platform/engine.h"
+#include "platform/visuals.h"
+
+namespace fp {
+
+class PumpObject;
+class PlayerManager;
+class PlayerInventory;
+
+class Producer : public Component {
+public:
+    using ItemList = std::vector<Handle<ObjectType>>;
+
+    Handle<SceneObject> deflatedObject;
+    Handle<ObjectType> product;
+    Handle<Effect> pumpEffect;
+    Handle<Effect> boxDisolveEffect;
+    bool isSideObject = false;
+    float productionTime = 3.5f;
+    int inputCapacity = 3;
+    int outputCapacity = 3;
+    int level = 0;
+    int maxLevel = 5;
+    bool isProducing = false;
+    bool isOutputCapacityFull = false;
+    bool canProduce = false;
+    ItemList inputObjects;
+    ItemList outputObjects;
+    Types::Type inputType = Types::Type::BOX;
+    Handle<SceneObject> inputArea;
+    Handle<SceneObject> outputArea;
+    Handle<SceneObject> inputPos;
+    Handle<SceneObject> outputPos;
+    Handle<SceneObject> transformPos;
+    Handle<SceneObject> pumpTransform;
+    Handle<PumpObject> pumpObject;
+    float objectMoveTime = 0.1f;
+    float pumpTimer = 0.5f;
+    bool gettingItem = false;
+    bool addingObject = false;
+    float animSpeed = 1;
+    Handle<SceneObject> singleRing;
+    Handle<SceneObject> multipleRing;
+    Vec3 originalScale{1, 1, 1};
+    Handle<ObjectType> deflatedObjectType;
+    bool isBanana = false;
+    float offSet = 0.3f;
+    bool isMachineActive = false;
+
+    static void describe(FieldList<Producer>& f);
+    void onFirstActive() override;
+    void onFrame() override;
+
+    // Offers a holder's stack to the input pile; `player` is none for workers.
+    void AddObject(ItemList& playerItems, PlayerManager* player);
+    // Hands the top product to `player` when it has room for one more.
+    void GetItem(PlayerInventory& player, int stackableCoin);
+    void Unbox(ObjectType& type);
+    void Convert(ObjectType& type);
+    // Pre-fills the input with four deflated rings.
+    void Upgrade();
+    void StartProcuding();
+
+    // The saved text under this machine's name.
+    std::string saveKey() const;
+
+private:
+    Routine AddRoutine(ItemList* playerItems, Handle<PlayerManager> player);
+    Routine GetItemRoutine(Handle<PlayerInventory> player, int stackableCoin);
+    Routine UnboxRoutine(Handle<ObjectType> box);
+    Routine ConvertRoutine(Handle<ObjectType> ring);
+    Vec3 inputSlot(const ObjectType& obj, size_t count) const;
+};
+
+}  // namespace fp
