@@ -4,35 +4,20 @@
 
 namespace fp {
 
-void MoneyMover::describe(FieldList<MoneyMover>& f) {
-    f.add("speed", &MoneyMover::speed);
-    f.add("moneyValue", &MoneyMover::moneyValue);
-    f.add("rb", &MoneyMover::rb);
-    f.add("pasiveMoney", &MoneyMover::pasiveMoney);
-}
-
 void MoneyMover::onCreated() {
-    for (Volume* v : object().getAll<Volume>())
-        if (v->shape == Volume::Shape::Sphere && v->isTrigger) {
-            sphereColl = v;
-            break;
-        }
+    findPhysicsParts();
     type = object().get<ObjectType>();
-    if (!rb) rb = object().get<Body>();
 }
 
 void MoneyMover::onEnabled() {
     if (pasiveMoney) return;
     object().layer = kThrownLayer;
     if (sphereColl) sphereColl->setEnabled(true);
-    if (Body* body = rb.get()) {
-        body->setKinematic(false);
-        Random& r = random();
-        float a = r.range(-0.6f, 0.6f), b = r.range(1, 1.5f), c = r.range(-0.6f, 0.6f);
-        float d = r.range(-0.6f, 0.6f), e = r.range(1, 1.5f), g = r.range(-0.6f, 0.6f);
-        body->addForce(Vec3{a, b, c} * 175);
-        body->addTorque(Vec3{d, e, g} * 75);
-    }
+    setBodyKinematic(false);
+    Random& r = random();
+    float a = r.range(-0.6f, 0.6f), b = r.range(1, 1.5f), c = r.range(-0.6f, 0.6f);
+    float d = r.range(-0.6f, 0.6f), e = r.range(1, 1.5f), g = r.range(-0.6f, 0.6f);
+    push(Vec3{a, b, c} * 175, Vec3{d, e, g} * 75);
 }
 
 void MoneyMover::onDisabled() {
@@ -42,7 +27,7 @@ void MoneyMover::onDisabled() {
         moneyValue = 1;
     } else {
         if (freshSpawn) freshSpawn = false;
-        else if (rb) rb->setVelocity(Vec3{});
+        else stopBody();
         if (ObjectPool* pool = ObjectPool::SharedInstance.get()) pool->activeMoneyCount -= 1;
     }
     hasTarget = false;
@@ -71,7 +56,7 @@ void MoneyMover::SetTarget(SceneObject& target) {
 }
 
 void MoneyMover::PrepareForStack() {
-    if (rb) rb->setKinematic(true);
+    setBodyKinematic(true);
     hasTarget = false;
     object().layer = kCarriedLayer;
 }

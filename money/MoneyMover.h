@@ -30,6 +30,14 @@ public:
 
     void SetTarget(SceneObject& target);
     void PrepareForStack();
+
+private:
+    // The body and volume calls (MoneyMoverBody.cpp).
+    void findPhysicsParts();
+    void setBodyKinematic(bool kinematic);
+    // One ordinary force and torque for the next physics step.
+    void push(Vec3 force, Vec3 torque);
+    void stopBody();
 };
 
 }  // namespace fp
