@@ -2,5 +2,4 @@
 namespace fp {
 class ComponentRegistry;
 void registerPhysicsComponents(ComponentRegistry&) {}
-void registerNavComponents(ComponentRegistry&) {}
 }  // namespace fp

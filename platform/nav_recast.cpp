@@ -1,0 +1,822 @@
+// The navigation world: a Recast mesh traced from the scene's walkable and solid visuals, Detour
+// paths over it, and this game's own steering along them (braking to the stopping distance,
+// giving way by avoidance priority, pushing apart overlapping agents).
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <DetourPathCorridor.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/nav.h"
+#include "platform/scene.h"
+#include "platform/visuals.h"
+
+namespace fp {
+namespace {
+
+constexpr int kMaxPath = 256;
+constexpr int kMaxCorners = 4;
+constexpr unsigned short kWalkFlag = 1;
+// How far ahead an agent starts steering around one it gives way to.
+constexpr float kLookAhead = 0.4f;
+// Slowest an agent creeps while braking, so that it always arrives.
+constexpr float kCreepSpeed = 0.25f;
+constexpr float kArrived = 1e-4f;
+constexpr float kReplanPeriod = 1.0f;
+
+// ---- geometry ----
+
+struct Geometry {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    int walkableTris = 0;
+    float cosSlope = 0.6f;
+
+    int vertex(Vec3 p) {
+        verts.push_back(p.x);
+        verts.push_back(p.y);
+        verts.push_back(p.z);
+        return static_cast<int>(verts.size() / 3 - 1);
+    }
+    // One triangle; `inside` is a point inside the solid it bounds (the normal points away from
+    // it), or null for a two-sided surface.
+    void tri(Vec3 a, Vec3 b, Vec3 c, const Vec3* inside, bool walkable) {
+        Vec3 n = cross(b - a, c - a);
+        float len = n.length();
+        if (len < 1e-9f) return;
+        float up;
+        if (inside) {
+            Vec3 mid = (a + b + c) / 3.0f;
+            if (dot(n, mid - *inside) < 0) n = -n;
+            up = n.y / len;
+        } else {
+            up = std::fabs(n.y) / len;
+        }
+        bool walk = walkable && up >= cosSlope;
+        tris.push_back(vertex(a));
+        tris.push_back(vertex(b));
+        tris.push_back(vertex(c));
+        areas.push_back(walk ? RC_WALKABLE_AREA : RC_NULL_AREA);
+        if (walk) ++walkableTris;
+    }
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3* inside, bool walkable) {
+        tri(a, b, c, inside, walkable);
+        tri(a, c, d, inside, walkable);
+    }
+};
+
+void addShape(Geometry& g, const SceneObject& obj, const Visual& v) {
+    bool walk = v.walkable;
+    Vec3 h = v.size * 0.5f;
+    auto at = [&](float x, float y, float z) { return obj.toWorld(v.offset + Vec3{x, y, z}); };
+    switch (v.shape) {
+        case Visual::Shape::None:
+            return;
+        case Visual::Shape::Plane: {
+            g.quad(at(-h.x, 0, -h.z), at(h.x, 0, -h.z), at(h.x, 0, h.z), at(-h.x, 0, h.z), nullptr, walk);
+            return;
+        }
+        case Visual::Shape::Box: {
+            Vec3 c[8];
+            for (int i = 0; i < 8; ++i) c[i] = at(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
+            Vec3 inside = obj.toWorld(v.offset);
+            static constexpr int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+            for (const auto& f : faces) g.quad(c[f[0]], c[f[1]], c[f[2]], c[f[3]], &inside, walk);
+            return;
+        }
+        case Visual::Shape::Ramp: {
+            // Low edge at -z on the bottom, high edge at +z on the top.
+            Vec3 a0 = at(-h.x, -h.y, -h.z), a1 = at(h.x, -h.y, -h.z);
+            Vec3 b0 = at(-h.x, -h.y, h.z), b1 = at(h.x, -h.y, h.z);
+            Vec3 t0 = at(-h.x, h.y, h.z), t1 = at(h.x, h.y, h.z);
+            Vec3 inside = at(0, -h.y / 3, h.z / 3);
+            g.quad(a0, a1, b1, b0, &inside, walk);
+            g.quad(a0, a1, t1, t0, &inside, walk);
+            g.quad(b0, b1, t1, t0, &inside, walk);
+            g.tri(a0, b0, t0, &inside, walk);
+            g.tri(a1, b1, t1, &inside, walk);
+            return;
+        }
+        case Visual::Shape::Cylinder:
+        case Visual::Shape::Sphere:
+        case Visual::Shape::Capsule:
+        case Visual::Shape::Torus: {
+            constexpr int kSides = 12;
+            Vec3 inside = obj.toWorld(v.offset);
+            Vec3 top = at(0, h.y, 0), bottom = at(0, -h.y, 0);
+            for (int i = 0; i < kSides; ++i) {
+                float a = 2 * kPi * static_cast<float>(i) / kSides;
+                float b = 2 * kPi * static_cast<float>(i + 1) / kSides;
+                Vec3 p0 = at(h.x * std::sin(a), h.y, h.z * std::cos(a));
+                Vec3 p1 = at(h.x * std::sin(b), h.y, h.z * std::cos(b));
+                Vec3 q0 = at(h.x * std::sin(a), -h.y, h.z * std::cos(a));
+                Vec3 q1 = at(h.x * std::sin(b), -h.y, h.z * std::cos(b));
+                g.tri(top, p0, p1, &inside, walk);
+                g.tri(bottom, q0, q1, &inside, walk);
+                g.quad(p0, p1, q1, q0, &inside, walk);
+            }
+            return;
+        }
+    }
+}
+
+// ---- agents ----
+
+struct Entry {
+    WalkAgent* agent = nullptr;
+    size_t serial = 0;  // registration order
+    dtPathCorridor corridor;
+    bool live = false;
+    dtPolyRef ref = 0;  // 0: off the mesh (or no mesh)
+    Vec3 pos{};         // where the agent stands on the mesh
+    Vec3 seen{};        // the object's position as last seen or written
+    unsigned version = ~0u;
+    unsigned destSerial = 0;
+    bool planned = false;
+    float curSpeed = 0;
+    float replanTimer = 0;
+    // Scratch of one step.
+    Vec3 dir{};
+    float allowed = 0;
+    float step = 0;
+    bool wantsMove = false;
+    bool avoided = false;
+    bool endIsTarget = false;  // the walk ends on the corridor's end, not short of it
+    int ncorners = 0;
+    float corners[kMaxCorners * 3] = {};
+    unsigned char cornerFlags[kMaxCorners] = {};
+    Vec3 push{};
+    Vec3 before{};
+};
+
+Vec3 v3(const float* f) { return {f[0], f[1], f[2]}; }
+Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
+
+class RecastNavWorld final : public NavWorld {
+public:
+    RecastNavWorld() { filter_.setIncludeFlags(kWalkFlag); }
+    ~RecastNavWorld() override { freeMesh(); }
+
+    void build(Scene& scene) override {
+        scene_ = &scene;
+        // Agents that were enabled before this world was installed.
+        for (SceneObject* o : scene.objects())
+            for (WalkAgent* a : o->getAll<WalkAgent>())
+                if (a->backendWorld != this && a->isActiveAndEnabled()) agentChanged(*a);
+        rebuild();
+    }
+
+    void step(Scene& scene, double dtD) override {
+        if (!built_) build(scene);
+        if (dirty_) rebuild();
+        float dt = static_cast<float>(dtD);
+        if (dt <= 0) return;
+        live_.clear();
+        for (auto& e : entries_)
+            if (e->live) live_.push_back(e.get());
+        for (Entry* e : live_) {
+            sync(*e);
+            steer(*e, dt);
+        }
+        findPairs();
+        avoid();
+        for (Entry* e : live_) {
+            e->before = e->pos;
+            if (e->wantsMove) move(*e);
+        }
+        separate();
+        for (Entry* e : live_) writeBack(*e, dt);
+    }
+
+    Vec3 nearestPoint(Vec3 p) const override {
+        dtPolyRef ref = 0;
+        Vec3 q;
+        if (mesh_ && locate(p, ref, q)) return q;
+        return p;
+    }
+
+    bool isOnMesh(Vec3 p, float tolerance) const override {
+        if (!mesh_) return false;
+        float c[3] = {p.x, p.y, p.z};
+        float ext[3] = {tolerance, tolerance + settings.maxClimb, tolerance};
+        dtPolyRef ref = 0;
+        float q[3];
+        query_->findNearestPoly(c, ext, &filter_, &ref, q);
+        return ref && distance(v3(q), p) <= tolerance;
+    }
+
+    void agentChanged(WalkAgent& a) override {
+        Entry& e = entryOf(a);
+        bool enabled = a.isActiveAndEnabled() && !a.object().isDestroyed();
+        if (enabled != e.live) {
+            e.live = enabled;
+            e.curSpeed = 0;
+            a.velocity_ = {};
+            if (enabled) {
+                e.destSerial = a.destinationSerial_;
+                if (built_) relocate(e, a.object().position(), true);
+                return;
+            }
+        }
+        if (a.destinationSerial_ != e.destSerial) {
+            e.destSerial = a.destinationSerial_;
+            if (!built_) return;
+            if (e.live) {
+                sync(e);
+                plan(e);
+            } else {
+                resolve(a);
+            }
+        }
+    }
+
+    void agentWarped(WalkAgent& a, Vec3 p) override {
+        Entry& e = entryOf(a);
+        if (built_ && e.live) {
+            e.curSpeed = 0;
+            relocate(e, p, true);
+        } else {
+            a.object().setPosition(p);
+        }
+    }
+
+    void agentRemoved(WalkAgent& a) override {
+        auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->agent == &a; });
+        if (it != entries_.end()) entries_.erase(it);
+        a.backend = nullptr;
+        a.backendWorld = nullptr;
+    }
+
+    void surfaceActivated(SceneObject& obj, bool) override {
+        if (!built_ || dirty_) return;
+        for (const Visual* v : obj.getAll<Visual>())
+            if (v->walkable || v->solid) dirty_ = true;
+    }
+
+    bool hasMesh() const override { return mesh_ != nullptr; }
+    int polygonCount() const override { return polyCount_; }
+
+    std::vector<Vec3> findPath(Vec3 from, Vec3 to) const override {
+        std::vector<Vec3> out;
+        if (!mesh_) return out;
+        dtPolyRef a = 0, b = 0;
+        Vec3 pa, pb;
+        if (!locate(from, a, pa) || !locate(to, b, pb)) return out;
+        dtPolyRef path[kMaxPath];
+        int n = 0;
+        query_->findPath(a, b, &pa.x, &pb.x, &filter_, path, &n, kMaxPath);
+        if (n == 0) return out;
+        Vec3 end = pb;
+        if (path[n - 1] != b) query_->closestPointOnPoly(path[n - 1], &pb.x, &end.x, nullptr);
+        float pts[kMaxPath * 3];
+        int np = 0;
+        query_->findStraightPath(&pa.x, &end.x, path, n, pts, nullptr, nullptr, &np, kMaxPath);
+        for (int i = 0; i < np; ++i) out.push_back(v3(pts + 3 * i));
+        return out;
+    }
+
+private:
+    // ---- the mesh ----
+
+    void freeMesh() {
+        dtFreeNavMeshQuery(query_);
+        dtFreeNavMesh(mesh_);
+        query_ = nullptr;
+        mesh_ = nullptr;
+        polyCount_ = 0;
+    }
+
+    void rebuild() {
+        built_ = true;
+        dirty_ = false;
+        freeMesh();
+        if (scene_) buildMesh(*scene_);
+        // Every agent finds its place and its path on the new mesh.
+        for (auto& e : entries_) {
+            WalkAgent& a = *e->agent;
+            e->destSerial = a.destinationSerial_;
+            if (e->live) {
+                relocate(*e, a.object().position(), true);
+            } else {
+                e->ref = 0;
+                e->planned = false;
+                e->corridor.reset(0, &e->pos.x);
+                if (a.hasDestination_) resolve(a);
+            }
+        }
+    }
+
+    void buildMesh(Scene& scene) {
+        Geometry g;
+        g.cosSlope = std::cos(settings.maxSlope * kDegToRad);
+        for (SceneObject* o : scene.objects()) {
+            if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+            for (const Visual* v : o->getAll<Visual>())
+                if (v->walkable || v->solid) addShape(g, *o, *v);
+        }
+        if (g.walkableTris == 0) return;  // open space
+        const int nv = static_cast<int>(g.verts.size() / 3);
+        const int nt = static_cast<int>(g.areas.size());
+
+        float bmin[3], bmax[3];
+        rcCalcBounds(g.verts.data(), nv, bmin, bmax);
+        const float extent = std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]);
+        const float cs = std::max(settings.cellSize, extent / 1000.0f);
+        const float ch = std::max({settings.cellHeight, (bmax[1] - bmin[1] + settings.agentHeight + 1) / 8000.0f,
+                                   settings.agentHeight / 250.0f});
+        bmin[0] -= 2 * cs;
+        bmin[2] -= 2 * cs;
+        bmax[0] += 2 * cs;
+        bmax[2] += 2 * cs;
+        // A flat surface comes out on the top of the cell it lies in: place the grid a hair above
+        // whole cells, so that surfaces at whole multiples of the cell height come out exact.
+        bmin[1] = (std::floor(bmin[1] / ch) - 1) * ch + 0.05f * ch;
+        bmax[1] += settings.agentHeight + ch;
+
+        rcConfig cfg{};
+        cfg.cs = cs;
+        cfg.ch = ch;
+        rcVcopy(cfg.bmin, bmin);
+        rcVcopy(cfg.bmax, bmax);
+        rcCalcGridSize(cfg.bmin, cfg.bmax, cs, &cfg.width, &cfg.height);
+        cfg.walkableSlopeAngle = settings.maxSlope;
+        cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
+        cfg.walkableClimb = static_cast<int>(std::floor(settings.maxClimb / ch));
+        cfg.walkableRadius = static_cast<int>(std::ceil(std::max(0.0f, settings.agentRadius) / cs));
+        cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+        cfg.maxSimplificationError = 1.3f;
+        cfg.minRegionArea = 4;
+        cfg.mergeRegionArea = 400;
+        cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+        cfg.detailSampleDist = cs * 6;
+        cfg.detailSampleMaxError = ch;
+
+        rcContext ctx(false);
+        struct Owned {
+            rcHeightfield* hf = rcAllocHeightfield();
+            rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+            rcContourSet* cset = rcAllocContourSet();
+            rcPolyMesh* pmesh = rcAllocPolyMesh();
+            rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+            ~Owned() {
+                rcFreeHeightField(hf);
+                rcFreeCompactHeightfield(chf);
+                rcFreeContourSet(cset);
+                rcFreePolyMesh(pmesh);
+                rcFreePolyMeshDetail(dmesh);
+            }
+        } m;
+        if (!m.hf || !m.chf || !m.cset || !m.pmesh || !m.dmesh) return;
+        if (!rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return;
+        if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), g.areas.data(), nt, *m.hf, cfg.walkableClimb))
+            return;
+        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *m.hf);
+        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf);
+        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *m.hf);
+        if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf)) return;
+        if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return;
+        if (!rcBuildDistanceField(&ctx, *m.chf)) return;
+        if (!rcBuildRegions(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return;
+        if (!rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset)) return;
+        if (!rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return;
+        if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
+            return;
+        if (m.pmesh->npolys == 0) return;
+        for (int i = 0; i < m.pmesh->npolys; ++i)
+            m.pmesh->flags[i] = m.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+        dtNavMeshCreateParams p{};
+        p.verts = m.pmesh->verts;
+        p.vertCount = m.pmesh->nverts;
+        p.polys = m.pmesh->polys;
+        p.polyAreas = m.pmesh->areas;
+        p.polyFlags = m.pmesh->flags;
+        p.polyCount = m.pmesh->npolys;
+        p.nvp = m.pmesh->nvp;
+        p.detailMeshes = m.dmesh->meshes;
+        p.detailVerts = m.dmesh->verts;
+        p.detailVertsCount = m.dmesh->nverts;
+        p.detailTris = m.dmesh->tris;
+        p.detailTriCount = m.dmesh->ntris;
+        p.walkableHeight = settings.agentHeight;
+        p.walkableRadius = settings.agentRadius;
+        p.walkableClimb = settings.maxClimb;
+        rcVcopy(p.bmin, m.pmesh->bmin);
+        rcVcopy(p.bmax, m.pmesh->bmax);
+        p.cs = cfg.cs;
+        p.ch = cfg.ch;
+        p.buildBvTree = true;
+        unsigned char* data = nullptr;
+        int size = 0;
+        if (!dtCreateNavMeshData(&p, &data, &size)) return;
+        dtNavMesh* mesh = dtAllocNavMesh();
+        if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
+            dtFree(data);
+            dtFreeNavMesh(mesh);
+            return;
+        }
+        dtNavMeshQuery* query = dtAllocNavMeshQuery();
+        if (!query || dtStatusFailed(query->init(mesh, 4096))) {
+            dtFreeNavMeshQuery(query);
+            dtFreeNavMesh(mesh);
+            return;
+        }
+        mesh_ = mesh;
+        query_ = query;
+        polyCount_ = m.pmesh->npolys;
+        for (int i = 0; i < 3; ++i) halfSize_[i] = (m.pmesh->bmax[i] - m.pmesh->bmin[i]) * 0.5f + 1;
+    }
+
+    // The nearest polygon and point of the mesh, searching wider and wider.
+    bool locate(Vec3 p, dtPolyRef& ref, Vec3& out) const {
+        const float near[3] = {0.5f, settings.maxClimb + 2, 0.5f};
+        const float mid[3] = {4, 8, 4};
+        const float* tries[3] = {near, mid, halfSize_};
+        float c[3] = {p.x, p.y, p.z};
+        for (const float* ext : tries) {
+            float q[3];
+            ref = 0;
+            query_->findNearestPoly(c, ext, &filter_, &ref, q);
+            if (ref) {
+                out = v3(q);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // ---- agent bookkeeping ----
+
+    Entry& entryOf(WalkAgent& a) {
+        if (a.backend && a.backendWorld == this) return *static_cast<Entry*>(a.backend);
+        auto e = std::make_unique<Entry>();
+        e->agent = &a;
+        e->serial = nextSerial_++;
+        e->corridor.init(kMaxPath);
+        e->pos = e->seen = a.object().position();
+        e->destSerial = a.destinationSerial_ - 1;  // unseen
+        a.backend = e.get();
+        a.backendWorld = this;
+        entries_.push_back(std::move(e));
+        return *entries_.back();
+    }
+
+    void resolve(WalkAgent& a) {
+        if (!a.hasDestination_) return;
+        dtPolyRef ref = 0;
+        Vec3 q;
+        a.destination_ = mesh_ && locate(a.requested_, ref, q) ? q : a.requested_;
+    }
+
+    // The object was moved from outside (or the agent is put on the mesh): stand where it is now.
+    void relocate(Entry& e, Vec3 p, bool write) {
+        WalkAgent& a = *e.agent;
+        e.ref = 0;
+        e.pos = p;
+        if (mesh_) {
+            Vec3 q;
+            if (locate(p, e.ref, q)) e.pos = q;
+            e.corridor.reset(e.ref, &e.pos.x);
+        }
+        a.onMesh_ = !mesh_ || e.ref != 0;
+        e.seen = p;
+        if (write && distance(p, e.pos) > 1e-6f) {
+            a.object().setPosition(e.pos);
+            e.seen = e.pos;
+        }
+        e.version = a.object().transformVersion();
+        plan(e);
+    }
+
+    void sync(Entry& e) {
+        SceneObject& o = e.agent->object();
+        unsigned v = o.transformVersion();
+        if (v == e.version) return;
+        e.version = v;
+        Vec3 p = o.position();
+        if (distance(p, e.seen) <= 1e-4f) return;  // turned, or moved back to where it was
+        e.curSpeed = 0;
+        relocate(e, p, false);
+    }
+
+    void plan(Entry& e) {
+        WalkAgent& a = *e.agent;
+        e.planned = false;
+        e.replanTimer = kReplanPeriod;
+        if (!a.hasDestination_) {
+            a.remaining_ = 0;
+            if (mesh_ && e.ref) e.corridor.reset(e.ref, &e.pos.x);
+            return;
+        }
+        if (!mesh_) {
+            a.destination_ = a.requested_;
+            a.remaining_ = distance(e.pos, a.destination_);
+            e.planned = true;
+            return;
+        }
+        dtPolyRef destRef = 0;
+        Vec3 dest;
+        if (!locate(a.requested_, destRef, dest)) {
+            a.destination_ = a.requested_;
+            return;
+        }
+        a.destination_ = dest;
+        a.remaining_ = distance(e.pos, dest);
+        if (!e.ref) return;
+        dtPolyRef path[kMaxPath];
+        int n = 0;
+        query_->findPath(e.ref, destRef, &e.pos.x, &dest.x, &filter_, path, &n, kMaxPath);
+        if (n == 0) return;
+        Vec3 target = dest;
+        if (path[n - 1] != destRef) query_->closestPointOnPoly(path[n - 1], &dest.x, &target.x, nullptr);
+        e.corridor.reset(e.ref, &e.pos.x);
+        e.corridor.setCorridor(&target.x, path, n);
+        e.planned = true;
+    }
+
+    // ---- one step ----
+
+    void steer(Entry& e, float dt) {
+        WalkAgent& a = *e.agent;
+        e.wantsMove = false;
+        e.avoided = false;
+        e.endIsTarget = false;
+        e.allowed = 0;
+        e.dir = {};
+        e.ncorners = 0;
+        if (!a.hasDestination_) {
+            e.curSpeed = 0;
+            return;
+        }
+        if (!e.planned) {
+            e.curSpeed = 0;
+            e.replanTimer -= dt;
+            if (e.replanTimer <= 0) {
+                if (mesh_ && !e.ref) relocate(e, a.object().position(), false);
+                else plan(e);
+            }
+            if (!e.planned) return;
+        }
+        Vec3 end, steerTo;
+        float pathLen;
+        if (mesh_) {
+            end = v3(e.corridor.getTarget());
+            dtPolyRef polys[kMaxCorners];
+            e.ncorners = e.corridor.findCorners(e.corners, e.cornerFlags, polys, kMaxCorners, query_, &filter_);
+            if (e.ncorners == 0) {
+                pathLen = distance(e.pos, end);
+                steerTo = end;
+                e.endIsTarget = true;
+            } else {
+                Vec3 prev = e.pos;
+                pathLen = 0;
+                for (int i = 0; i < e.ncorners; ++i) {
+                    Vec3 c = v3(e.corners + 3 * i);
+                    pathLen += distance(prev, c);
+                    prev = c;
+                }
+                if (!(e.cornerFlags[e.ncorners - 1] & DT_STRAIGHTPATH_END)) pathLen += distance(prev, end);
+                steerTo = v3(e.corners);
+                e.endIsTarget = e.ncorners == 1 && (e.cornerFlags[0] & DT_STRAIGHTPATH_END);
+            }
+        } else {
+            end = a.destination_;
+            pathLen = distance(e.pos, end);
+            steerTo = end;
+            e.endIsTarget = true;
+        }
+        float gap = distance(end, a.destination_);
+        a.remaining_ = pathLen + gap;
+        float stop = std::max(0.0f, a.stoppingDistance);
+        e.allowed = std::min(pathLen, pathLen + gap - stop);
+        if (e.allowed <= kArrived) {
+            e.allowed = 0;
+            e.curSpeed = 0;
+            // A walk that ended short of an unreachable destination looks again now and then.
+            if (gap > stop + 0.01f) {
+                e.replanTimer -= dt;
+                if (e.replanTimer <= 0) plan(e);
+            }
+            return;
+        }
+        // Only a walk limited by the corridor's end (not by the stopping distance) lands on it.
+        if (stop > gap + kArrived) e.endIsTarget = false;
+        Vec3 d = steerTo - e.pos;
+        if (d.length() < 1e-5f) return;
+        e.dir = d.normalized();
+        float want = a.isStopped ? 0.0f : std::max(0.0f, a.speed);
+        if (a.acceleration > 0 && want > 0) {
+            float brake = std::sqrt(2 * a.acceleration * e.allowed);
+            want = std::min(want, std::max(brake, std::min(want, kCreepSpeed)));
+            e.curSpeed = std::min(want, e.curSpeed + a.acceleration * dt);
+        } else {
+            e.curSpeed = want;
+        }
+        e.step = std::min(e.curSpeed * dt, e.allowed);
+        e.wantsMove = e.step > 0;
+    }
+
+    struct Pair {
+        Entry* a;
+        Entry* b;
+    };
+
+    void findPairs() {
+        pairs_.clear();
+        sorted_ = live_;
+        std::sort(sorted_.begin(), sorted_.end(), [](const Entry* a, const Entry* b) {
+            if (a->pos.x != b->pos.x) return a->pos.x < b->pos.x;
+            return a->serial < b->serial;
+        });
+        float maxR = 0;
+        for (Entry* e : sorted_) maxR = std::max(maxR, e->agent->radius);
+        const float range = 2 * maxR + kLookAhead + 0.1f;
+        for (size_t i = 0; i < sorted_.size(); ++i) {
+            Entry* a = sorted_[i];
+            for (size_t j = i + 1; j < sorted_.size(); ++j) {
+                Entry* b = sorted_[j];
+                if (b->pos.x - a->pos.x > range) break;
+                float dz = b->pos.z - a->pos.z;
+                if (std::fabs(dz) > range) continue;
+                float dy = std::fabs(b->pos.y - a->pos.y);
+                if (dy > std::max(a->agent->height, b->agent->height)) continue;
+                if (a->serial < b->serial) pairs_.push_back({a, b});
+                else pairs_.push_back({b, a});
+            }
+        }
+        std::sort(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) {
+            if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
+            return x.b->serial < y.b->serial;
+        });
+    }
+
+    // `self` steers around `other`, which it gives way to (or shares the way with).
+    static void steerAround(Entry& self, const Entry& other) {
+        if (!self.wantsMove) return;
+        Vec3 dh = flat(self.dir);
+        float dl = dh.length();
+        if (dl < 1e-5f) return;
+        dh = dh / dl;
+        Vec3 r = flat(other.pos - self.pos);
+        float dist = r.length();
+        float minD = self.agent->radius + other.agent->radius;
+        float range = minD + kLookAhead;
+        if (dist >= range) return;
+        Vec3 rn = dist > 1e-5f ? r / dist : dh;
+        float along = dot(dh, rn);
+        if (along <= 0) return;  // beside or behind
+        float w = std::clamp((range - dist) / kLookAhead, 0.0f, 1.0f);
+        Vec3 side{rn.z, 0, -rn.x};
+        if (dot(side, dh) < 0) side = -side;
+        Vec3 out = dh - rn * (along * w);
+        // Head on: step aside to the right, the same way every time.
+        if (out.length() < 0.3f) {
+            if (std::fabs(dot(side, dh)) < 1e-3f) side = Vec3{dh.z, 0, -dh.x};
+            out += side * (0.3f * w);
+        }
+        out = out.normalized();
+        self.dir = Vec3{out.x, 0, out.z};
+        self.avoided = true;
+    }
+
+    void avoid() {
+        for (const Pair& p : pairs_) {
+            int pa = p.a->agent->avoidancePriority, pb = p.b->agent->avoidancePriority;
+            if (pb <= pa) steerAround(*p.a, *p.b);
+            if (pa <= pb) steerAround(*p.b, *p.a);
+        }
+    }
+
+    // The point `dist` along the corners from the agent's position.
+    Vec3 alongPath(const Entry& e, float dist) const {
+        Vec3 prev = e.pos;
+        for (int i = 0; i < e.ncorners; ++i) {
+            Vec3 c = v3(e.corners + 3 * i);
+            float seg = distance(prev, c);
+            if (dist <= seg || i == e.ncorners - 1) {
+                if (seg < 1e-6f) return c;
+                return prev + (c - prev) * (std::min(dist, seg) / seg);
+            }
+            dist -= seg;
+            prev = c;
+        }
+        return prev;
+    }
+
+    void moveTo(Entry& e, Vec3 target) {
+        if (mesh_) {
+            if (!e.ref) return;
+            e.corridor.movePosition(&target.x, query_, &filter_);
+            e.pos = v3(e.corridor.getPos());
+            e.ref = e.corridor.getFirstPoly();
+        } else {
+            e.pos = target;
+        }
+    }
+
+    void move(Entry& e) {
+        bool reachesEnd = e.step >= e.allowed - kArrived;
+        Vec3 target;
+        if (e.avoided) target = e.pos + e.dir * e.step;
+        else if (mesh_ && e.ncorners > 0) target = alongPath(e, e.step);
+        else target = e.pos + e.dir * e.step;
+        moveTo(e, target);
+        if (reachesEnd && e.endIsTarget && !e.avoided) {
+            // Land exactly on the end of the walk.
+            Vec3 end = mesh_ ? v3(e.corridor.getTarget()) : e.agent->destination_;
+            if (distance(e.pos, end) < 0.05f) {
+                e.pos = end;
+                if (mesh_) e.corridor.reset(e.corridor.getLastPoly(), &end.x);
+                if (mesh_) e.ref = e.corridor.getFirstPoly();
+            }
+        }
+    }
+
+    void separate() {
+        bool any = false;
+        for (Entry* e : live_) e->push = {};
+        for (const Pair& p : pairs_) {
+            Entry& a = *p.a;
+            Entry& b = *p.b;
+            Vec3 r = flat(a.pos - b.pos);  // from b to a
+            float dist = r.length();
+            float minD = a.agent->radius + b.agent->radius;
+            if (dist >= minD) continue;
+            Vec3 n;
+            if (dist > 1e-5f) {
+                n = r / dist;
+            } else {
+                // Standing on the same spot: part along a direction fixed by the pair.
+                uint32_t h = static_cast<uint32_t>(a.serial * 2654435761u) ^ static_cast<uint32_t>(b.serial * 40503u);
+                float ang = static_cast<float>(h % 360u) * kDegToRad;
+                n = {std::sin(ang), 0, std::cos(ang)};
+            }
+            float overlap = minD - dist;
+            int pa = a.agent->avoidancePriority, pb = b.agent->avoidancePriority;
+            if (pa < pb) b.push -= n * overlap;
+            else if (pb < pa) a.push += n * overlap;
+            else {
+                a.push += n * (overlap * 0.5f);
+                b.push -= n * (overlap * 0.5f);
+            }
+            any = true;
+        }
+        if (!any) return;
+        for (Entry* e : live_) {
+            if (e->push.lengthSquared() < 1e-12f) continue;
+            float len = e->push.length();
+            float maxPush = std::max(0.05f, e->agent->radius);
+            if (len > maxPush) e->push = e->push * (maxPush / len);
+            moveTo(*e, e->pos + e->push);
+        }
+    }
+
+    void writeBack(Entry& e, float dt) {
+        WalkAgent& a = *e.agent;
+        SceneObject& o = a.object();
+        Vec3 moved = e.pos - e.before;
+        a.velocity_ = moved / dt;
+        a.onMesh_ = !mesh_ || e.ref != 0;
+        if (e.pos != e.seen) {
+            o.setPosition(e.pos);
+            e.seen = e.pos;
+        }
+        if (a.updateRotation) {
+            Vec3 v = flat(a.velocity_);
+            if (v.length() > 0.1f && e.wantsMove) {
+                Quat want = Quat::lookRotation(v.normalized());
+                Quat now = o.rotation();
+                Quat next = rotateToward(now, want, a.angularSpeed * dt);
+                if (!(next == now)) o.setRotation(next);
+            }
+        }
+        e.version = o.transformVersion();
+    }
+
+    Scene* scene_ = nullptr;
+    bool built_ = false;
+    bool dirty_ = false;
+    dtNavMesh* mesh_ = nullptr;
+    dtNavMeshQuery* query_ = nullptr;
+    dtQueryFilter filter_;
+    int polyCount_ = 0;
+    float halfSize_[3] = {1, 1, 1};
+    std::vector<std::unique_ptr<Entry>> entries_;
+    size_t nextSerial_ = 0;
+    std::vector<Entry*> live_, sorted_;
+    std::vector<Pair> pairs_;
+};
+
+}  // namespace
+
+std::unique_ptr<NavWorld> makeNavWorld() { return std::make_unique<RecastNavWorld>(); }
+
+}  // namespace fp

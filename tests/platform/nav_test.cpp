@@ -1,0 +1,263 @@
+// Walking agents on the navigation mesh: paths around obstacles, stopping, giving way, geometry
+// switched on later, disabled agents, destinations off the mesh, teleports and repeatability.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/nav.h"
+#include "platform/visuals.h"
+
+namespace fp {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct NavScene {
+    Engine engine;
+    Scene& scene = engine.newScene("nav");
+    NavScene() { scene.setNav(makeNavWorld()); }
+
+    // A walkable slab whose top face is at height `top`.
+    SceneObject& floor(Vec3 centre, float sx, float sz, float top = 0) {
+        auto& o = scene.create("floor");
+        o.setPosition({centre.x, top - 0.5f, centre.z});
+        auto& v = o.add<Visual>();
+        v.size = {sx, 1, sz};
+        v.walkable = true;
+        return o;
+    }
+    SceneObject& wall(Vec3 centre, Vec3 size) {
+        auto& o = scene.create("wall");
+        o.setPosition(centre);
+        auto& v = o.add<Visual>();
+        v.size = size;
+        v.solid = true;
+        return o;
+    }
+    WalkAgent& agent(Vec3 at, float stop = 0, int priority = 50) {
+        auto& o = scene.create("agent");
+        o.setPosition(at);
+        auto& a = o.add<WalkAgent>();
+        a.stoppingDistance = stop;
+        a.avoidancePriority = priority;
+        return a;
+    }
+    void run(double seconds) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) engine.step(kFrame);
+    }
+    // Steps until `done` holds (true) or the time is up (false).
+    template <class F>
+    bool runUntil(double seconds, F done) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) {
+            engine.step(kFrame);
+            if (done()) return true;
+        }
+        return false;
+    }
+};
+
+float flatDistance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+TEST(Nav, WalksAroundAnObstacleAndStopsAtItsStoppingDistance) {
+    for (float stop : {0.0f, 0.75f, 2.25f}) {
+        SCOPED_TRACE(stop);
+        NavScene t;
+        t.floor({0, 0, 0}, 20, 20);
+        t.wall({0, 1, 0}, {8, 2, 1});
+        WalkAgent& a = t.agent({0, 0, -5}, stop);
+        t.scene.start();
+        ASSERT_TRUE(t.scene.nav()->hasMesh());
+        const Vec3 goal{0, 0, 5};
+        a.setDestination(goal);
+        float walked = 0;
+        Vec3 last = a.object().position();
+        bool crossedWall = false;
+        for (int i = 0; i < 60 * 15; ++i) {
+            t.engine.step(kFrame);
+            Vec3 p = a.object().position();
+            walked += distance(p, last);
+            last = p;
+            if (std::fabs(p.x) < 4 && std::fabs(p.z) < 0.5f) crossedWall = true;
+        }
+        Vec3 p = a.object().position();
+        EXPECT_FALSE(crossedWall);
+        EXPECT_GT(walked, 10 - stop + 2) << "went through the wall instead of around it";
+        EXPECT_LE(distance(p, a.destination()), stop + 0.01f);
+        EXPECT_GE(distance(p, a.destination()), stop - 0.05f) << "walked past its stopping distance";
+        EXPECT_NEAR(a.remainingDistance(), stop, 0.01f);
+        EXPECT_EQ(a.velocity(), Vec3{});
+        if (stop == 0) {
+            EXPECT_LE(distance(p, goal), 0.01f);
+        }
+    }
+}
+
+TEST(Nav, TurnsWithTheWalkUnlessToldNotTo) {
+    for (bool turn : {true, false}) {
+        NavScene t;
+        t.floor({0, 0, 0}, 20, 20);
+        WalkAgent& a = t.agent({0, 0, 0});
+        a.updateRotation = turn;
+        t.scene.start();
+        a.setDestination({5, 0, 0});  // along +x: a quarter turn to the right
+        t.run(0.5);
+        float yaw = a.object().eulerAngles().y;
+        EXPECT_NEAR(yaw, turn ? 90 : 0, turn ? 1 : 1e-3);
+    }
+}
+
+TEST(Nav, PlatformActivatedAfterLoadBecomesReachable) {
+    NavScene t;
+    t.floor({0, 0, 0}, 10, 10);
+    SceneObject& island = t.floor({0, 0, 9}, 4, 8);  // touches the far edge of the floor
+    island.setActive(false);
+    WalkAgent& a = t.agent({0, 0, -3});
+    t.scene.start();
+    const Vec3 goal{0, 0, 10};
+    a.setDestination(goal);
+    EXPECT_LT(a.destination().z, 5.0f) << "the inactive island is not part of the mesh";
+    t.run(4);
+    EXPECT_LT(a.object().position().z, 5.0f);
+
+    island.setActive(true);
+    t.run(0.1);  // the mesh is rebuilt before the next step
+    EXPECT_LE(distance(a.destination(), goal), 0.01f);
+    EXPECT_TRUE(t.runUntil(5, [&] { return distance(a.object().position(), goal) <= 0.01f; }));
+
+    // Switched off again, the agent cannot stay on it: it is put back on the floor.
+    island.setActive(false);
+    t.run(0.2);
+    EXPECT_LT(a.object().position().z, 5.0f);
+}
+
+TEST(Nav, LowerPriorityNumberPassesFirstThroughACorridor) {
+    struct Case {
+        int west, east;
+    };
+    for (Case c : {Case{10, 60}, Case{60, 10}}) {
+        SCOPED_TRACE(testing::Message() << c.west << " vs " << c.east);
+        NavScene t;
+        t.floor({0, 0, 0}, 24, 12);
+        // A corridor along x, wide enough for one agent only.
+        t.wall({0, 1, 1.1f}, {8, 2, 1});
+        t.wall({0, 1, -1.1f}, {8, 2, 1});
+        WalkAgent& west = t.agent({-7, 0, 0}, 0, c.west);
+        WalkAgent& east = t.agent({7, 0, 0}, 0, c.east);
+        t.scene.start();
+        west.setDestination({7, 0, 0});
+        east.setDestination({-7, 0, 0});
+        double westAt = -1, eastAt = -1;
+        for (int i = 0; i < 60 * 30 && (westAt < 0 || eastAt < 0); ++i) {
+            t.engine.step(kFrame);
+            if (westAt < 0 && west.remainingDistance() <= 0.01f) westAt = t.scene.time();
+            if (eastAt < 0 && east.remainingDistance() <= 0.01f) eastAt = t.scene.time();
+        }
+        ASSERT_GE(westAt, 0);
+        ASSERT_GE(eastAt, 0);
+        if (c.west < c.east) EXPECT_LT(westAt, eastAt);
+        else EXPECT_LT(eastAt, westAt);
+        // The one with precedence is not held up: straight through at walking speed, about 4 s.
+        EXPECT_LT(std::min(westAt, eastAt), 5.0);
+    }
+}
+
+TEST(Nav, DisabledAgentStaysPutKeepsItsDestinationAndReturnsToTheMeshWhenEnabled) {
+    NavScene t;
+    t.floor({0, 0, 0}, 20, 20);
+    WalkAgent& a = t.agent({-5, 0, 0});
+    WalkAgent& other = t.agent({0, 0, 8});
+    t.scene.start();
+    const Vec3 goal{5, 0, 0};
+    a.setDestination(goal);
+    t.run(0.5);
+    a.setEnabled(false);
+    Vec3 held = a.object().position();
+    // Another agent walks straight through where the disabled one stands.
+    other.warp({held.x, 0, 3});
+    other.setDestination({held.x, 0, -3});
+    t.run(3);
+    EXPECT_EQ(a.object().position(), held);
+    EXPECT_EQ(a.destination(), goal);
+    EXPECT_EQ(a.velocity(), Vec3{});
+    EXPECT_LE(distance(other.object().position(), {held.x, 0, -3}), 0.01f) << "a disabled agent is no obstacle";
+
+    // Moved while disabled (as a tween would), it stays where it was put.
+    a.object().setPosition({0, 3, 4});
+    t.run(0.5);
+    EXPECT_EQ(a.object().position(), (Vec3{0, 3, 4}));
+
+    a.setEnabled(true);
+    EXPECT_NEAR(a.object().position().y, 0, 0.01f) << "enabling puts it on the mesh";
+    EXPECT_NEAR(flatDistance(a.object().position(), {0, 0, 4}), 0, 0.01f);
+    EXPECT_TRUE(t.runUntil(5, [&] { return distance(a.object().position(), goal) <= 0.01f; }));
+}
+
+TEST(Nav, DestinationOffTheMeshIsReplacedByTheNearestPointOnIt) {
+    struct Case {
+        Vec3 asked;
+        Vec3 expected;
+    };
+    // The floor spans -5..5; the mesh keeps 0.3 from its edges.
+    for (Case c : {Case{{12, 0, 0}, {4.7f, 0, 0}}, Case{{0, 4, 2}, {0, 0, 2}}, Case{{-9, -1, -2}, {-4.7f, 0, -2}}}) {
+        SCOPED_TRACE(testing::Message() << c.asked.x << "," << c.asked.y << "," << c.asked.z);
+        NavScene t;
+        t.floor({0, 0, 0}, 10, 10);
+        WalkAgent& a = t.agent({0, 0, -2});
+        t.scene.start();
+        a.setDestination(c.asked);
+        EXPECT_LE(distance(a.destination(), c.expected), 0.11f);
+        EXPECT_TRUE(t.scene.nav()->isOnMesh(a.destination(), 0.01f));
+        EXPECT_TRUE(t.runUntil(6, [&] { return distance(a.object().position(), a.destination()) <= 0.01f; }));
+    }
+}
+
+TEST(Nav, SetPositionOfAWalkingAgentIsATeleport) {
+    NavScene t;
+    t.floor({0, 0, 0}, 20, 20);
+    WalkAgent& a = t.agent({-5, 0, 0});
+    t.scene.start();
+    a.setDestination({5, 0, 0});
+    t.run(0.5);
+    a.object().setPosition({2, 0, 6});
+    t.engine.step(kFrame);
+    Vec3 p = a.object().position();
+    EXPECT_LT(distance(p, {2, 0, 6}), 0.1f) << "walks on from where it was put";
+    EXPECT_TRUE(t.runUntil(5, [&] { return distance(a.object().position(), {5, 0, 0}) <= 0.01f; }));
+}
+
+TEST(Nav, TheSameSceneWalksTheSameWay) {
+    auto walk = [] {
+        NavScene t;
+        t.floor({0, 0, 0}, 16, 16);
+        t.wall({0, 1, 0}, {3, 2, 3});
+        std::vector<WalkAgent*> agents;
+        for (int i = 0; i < 12; ++i) {
+            float a = static_cast<float>(i) * 30 * kDegToRad;
+            WalkAgent& w = t.agent({6 * std::sin(a), 0, 6 * std::cos(a)}, 0.5f * static_cast<float>(i % 3), 50 + i % 4);
+            agents.push_back(&w);
+        }
+        t.scene.start();
+        for (int i = 0; i < 12; ++i) agents[i]->setDestination(-1.0f * agents[i]->object().position());
+        t.run(6);
+        std::vector<Vec3> out;
+        for (WalkAgent* w : agents) out.push_back(w->object().position());
+        return out;
+    };
+    EXPECT_EQ(walk(), walk());
+}
+
+TEST(Nav, WithoutWalkableGeometryAgentsWalkStraight) {
+    NavScene t;
+    WalkAgent& a = t.agent({0, 0, 0}, 1);
+    t.scene.start();
+    EXPECT_FALSE(t.scene.nav()->hasMesh());
+    a.setDestination({0, 0, 6});
+    t.run(3);
+    EXPECT_NEAR(a.object().position().z, 5, 0.01f);
+    EXPECT_NEAR(a.object().position().x, 0, 1e-4f);
+}
+
+}  // namespace
+}  // namespace fp
