@@ -432,15 +432,21 @@ private:
         mesh_ = mesh;
         query_ = query;
         polyCount_ = m.pmesh->npolys;
-        for (int i = 0; i < 3; ++i) halfSize_[i] = (m.pmesh->bmax[i] - m.pmesh->bmin[i]) * 0.5f + 1;
+        for (int i = 0; i < 3; ++i) {
+            meshCentre_[i] = (m.pmesh->bmax[i] + m.pmesh->bmin[i]) * 0.5f;
+            meshHalf_[i] = (m.pmesh->bmax[i] - m.pmesh->bmin[i]) * 0.5f + 1;
+        }
     }
 
     // The nearest polygon and point of the mesh, searching wider and wider.
     bool locate(Vec3 p, dtPolyRef& ref, Vec3& out) const {
         const float near[3] = {0.5f, settings.maxClimb + 2, 0.5f};
         const float mid[3] = {4, 8, 4};
-        const float* tries[3] = {near, mid, halfSize_};
         float c[3] = {p.x, p.y, p.z};
+        // Last, a box around the point that holds the whole mesh.
+        float all[3];
+        for (int i = 0; i < 3; ++i) all[i] = std::fabs(c[i] - meshCentre_[i]) + meshHalf_[i];
+        const float* tries[3] = {near, mid, all};
         for (const float* ext : tries) {
             float q[3];
             ref = 0;
@@ -808,7 +814,8 @@ private:
     dtNavMeshQuery* query_ = nullptr;
     dtQueryFilter filter_;
     int polyCount_ = 0;
-    float halfSize_[3] = {1, 1, 1};
+    float meshCentre_[3] = {0, 0, 0};
+    float meshHalf_[3] = {1, 1, 1};
     std::vector<std::unique_ptr<Entry>> entries_;
     size_t nextSerial_ = 0;
     std::vector<Entry*> live_, sorted_;

@@ -150,8 +150,9 @@ void Scene::objectActivated(SceneObject& obj) {
 }
 
 void Scene::objectDeactivated(SceneObject& obj) {
-    std::vector<SceneObject*> subtree;
-    obj.collectActiveSubtree(subtree);
+    // The object itself may already be switched off (setActive(false)): it counts all the same.
+    std::vector<SceneObject*> subtree{&obj};
+    for (SceneObject* c : obj.children_) c->collectActiveSubtree(subtree);
     for (SceneObject* o : subtree) {
         ++o->routineEpoch_;  // stops the routines its components own
         for (size_t i = 0; i < o->components_.size(); ++i) {

@@ -164,34 +164,41 @@ TEST(Nav, LowerPriorityNumberPassesFirstThroughACorridor) {
 }
 
 TEST(Nav, DisabledAgentStaysPutKeepsItsDestinationAndReturnsToTheMeshWhenEnabled) {
-    NavScene t;
-    t.floor({0, 0, 0}, 20, 20);
-    WalkAgent& a = t.agent({-5, 0, 0});
-    WalkAgent& other = t.agent({0, 0, 8});
-    t.scene.start();
-    const Vec3 goal{5, 0, 0};
-    a.setDestination(goal);
-    t.run(0.5);
-    a.setEnabled(false);
-    Vec3 held = a.object().position();
-    // Another agent walks straight through where the disabled one stands.
-    other.warp({held.x, 0, 3});
-    other.setDestination({held.x, 0, -3});
-    t.run(3);
-    EXPECT_EQ(a.object().position(), held);
-    EXPECT_EQ(a.destination(), goal);
-    EXPECT_EQ(a.velocity(), Vec3{});
-    EXPECT_LE(distance(other.object().position(), {held.x, 0, -3}), 0.01f) << "a disabled agent is no obstacle";
+    for (bool byObject : {false, true}) {
+        SCOPED_TRACE(byObject ? "object deactivated" : "agent disabled");
+        NavScene t;
+        t.floor({0, 0, 0}, 20, 20);
+        WalkAgent& a = t.agent({-5, 0, 0});
+        WalkAgent& other = t.agent({0, 0, 8});
+        auto enable = [&](bool on) {
+            if (byObject) a.object().setActive(on);
+            else a.setEnabled(on);
+        };
+        t.scene.start();
+        const Vec3 goal{5, 0, 0};
+        a.setDestination(goal);
+        t.run(0.5);
+        enable(false);
+        Vec3 held = a.object().position();
+        // Another agent walks straight through where the disabled one stands.
+        other.warp({held.x, 0, 3});
+        other.setDestination({held.x, 0, -3});
+        t.run(3);
+        EXPECT_EQ(a.object().position(), held);
+        EXPECT_LE(distance(a.destination(), goal), 0.01f);
+        EXPECT_EQ(a.velocity(), Vec3{});
+        EXPECT_LE(distance(other.object().position(), {held.x, 0, -3}), 0.01f) << "a disabled agent is no obstacle";
 
-    // Moved while disabled (as a tween would), it stays where it was put.
-    a.object().setPosition({0, 3, 4});
-    t.run(0.5);
-    EXPECT_EQ(a.object().position(), (Vec3{0, 3, 4}));
+        // Moved while disabled (as a tween would), it stays where it was put.
+        a.object().setPosition({0, 3, 4});
+        t.run(0.5);
+        EXPECT_EQ(a.object().position(), (Vec3{0, 3, 4}));
 
-    a.setEnabled(true);
-    EXPECT_NEAR(a.object().position().y, 0, 0.01f) << "enabling puts it on the mesh";
-    EXPECT_NEAR(flatDistance(a.object().position(), {0, 0, 4}), 0, 0.01f);
-    EXPECT_TRUE(t.runUntil(5, [&] { return distance(a.object().position(), goal) <= 0.01f; }));
+        enable(true);
+        EXPECT_NEAR(a.object().position().y, 0, 0.01f) << "enabling puts it on the mesh";
+        EXPECT_NEAR(flatDistance(a.object().position(), {0, 0, 4}), 0, 0.01f);
+        EXPECT_TRUE(t.runUntil(5, [&] { return distance(a.object().position(), goal) <= 0.01f; }));
+    }
 }
 
 TEST(Nav, DestinationOffTheMeshIsReplacedByTheNearestPointOnIt) {
