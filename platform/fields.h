@@ -10,6 +10,8 @@
 //
 // The member's initial value is the field's default.
 #include <array>
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -124,13 +126,12 @@ template <>
 struct Codec<int> {
     static const char* typeName() { return "integer"; }
     static void load(const Json& j, int& v, LoadContext& c, const std::string& w) {
-        if (j.is_number_integer()) {
-            v = j.get<int>();
-        } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-            v = static_cast<int>(j.get<double>());
-        } else {
-            c.fail(w, std::string("expected an integer, found ") + j.type_name());
-        }
+        if (!j.is_number()) c.fail(w, std::string("expected an integer, found ") + j.type_name());
+        // Checked before converting: a value outside int would come out as another number.
+        const double d = j.get<double>();
+        if (j.is_number_float() && d != std::trunc(d)) c.fail(w, "expected an integer, found " + j.dump());
+        if (d < static_cast<double>(INT_MIN) || d > static_cast<double>(INT_MAX)) c.fail(w, "integer " + j.dump() + " is out of range");
+        v = j.is_number_float() ? static_cast<int>(d) : static_cast<int>(j.get<long long>());
     }
     static Json save(const int& v, SaveContext&) { return v; }
     static void copy(const int& s, int& d, CopyContext&) { d = s; }
@@ -241,7 +242,12 @@ struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static const char* typeName() { return "enumeration"; }
     static void load(const Json& j, E& v, LoadContext& c, const std::string& w) {
         if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int>());
+            int i = 0;
+            Codec<int>::load(j, i, c, w);
+            // With names, a number names one of them.
+            if constexpr (EnumNames<E>::defined)
+                if (i < 0 || static_cast<size_t>(i) >= EnumNames<E>::names.size()) c.fail(w, "no value " + std::to_string(i));
+            v = static_cast<E>(i);
             return;
         }
         if constexpr (EnumNames<E>::defined) {

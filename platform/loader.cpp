@@ -119,7 +119,8 @@ public:
     }
 
     void resolveObject(const Json& ref, const std::string& where, std::function<bool(SceneObject*)> bind) override {
-        refs_.push_back({ref, file_, where, referrer_, base_, slotComponent_, slotField_, std::move(bind), false});
+        if (slotComponent_) refsBySlot_[{slotComponent_, slotField_}].push_back(refs_.size());
+        refs_.push_back({ref, file_, where, referrer_, base_, std::move(bind), false});
     }
 
     void buildScene(const Json& doc, const std::string& display) {
@@ -152,8 +153,6 @@ private:
         std::string where;
         SceneObject* referrer;
         SceneObject* base;  // the prefab root paths start from; none in a scene file
-        const Component* slotComponent;
-        std::string slotField;
         std::function<bool(SceneObject*)> bind;
         bool replaced;
     };
@@ -323,14 +322,20 @@ private:
     void loadField(Component& c, const std::string& name, const Json& value, const std::string& where) {
         const Field<Component>* field = c.type().field(name);
         if (!field) fail(where, "unknown field " + inQuotes(name) + " of " + c.type().name);
-        // A value given again (an override) replaces the earlier one, references and all.
-        for (auto& r : refs_)
-            if (r.slotComponent == &c && r.slotField == name) r.replaced = true;
-        Scope scope(*this);
+        // A value given again (an override) replaces the earlier one, references and all: the
+        // earlier references would write into storage the new value has replaced.
+        if (auto it = refsBySlot_.find({&c, name}); it != refsBySlot_.end()) {
+            for (size_t i : it->second) refs_[i].replaced = true;
+            it->second.clear();
+        }
+        SceneObject* const referrer = referrer_;
         referrer_ = &c.object();
         slotComponent_ = &c;
         slotField_ = name;
         field->load(c, value, *this, where);
+        referrer_ = referrer;
+        slotComponent_ = nullptr;
+        slotField_.clear();
     }
 
     void applyOverrides(SceneObject& root, const Json& j, const std::string& where, const std::string& prefab) {
@@ -413,6 +418,7 @@ private:
             if (!r.bind(target)) fail(r.where, inQuotes(describeRef(r.ref)) + " has no component of the kind this field refers to");
         }
         refs_.clear();
+        refsBySlot_.clear();
     }
 
     static std::string describeRef(const Json& ref) {
@@ -490,6 +496,7 @@ private:
     std::string slotField_;
     std::vector<std::string> prefabStack_;
     std::vector<PendingRef> refs_;
+    std::map<std::pair<const Component*, std::string>, std::vector<size_t>> refsBySlot_;
     std::map<std::string, PrefabDoc> prefabDocs_;
     std::map<std::string, SceneObject*> templates_;
 };
