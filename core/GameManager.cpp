@@ -2,6 +2,8 @@
 
 #include "core/SaveKeys.h"
 #include "platform/numbers.h"
+#include "purchases/IAction.h"
+#include "purchases/Purchase.h"
 
 namespace fp {
 
@@ -20,7 +22,24 @@ void GameManager::onCreated() {
     gatherWorld();
 }
 
-void GameManager::gatherWorld() {}
+void GameManager::gatherWorld() {
+    purchaseList.clear();
+    for (Purchase* p : scene().findAll<Purchase>()) purchaseList.emplace_back(p);
+    const std::vector<Handle<Purchase>> zones = purchaseList;
+    for (const Handle<Purchase>& z : zones)
+        if (z && z->dontCheck)
+            std::erase_if(purchaseList, [&](const Handle<Purchase>& p) { return p == z; });
+    // First restore pass: each unlock action replays its bought state. Upgrade zones restore
+    // themselves.
+    for (const Handle<Purchase>& z : zones) {
+        Purchase* p = z.get();
+        if (!p || p->isUpgrade || p->dontCheck) continue;
+        if (IAction* action = p->object().get<IAction>())
+            action->Check();
+        else
+            debugLog().warning("purchase zone \"" + p->object().name + "\" has no action to restore");
+    }
+}
 
 void GameManager::UpdateTime() { time += 1; }
 

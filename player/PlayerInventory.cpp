@@ -5,6 +5,7 @@
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
 #include "platform/numbers.h"
+#include "purchases/CheckBuying.h"
 
 namespace fp {
 
@@ -139,7 +140,12 @@ void PlayerInventory::playClip(const std::string& clip) {
     if (SoundSource* s = source.get()) s->playOnce(clip);
 }
 
-void PlayerInventory::findCheckBuying() {}
-void PlayerInventory::notifyCheckBuying() {}
+void PlayerInventory::findCheckBuying() {
+    checkBuying = CheckBuying::shared ? CheckBuying::shared : Handle<CheckBuying>(scene().findFirst<CheckBuying>());
+}
+
+void PlayerInventory::notifyCheckBuying() {
+    if (CheckBuying* c = checkBuying.get()) c->CheckBuy();
+}
 
 }  // namespace fp

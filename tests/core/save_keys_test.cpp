@@ -1,0 +1,141 @@
+// Saved values: formed keys, the "_"-joined formats, scaled fields and malformed values.
+#include <gtest/gtest.h>
+
+#include "core/SaveKeys.h"
+#include "platform/engine.h"
+
+namespace fp {
+namespace {
+
+namespace K = SaveKeys;
+
+TEST(SaveKeys, KeysFormedFromNames) {
+    EXPECT_EQ(K::pumpKey("SinglePump"), "SinglePumpProd");
+    EXPECT_EQ(K::slideKey("Slide2"), "Slide2Slide");
+    EXPECT_EQ(K::slideSoldKey(2), "2SlideisSold");
+}
+
+TEST(SaveKeys, AbsentValuesOfAFreshStore) {
+    Engine engine;
+    EXPECT_EQ(K::PlayerLevel.read(), 1);
+    EXPECT_EQ(K::SoundOn.read(), 1);
+    EXPECT_EQ(K::Time.read(), 0.0f);
+    EXPECT_EQ(K::PlayerMoney.read(), 0);
+    const K::PlayerValue player = K::readPlayer();
+    EXPECT_EQ(player.level, 0);
+    EXPECT_EQ(player.maxItem, 3);
+    const K::PumpValue pump = K::readPump("Pump");
+    EXPECT_EQ(pump.level, 0);
+    EXPECT_EQ(pump.inputCapacity, 3);
+    EXPECT_EQ(pump.outputCapacity, 3);
+    EXPECT_FLOAT_EQ(pump.productionTime, 3.5f);
+    EXPECT_FLOAT_EQ(K::readBoxesArea().delay, 1.5f);
+    EXPECT_EQ(K::readSlide("Slide").inputCapacity, 55);
+    EXPECT_EQ(K::readSlide("Slide", K::SlideUpgradeAbsent).inputCapacity, 2);
+    const K::HireValue hire = K::readHire(K::CarrierisSold);
+    EXPECT_EQ(hire.hired, 0);
+    EXPECT_EQ(hire.count, 0);
+    const K::WorkerValue worker = K::readWorker(K::ServerPumper);
+    EXPECT_EQ(worker.level, 0);
+    EXPECT_FLOAT_EQ(worker.speed, 2.0f);
+    EXPECT_EQ(worker.maxItem, 1);
+    EXPECT_FALSE(engine.log().contains("cannot be read"));
+}
+
+TEST(SaveKeys, WrittenValuesUseTheFixedFormats) {
+    Engine engine;
+    K::writePump("Pump", {2, 5, 6, 2.4f});
+    EXPECT_EQ(store().getString("PumpProd", ""), "2_5_6_24");
+    K::writeBoxesArea({1, 1.2f});
+    EXPECT_EQ(store().getString("BoxesArea", ""), "1_120");
+    K::writeWorker(K::ServerPumper, {2, 2.4f, 2});
+    EXPECT_EQ(store().getString("ServerPumper", ""), "2_24_2");
+    K::writeHire(K::CarrierisSold, 2);
+    EXPECT_EQ(store().getString("CarrierisSold", ""), "1_2");
+    K::writePlayer({3, 6});
+    EXPECT_EQ(store().getString("Player", ""), "3_6");
+    K::writeSlide("Slide2", {1, 60});
+    EXPECT_EQ(store().getString("Slide2Slide", ""), "1_60");
+    K::writeSlideSold(2, 1);
+    EXPECT_EQ(store().getInt("2SlideisSold", 0), 1);
+
+    // And read back the same.
+    const K::PumpValue pump = K::readPump("Pump");
+    EXPECT_EQ(pump.inputCapacity, 5);
+    EXPECT_FLOAT_EQ(pump.productionTime, 2.4f);
+    EXPECT_FLOAT_EQ(K::readBoxesArea().delay, 1.2f);
+    EXPECT_FLOAT_EQ(K::readWorker(K::ServerPumper).speed, 2.4f);
+}
+
+TEST(SaveKeys, ThreeFieldWorkerValueReadsLikeTheFiveFieldAbsentValue) {
+    Engine engine;
+    const K::WorkerValue absent = K::readWorker(K::ServerCarrier);
+    store().setString("ServerCarrier", "0_20_1");
+    const K::WorkerValue saved = K::readWorker(K::ServerCarrier);
+    EXPECT_EQ(saved.level, absent.level);
+    EXPECT_FLOAT_EQ(saved.speed, absent.speed);
+    EXPECT_EQ(saved.maxItem, absent.maxItem);
+    store().setString("ServerPumper", "5_28_4");
+    const K::WorkerValue pumper = K::readWorker(K::ServerPumper);
+    EXPECT_EQ(pumper.level, 5);
+    EXPECT_FLOAT_EQ(pumper.speed, 2.8f);
+    EXPECT_EQ(pumper.maxItem, 4);
+    EXPECT_FALSE(engine.log().contains("cannot be read"));
+}
+
+TEST(SaveKeys, MalformedValuesReadAsAbsentWithAWarning) {
+    struct Case {
+        const char* stored;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"1_5", "too few fields"},
+        {"", "empty"},
+        {"x_5_6_24", "level not a number"},
+        {"1_5_6_abc", "time not a number"},
+        {"1_5.5_6_24", "capacity not an integer"},
+        {"1__6_24", "empty field"},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        store().setString("PumpProd", c.stored);
+        K::PumpValue v;
+        ASSERT_NO_THROW(v = K::readPump("Pump")) << c.why;
+        EXPECT_EQ(v.level, 0) << c.why;
+        EXPECT_EQ(v.inputCapacity, 3) << c.why;
+        EXPECT_EQ(v.outputCapacity, 3) << c.why;
+        EXPECT_FLOAT_EQ(v.productionTime, 3.5f) << c.why;
+        EXPECT_TRUE(engine.log().contains("PumpProd")) << c.why;
+        // The stored text stays until the game writes the key.
+        EXPECT_EQ(store().getString("PumpProd", "?"), c.stored) << c.why;
+    }
+}
+
+TEST(SaveKeys, FieldsParseWithSpacesAndExtraFieldsAreIgnored) {
+    Engine engine;
+    store().setString("PumpProd", " 2_ 5_6 _24_9_9");
+    const K::PumpValue v = K::readPump("Pump");
+    EXPECT_EQ(v.level, 2);
+    EXPECT_EQ(v.inputCapacity, 5);
+    EXPECT_EQ(v.outputCapacity, 6);
+    EXPECT_FLOAT_EQ(v.productionTime, 2.4f);
+    store().setString("BoxesArea", "4");
+    EXPECT_EQ(K::readLevel("BoxesArea", K::BoxesArea.absent), 4);
+}
+
+TEST(SaveKeys, LevelCompletionKeepsOnlyTheLevelAndTheSoundChoice) {
+    Engine engine;
+    K::SoundOn.write(0);
+    K::PlayerMoney.write(430);
+    K::writePlayer({1, 4});
+    K::Time.write(55);
+    K::clearForNextLevel();
+    EXPECT_EQ(store().getInt("PlayerLevel", -1), 2);
+    EXPECT_EQ(store().getInt("SoundOn", -1), 0);
+    EXPECT_FALSE(store().has("playerMoney"));
+    EXPECT_FALSE(store().has("Player"));
+    EXPECT_FALSE(store().has("Time"));
+}
+
+}  // namespace
+}  // namespace fp

@@ -1,0 +1,116 @@
+// Custom event names, the one-shot sound player and the sound toggle.
+#include <gtest/gtest.h>
+
+#include "core/SaveKeys.h"
+#include "platform/engine.h"
+#include "platform/visuals.h"
+#include "settings/CustomEventManager.h"
+#include "settings/SettingScript.h"
+#include "settings/SoundManager.h"
+
+namespace fp {
+namespace {
+
+MemoryAnalytics& reports(Engine& e) { return static_cast<MemoryAnalytics&>(e.analytics()); }
+
+TEST(CustomEventManager, NamesCarryTheLevelSavedAtTheMomentOfSending) {
+    Engine engine;
+    Scene& s = engine.newScene();
+    s.create("events").add<CustomEventManager>();
+    s.start();
+    ASSERT_TRUE(CustomEventManager::SharedInstance);
+    CustomEventManager::SharedInstance->SendCustomEvent("CollectedStartMoney");
+    store().setInt("PlayerLevel", 2);
+    CustomEventManager::SharedInstance->SendCustomEvent("CarrierHired2");
+    EXPECT_EQ(reports(engine).customNames(),
+              (std::vector<std::string>{"level1-CollectedStartMoney", "level2-CarrierHired2"}));
+    EXPECT_TRUE(reports(engine).reports[0].properties.empty());
+}
+
+TEST(CustomEventManager, EventsWithDataUseTheGivenLevelAfterASpace) {
+    Engine engine;
+    Scene& s = engine.newScene();
+    s.create("events").add<CustomEventManager>();
+    s.start();
+    CustomEventManager::SharedInstance->SendCustomEventWithData(2, "Bought", "what", "slide");
+    ASSERT_EQ(reports(engine).reports.size(), 1u);
+    const AnalyticsReport& r = reports(engine).reports[0];
+    EXPECT_EQ(r.name, "level 2-Bought");
+    EXPECT_EQ(r.properties, (std::map<std::string, std::string>{{"what", "slide"}}));
+}
+
+TEST(SoundManager, PlaysClipsOnItsSourceOverlapping) {
+    Engine engine;
+    Scene& s = engine.newScene();
+    SceneObject& o = s.create("sound");
+    o.add<SoundSource>();
+    o.add<SoundManager>();
+    s.start();
+    ASSERT_TRUE(SoundManager::SharedInstance);
+    SoundManager::SharedInstance->PlaySound("buy");
+    SoundManager::SharedInstance->PlaySound("buy");
+    EXPECT_EQ(engine.sound().played, (std::vector<std::string>{"buy", "buy"}));
+}
+
+struct SettingsScene {
+    Engine engine;
+    Scene* s = nullptr;
+    SettingScript* settings = nullptr;
+    SceneObject* on = nullptr;
+    SceneObject* off = nullptr;
+    void start() {
+        s = &engine.newScene();
+        on = &s->create("on");
+        off = &s->create("off");
+        settings = &s->create("button").add<SettingScript>();
+        settings->soundOnSprite = on;
+        settings->soundOffSprite = off;
+        s->start();
+    }
+};
+
+TEST(SettingScript, NothingSavedMeansSoundOnWithTheOnFace) {
+    SettingsScene f;
+    f.start();
+    EXPECT_TRUE(f.settings->soundIsOn());
+    EXPECT_EQ(f.engine.sound().volume, 1.0f);
+    EXPECT_TRUE(f.on->activeSelf());
+    EXPECT_FALSE(f.off->activeSelf());
+}
+
+TEST(SettingScript, ASavedChoiceIsAppliedAtStart) {
+    SettingsScene f;
+    store().setInt("SoundOn", 0);
+    f.start();
+    EXPECT_FALSE(f.settings->soundIsOn());
+    EXPECT_EQ(f.engine.sound().volume, 0.0f);
+    EXPECT_FALSE(f.on->activeSelf());
+    EXPECT_TRUE(f.off->activeSelf());
+}
+
+TEST(SettingScript, PressingTwiceRestoresTheStartingChoice) {
+    SettingsScene f;
+    f.start();
+    f.settings->OpenCloseSound();
+    EXPECT_EQ(store().getInt("SoundOn", -1), 0);
+    EXPECT_EQ(f.engine.sound().volume, 0.0f);
+    EXPECT_TRUE(f.off->activeSelf());
+    EXPECT_FALSE(f.on->activeSelf());
+    f.settings->OpenCloseSound();
+    EXPECT_EQ(store().getInt("SoundOn", -1), 1);
+    EXPECT_EQ(f.engine.sound().volume, 1.0f);
+    EXPECT_TRUE(f.on->activeSelf());
+    EXPECT_FALSE(f.off->activeSelf());
+}
+
+TEST(SettingScript, TheChoiceSurvivesLevelCompletion) {
+    SettingsScene f;
+    store().setInt("SoundOn", 0);
+    SaveKeys::clearForNextLevel();
+    f.start();
+    EXPECT_FALSE(f.settings->soundIsOn());
+    EXPECT_EQ(f.engine.sound().volume, 0.0f);
+}
+
+}  // namespace
+}  // namespace fp
