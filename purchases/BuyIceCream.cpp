@@ -1,13 +1,39 @@
 #include "purchases/BuyIceCream.h"
 
+#include "core/GameManager.h"
+#include "core/SaveKeys.h"
+#include "production/Producer.h"
+#include "purchases/Purchase.h"
+#include "purchases/zones.h"
+
 namespace fp {
 
 void BuyIceCream::describe(FieldList<BuyIceCream>& f) {
     f.add("resultObj", &BuyIceCream::resultObj);
     f.add("body", &BuyIceCream::body);
 }
-void BuyIceCream::Result() {}
-void BuyIceCream::Check() {}
-void BuyIceCream::Unlock(bool restoring) { (void)restoring; }
+
+void BuyIceCream::Result() { Unlock(false); }
+
+void BuyIceCream::Check() {
+    if (SaveKeys::IceCreamStandSold.read() == 1) Unlock(true);
+}
+
+void BuyIceCream::Unlock(bool restoring) {
+    if (!purchase) purchase = object().get<Purchase>();
+    if (purchase) FinishZone(*purchase);
+    if (!restoring) SaveKeys::IceCreamStandSold.write(1);
+    if (resultObj) {
+        resultObj->setParent(nullptr);
+        resultObj->setActive(true);
+    }
+    if (body) PopUp(*body, body->localScale(), 2);
+    // Only a stand that carries a pump component joins the pump list: the workers and the
+    // tutorials walk that list and expect real pumps in it.
+    if (!restoring && resultObj && GameManager::gm)
+        if (Producer* producer = resultObj->get<Producer>()) GameManager::gm->producers.push_back(producer);
+    if (!restoring) SendEvent("UnlockIceCreamStand");
+    object().setActive(false);
+}
 
 }  // namespace fp

@@ -1,5 +1,9 @@
 #include "purchases/BuyLevel.h"
 
+#include "money/ObjectPool.h"
+#include "platform/input.h"
+#include "player/PlayerInventory.h"
+#include "player/PlayerManager.h"
 #include "purchases/Purchase.h"
 
 namespace fp {
@@ -20,7 +24,130 @@ void BuyLevel::describe(FieldList<BuyLevel>& f) {
     f.add("baloons", &BuyLevel::baloons);
     f.add("slidePos", &BuyLevel::slidePos);
 }
-void BuyLevel::onCreated() {}
-void BuyLevel::Result() {}
+
+void BuyLevel::onCreated() {
+    purchase = object().get<Purchase>();
+    coll = object().get<Volume>();
+    if (SceneObject* p = scene().findByTag("Player")) player = p->get<PlayerManager>();
+    if (!player) player = scene().findFirst<PlayerManager>();
+}
+
+void BuyLevel::Result() {
+    if (player && player->anim) player->anim->setFloat("Speed", 0);
+    if (purchase) purchase->isFinish = true;
+    if (player && player->characterController) player->characterController->gameEnded = true;
+    if (ingameCanvas) ingameCanvas->setActive(false);
+    if (tutorialCanvas) tutorialCanvas->setActive(false);
+    if (arrow) arrow->setActive(false);
+    Ending();
+}
+
+// "name (Kind)" of a component, or "null" when there is none.
+static std::string describeComponent(const Component* c) {
+    if (!c) return "null";
+    return c->object().name + " (" + std::string(c->typeName()) + ")";
+}
+
+Routine BuyLevel::Ending() {
+    if (!player) co_return;
+    SceneObject& hero = player->object();
+    Animator* anim = player->anim.get();
+
+    // 1. The door goes out of play and the lock turns.
+    SceneObject& pivot = scene().create("child", &hero);
+    pivot.setLocalPosition(Vec3::zero());
+    if (confettis) confettis->setActive(true);
+    debugLog().error(describeComponent(coll.get()) + "Dummy Error---------collider");
+    if (coll) coll->setEnabled(false);
+    debugLog().error(describeComponent(purchase.get()) + "Dummy Error---------purchase");
+    if (purchase) purchase->setEnabled(false);
+    debugLog().error(describeComponent(player->characterMovement.get()) + "Dummy Error---------charactermovement");
+    if (player->characterMovement) player->characterMovement->setEnabled(false);
+    debugLog().error(describeComponent(player->rigid.get()) + "Dummy Error---------playerRigid");
+    if (player->rigid) player->rigid->setKinematic(true);
+    object().setPosition({100, -100, 100});
+    if (lockTorus) tween::rotateLocal(*lockTorus, lockTorus->localEulerAngles() + Vec3{0, 0, 60}, 0.4f);
+    co_await wait(0.5);
+
+    // 2. The lock opens.
+    if (lockBody && lockTorus) lockBody->setParent(lockTorus.get());
+    if (lockTorus) tween::moveLocalX(*lockTorus, -1, 0.2f);
+    co_await wait(0.2);
+
+    // 3. The lock drops, the gates swing open, the balloons rise.
+    for (SceneObject* part : {lockBody.get(), lockTorus.get()}) {
+        if (!part) continue;
+        part->add<Volume>().shape = Volume::Shape::Hull;
+    }
+    if (lockTorus) lockTorus->add<Body>();
+    if (leftGate) tween::rotateLocal(*leftGate, leftGate->localEulerAngles() + Vec3{0, 90, 0}, 0.2f);
+    if (rightGate) tween::rotateLocal(*rightGate, rightGate->localEulerAngles() + Vec3{0, -90, 0}, 0.2f);
+    for (auto& b : baloons) {
+        if (!b) continue;
+        const Vec3 p = b->position();
+        tween::moveY(*b, p.y + 20, random().range(4, 6));
+        tween::moveX(*b, p.x + random().range(-10, 10), 2);
+    }
+    co_await wait(0.2);
+
+    // 4.-6. Run to the top of the slide and jump onto the ring.
+    if (anim) anim->setFloat("Speed", 5);
+    if (sliderTop) {
+        const Vec3 top{sliderTop->position().x, hero.position().y, sliderTop->position().z};
+        hero.lookAt(top);
+        tween::move(hero, top, 1);
+    }
+    co_await wait(1);
+    if (anim) anim->setTrigger("isJump");
+    co_await wait(0.1);
+    if (player->inventory && player->inventory->item) tween::scale(*player->inventory->item, Vec3::zero(), 0.2f);
+    if (ringObject) tween::move(hero, ringObject->position(), 0.5f);
+    co_await wait(0.6);
+
+    // 7. On the ring.
+    if (ringObject) {
+        ringObject->setParent(&hero);
+        if (ObjectPool::SharedInstance)
+            if (SceneObject* fx = ObjectPool::SharedInstance->GetPooledObject(ObjectPool::kRingEffect)) {
+                fx->setParent(ringObject.get(), false);
+                fx->setLocalPosition(Vec3::zero());
+                fx->setActive(true);
+            }
+    }
+
+    // 8.-11. The ride at 10 units a second; each heading looks one point ahead.
+    const int n = static_cast<int>(slidePos.size());
+    auto pointAt = [&](int i) { return slidePos[i] ? slidePos[i]->position() : hero.position(); };
+    for (int i = 0; i < n - 3; ++i) {
+        pivot.lookAt(pointAt(i + 2));
+        const float t = distance(hero.position(), pointAt(i + 1)) / 10;
+        tween::rotateY(hero, pivot.eulerAngles().y, t);
+        tween::move(hero, pointAt(i + 1), t);
+        co_await wait(t);
+    }
+    // A path needs two points at least; a shorter one skips the ride's end.
+    if (n >= 2) {
+        float t = distance(hero.position(), pointAt(n - 2)) / 10;
+        tween::move(hero, pointAt(n - 2), t);
+        co_await wait(t);
+        if (anim) anim->setTrigger("isIdle");
+        if (ringObject) ringObject->setParent(nullptr);
+        t = distance(hero.position(), pointAt(n - 1)) / 10;
+        tween::move(hero, pointAt(n - 1), t);
+        co_await wait(t);
+    }
+    tween::move(hero, hero.position() + hero.forward(), 0.1f);
+    co_await wait(0.1);
+
+    // 12.-14. Celebrate, show the win screen, then hand over to the loader.
+    if (anim) {
+        anim->setFloat("Speed", 0);
+        anim->setTrigger("Victory");
+    }
+    co_await wait(2);
+    if (winCanvas) winCanvas->setActive(true);
+    co_await wait(4);
+    if (levelLoader) scene().copy(*levelLoader, object().position(), Quat::identity());
+}
 
 }  // namespace fp

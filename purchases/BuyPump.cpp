@@ -1,24 +1,84 @@
 #include "purchases/BuyPump.h"
 
+#include "core/GameManager.h"
+#include "core/SaveKeys.h"
+#include "customers/ConsumerManager.h"
+#include "platform/numbers.h"
+#include "production/Producer.h"
 #include "purchases/BuyBananaPump.h"
 #include "purchases/BuyMultiplePump.h"
 #include "purchases/BuySinglePump.h"
 #include "purchases/BuyWatermelonPump.h"
+#include "purchases/ProducerUpgrade.h"
+#include "purchases/PumpManager.h"
+#include "purchases/Purchase.h"
+#include "purchases/zones.h"
 
 namespace fp {
 
-void BuyPump::Result() {}
-void BuyPump::Check() {}
-void BuyPump::onFirstActive() {}
-void BuyPump::CopyId() {}
-void BuyPump::Unlock(bool restoring) { (void)restoring; }
-void BuyMultiplePump::CopyId() {}
+static bool ConsumerManager::*ringFlag(BuyPump::RingFlag flag) {
+    switch (flag) {
+    case BuyPump::RingFlag::Single: return &ConsumerManager::isSingleRing;
+    case BuyPump::RingFlag::Multi: return &ConsumerManager::isMultiRing;
+    case BuyPump::RingFlag::Watermelon: return &ConsumerManager::isWaterMelongRing;
+    case BuyPump::RingFlag::Banana: return &ConsumerManager::isBananaRing;
+    }
+    return &ConsumerManager::isSingleRing;
+}
+
+void BuyPump::onFirstActive() { Check(); }
+
+void BuyPump::CopyId() {
+    if (upgradeScript) upgradeScript->id = id;
+}
+
+void BuyMultiplePump::CopyId() {
+    BuyPump::CopyId();
+    if (resultObj)
+        for (ProducerUpgrade* u : resultObj->getAllInChildren<ProducerUpgrade>(true)) u->id = id;
+}
+
+void BuyPump::Check() {
+    CopyId();
+    gm = GameManager::gm;
+    purchase = object().get<Purchase>();
+    if (store().getInt(kind_.key, 0) != 1) return;
+    Unlock(true);
+}
+
+void BuyPump::Result() { Unlock(false); }
+
+void BuyPump::Unlock(bool restoring) {
+    if (!purchase) purchase = object().get<Purchase>();
+    if (!gm) gm = GameManager::gm;
+    if (purchase) FinishZone(*purchase);
+    if (!restoring) store().setInt(kind_.key, 1);
+
+    SceneObject* pump = machine();
+    if (pump) pump->setActive(true);
+    if (body) PopUp(*body, Vec3::one(), 1.5f);
+    if (pump && gm) {
+        Producer* producer = pump->get<Producer>();
+        if (!producer) producer = pump->getInChildren<Producer>();
+        if (producer) gm->producers.push_back(producer);
+    }
+    if (gm && gm->consumerManager) {
+        gm->consumerManager.get()->*ringFlag(kind_.flag) = true;
+        gm->consumerManager->setEnabled(true);
+    }
+    if (PumpManager* chain = scene().findFirst<PumpManager>(); chain && purchase) chain->UnlockPump(*purchase);
+    if (!restoring) SendEvent("UnlockPump" + formatInt(id));
+    // The machine stays when its zone goes.
+    if (pump) pump->setParent(nullptr);
+    object().setActive(false);
+}
 
 template <class T>
 static void describePump(FieldList<T>& f, Handle<SceneObject> T::*machine, const char* machineName) {
     f.add(machineName, machine);
     f.add("body", &T::body);
     f.add("id", &T::id);
+    f.add("upgradeScript", &T::upgradeScript);
 }
 
 void BuySinglePump::describe(FieldList<BuySinglePump>& f) { describePump(f, &BuySinglePump::result, "result"); }

@@ -1,16 +1,60 @@
 #include "purchases/BuyServer.h"
 
+#include "core/GameManager.h"
+#include "core/SaveKeys.h"
+#include "platform/numbers.h"
 #include "purchases/BuyCarrierServer.h"
 #include "purchases/BuyPumperServer.h"
 #include "purchases/Purchase.h"
 #include "purchases/ServerUpgrade.h"
+#include "purchases/zones.h"
+#include "workers/CarrierServer.h"
+#include "workers/PumperServer.h"
 
 namespace fp {
 
-void BuyServer::Result() {}
-void BuyServer::Check() {}
-void BuyServer::onFirstActive() {}
-void BuyServer::Spawn() {}
+static SaveKeys::TextKey textKey(const char* name) { return SaveKeys::TextKey{name, "0_0"}; }
+
+void BuyServer::onFirstActive() { Check(); }
+
+void BuyServer::Result() {
+    Handle<Purchase>& zone = ownZone();
+    if (!zone) zone = object().get<Purchase>();
+    if (zone) FinishZone(*zone);
+    const SaveKeys::HireValue hired = SaveKeys::readHire(textKey(kind_.soldKey));
+    store().setInt(kind_.justBoughtKey, 1);
+    const int n = hired.count + 1;
+    Spawn();
+    SaveKeys::writeHire(textKey(kind_.soldKey), n);
+    SendEvent(kind_.hiredEvent + formatInt(n));
+    // The player standing in the upgrade zone must step out before buying there.
+    if (Purchase* upgrade = upgradePurchase()) upgrade->onCoolDown = true;
+    if (SceneObject* area = upgradeZone()) area->setActive(true);
+    object().setActive(false);
+}
+
+void BuyServer::Check() {
+    if (started()) return;
+    started() = true;
+    Handle<Purchase>& zone = ownZone();
+    zone = object().get<Purchase>();
+    FindParts();
+    const SaveKeys::HireValue hired = SaveKeys::readHire(textKey(kind_.soldKey));
+    if (hired.hired != 1) return;
+    if (zone) FinishZone(*zone);
+    for (int i = 0; i < hired.count; ++i) Spawn();
+    const int level = SaveKeys::readLevel(LevelKey(), SaveKeys::WorkerAbsent);
+    if (SceneObject* area = upgradeZone()) area->setActive(true);
+    object().setActive(false);
+    if ((level == 2 || level == 5 || level == 8) && zone) zone->onCoolDown = true;
+}
+
+void BuyServer::Spawn() {
+    SceneObject* tmpl = prefab();
+    if (!tmpl) return;
+    const Vec3 at = spawnPoint() ? spawnPoint()->position() : object().position();
+    Register(scene().copy(*tmpl, at, Quat::identity()));
+}
 
 void BuyPumperServer::describe(FieldList<BuyPumperServer>& f) {
     f.add("serverPrefab", &BuyPumperServer::serverPrefab);
@@ -18,8 +62,16 @@ void BuyPumperServer::describe(FieldList<BuyPumperServer>& f) {
     f.add("spawnPos", &BuyPumperServer::spawnPos);
     f.add("upgradeScript", &BuyPumperServer::upgradeScript);
 }
-std::string BuyPumperServer::LevelKey() const { return "ServerPumper"; }
-void BuyPumperServer::Register(SceneObject& worker) { (void)worker; }
+
+std::string BuyPumperServer::LevelKey() const { return std::string(SaveKeys::ServerPumper.name); }
+
+void BuyPumperServer::Register(SceneObject& worker) {
+    if (!gm) gm = GameManager::gm;
+    PumperServer* pumper = worker.get<PumperServer>();
+    if (!pumper) return;
+    pumper->state = PumperServer::State::WAIT;
+    if (gm) gm->pumperServer.push_back(pumper);
+}
 
 void BuyCarrierServer::describe(FieldList<BuyCarrierServer>& f) {
     f.add("upgradeArea", &BuyCarrierServer::upgradeArea);
@@ -27,8 +79,21 @@ void BuyCarrierServer::describe(FieldList<BuyCarrierServer>& f) {
     f.add("spawnPos", &BuyCarrierServer::spawnPos);
     f.add("upgradeScript", &BuyCarrierServer::upgradeScript);
 }
-void BuyCarrierServer::FindParts() {}
-std::string BuyCarrierServer::LevelKey() const { return "ServerCarrier"; }
-void BuyCarrierServer::Register(SceneObject& worker) { (void)worker; }
+
+void BuyCarrierServer::FindParts() {
+    if (upgradeArea) serverUpgrade = upgradeArea->get<ServerUpgrade>();
+}
+
+std::string BuyCarrierServer::LevelKey() const {
+    const bool pumperKind = serverUpgrade && serverUpgrade->type == ServerUpgrade::ServerType::pumper;
+    return std::string(pumperKind ? SaveKeys::ServerPumper.name : SaveKeys::ServerCarrier.name);
+}
+
+void BuyCarrierServer::Register(SceneObject& worker) {
+    CarrierServer* carrier = worker.get<CarrierServer>();
+    if (!carrier) return;
+    carrier->state = CarrierServer::State::WAIT;
+    if (GameManager::gm) GameManager::gm->carrierServer.push_back(carrier);
+}
 
 }  // namespace fp

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/SaveKeys.h"
+
 namespace fp {
 
 void Intro::describe(FieldList<Intro>& f) { (void)f; }
-void Intro::onCreated() {}
+
+void Intro::onCreated() {
+    engine().targetFrameRate = 60;
+    level = SaveKeys::PlayerLevel.read();
+    const int scenes = static_cast<int>(SceneNames().size());
+    if (scenes > 0) engine().loadScene(SceneIndexFor(level, scenes));
+}
 
 int SceneIndexFor(int level, int sceneCount) { return std::max(0, std::min(level, sceneCount - 1)); }
 

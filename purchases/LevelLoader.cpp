@@ -1,8 +1,26 @@
 #include "purchases/LevelLoader.h"
 
+#include "core/GameManager.h"
+#include "core/SaveKeys.h"
+#include "platform/numbers.h"
+#include "purchases/Intro.h"
+#include "purchases/zones.h"
+
 namespace fp {
 
 void LevelLoader::describe(FieldList<LevelLoader>& f) { (void)f; }
-void LevelLoader::onFirstActive() {}
+
+void LevelLoader::onFirstActive() {
+    level = SaveKeys::PlayerLevel.read();
+    const float score = GameManager::gm ? GameManager::gm->time : 0;
+    engine().analytics().gameFinished(true, score, formatInt(level));
+    SendEvent("Completed");
+    const int sound = SaveKeys::SoundOn.read();
+    store().clear();
+    SaveKeys::PlayerLevel.write(level + 1);
+    SaveKeys::SoundOn.write(sound);
+    const int scenes = static_cast<int>(SceneNames().size());
+    if (scenes > 0) engine().loadScene(SceneIndexFor(level + 1, scenes));
+}
 
 }  // namespace fp

@@ -1,90 +1,59 @@
 #include "purchases/LevelUp.h"
 
+#include "core/GameManager.h"
 #include "platform/numbers.h"
-#include "purchases/BoxesAreaUpgrade.h"
-#include "purchases/PlayerUpgrade.h"
-#include "purchases/ProducerUpgrade.h"
 #include "purchases/Purchase.h"
-#include "purchases/ServerUpgrade.h"
-#include "purchases/SlideUpgrade.h"
+#include "purchases/zones.h"
 
 namespace fp {
 
-void LevelUpAction::onFirstActive() {}
-void LevelUpAction::Result() {}
-void LevelUpAction::Check() {}
-void LevelUpAction::LevelUp(int _level, bool isStarting) { (void)_level; (void)isStarting; }
-
 float LevelUpAction::Rung(const std::string& ladder, int index) {
-    auto parts = split(ladder, ',');
+    const auto parts = split(ladder, ',');
     if (index < 0 || index >= static_cast<int>(parts.size())) return 0;
     return parseFloat(parts[index]).value_or(0);
 }
+
 int LevelUpAction::RungCount(const std::string& ladder) { return static_cast<int>(split(ladder, ',').size()); }
 
-template <class T>
-static void describeCommon(FieldList<T>& f) {
-    f.add("moneyImage", &T::moneyImage);
-    f.add("maxText", &T::maxText);
-    f.add("levelText", &T::levelText);
+void LevelUpAction::onFirstActive() {
+    if (!isCheck) Check();
 }
 
-void PlayerUpgrade::describe(FieldList<PlayerUpgrade>& f) {
-    describeCommon(f);
-    f.add("cost", &PlayerUpgrade::cost);
-    f.add("bubbleText", &PlayerUpgrade::bubbleText);
+void LevelUpAction::Result() {
+    SetObjectLevel(ObjectLevel() + 1);
+    LevelUp(ObjectLevel(), false);
 }
-int PlayerUpgrade::ObjectLevel() const { return 0; }
-void PlayerUpgrade::SetObjectLevel(int level) { (void)level; }
-int PlayerUpgrade::ObjectMaxLevel() const { return 0; }
-void PlayerUpgrade::Apply(int L, bool top) { (void)L; (void)top; }
-std::string PlayerUpgrade::SavedValue() const { return ""; }
-int PlayerUpgrade::Restore(const std::vector<std::string>& fields) { (void)fields; return 0; }
-void PlayerUpgrade::AfterLevel(int L, bool top) { (void)L; (void)top; }
-void PlayerUpgrade::FindParts() {}
 
-void ProducerUpgrade::describe(FieldList<ProducerUpgrade>& f) {
-    describeCommon(f);
-    f.add("cost", &ProducerUpgrade::cost);
-    f.add("renderers", &ProducerUpgrade::renderers);
-    f.add("id", &ProducerUpgrade::id);
+void LevelUpAction::Check() {
+    FindParts();
+    purchase = object().get<Purchase>();
+    if (JoinsPurchaseList() && purchase && GameManager::gm) GameManager::gm->purchaseList.push_back(purchase);
+    const int level = Restore();
+    LevelUp(level, RestoreIsStarting());
+    isCheck = true;
 }
-void ProducerUpgrade::Result() {}
-int ProducerUpgrade::ObjectLevel() const { return 0; }
-void ProducerUpgrade::SetObjectLevel(int level) { (void)level; }
-int ProducerUpgrade::ObjectMaxLevel() const { return 0; }
-void ProducerUpgrade::Apply(int L, bool top) { (void)L; (void)top; }
-std::string ProducerUpgrade::SaveKey() const { return ""; }
-std::string ProducerUpgrade::SavedValue() const { return ""; }
-int ProducerUpgrade::Restore(const std::vector<std::string>& fields) { (void)fields; return 0; }
-std::string ProducerUpgrade::EventName() const { return "PumpUpgrade" + std::to_string(id); }
-void ProducerUpgrade::AfterLevel(int L, bool top) { (void)L; (void)top; }
-void ProducerUpgrade::FindParts() {}
 
-void SlideUpgrade::describe(FieldList<SlideUpgrade>& f) {
-    describeCommon(f);
-    f.add("cost", &SlideUpgrade::cost);
-    f.add("colors", &SlideUpgrade::colors);
+void LevelUpAction::LevelUp(int _level, bool isStarting) {
+    const int prices = RungCount(cost);
+    const bool top = !(_level < prices && ObjectLevel() < ObjectMaxLevel());
+    Apply(_level, top);
+    if (!top) {
+        if (purchase) {
+            purchase->price = static_cast<int>(Rung(cost, _level));
+            purchase->ShowPrice();
+        }
+        if (levelText) levelText->text = "LV" + formatInt(LabelLevel(_level));
+    } else {
+        if (purchase && purchase->priceText) purchase->priceText->object().setActive(false);
+        if (moneyImage) moneyImage->setActive(false);
+        if (levelText) levelText->object().setActive(false);
+        if (maxText) maxText->setActive(true);
+        if (purchase) purchase->isFinish = true;
+    }
+    Save();
+    const std::string event = EventName();
+    if (!isStarting && !event.empty()) SendEvent(event);
+    AfterLevel(_level, top);
 }
-int SlideUpgrade::ObjectLevel() const { return 0; }
-void SlideUpgrade::SetObjectLevel(int level) { (void)level; }
-int SlideUpgrade::ObjectMaxLevel() const { return 0; }
-void SlideUpgrade::Apply(int L, bool top) { (void)L; (void)top; }
-std::string SlideUpgrade::SaveKey() const { return ""; }
-std::string SlideUpgrade::SavedValue() const { return ""; }
-int SlideUpgrade::Restore(const std::vector<std::string>& fields) { (void)fields; return 0; }
-void SlideUpgrade::AfterLevel(int L, bool top) { (void)L; (void)top; }
-void SlideUpgrade::FindParts() {}
-
-void BoxesAreaUpgrade::describe(FieldList<BoxesAreaUpgrade>& f) {
-    describeCommon(f);
-    f.add("cost", &BoxesAreaUpgrade::cost);
-}
-int BoxesAreaUpgrade::ObjectLevel() const { return 0; }
-void BoxesAreaUpgrade::SetObjectLevel(int level) { (void)level; }
-int BoxesAreaUpgrade::ObjectMaxLevel() const { return 0; }
-void BoxesAreaUpgrade::Apply(int L, bool top) { (void)L; (void)top; }
-std::string BoxesAreaUpgrade::SavedValue() const { return ""; }
-int BoxesAreaUpgrade::Restore(const std::vector<std::string>& fields) { (void)fields; return 0; }
 
 }  // namespace fp

@@ -38,12 +38,10 @@ protected:
     virtual int ObjectMaxLevel() const = 0;
     // Puts the values of level L into the upgraded object; `top` at the top level.
     virtual void Apply(int L, bool top) = 0;
-    // Saved progress: key, value when absent, the live value, and the restore of its fields.
-    virtual std::string SaveKey() const = 0;
-    virtual std::string AbsentValue() const = 0;
-    virtual std::string SavedValue() const = 0;
-    // Returns the restored level.
-    virtual int Restore(const std::vector<std::string>& fields) = 0;
+    // Saved progress: puts the saved fields into the upgraded object and returns the level;
+    // writes the live level and values.
+    virtual int Restore() = 0;
+    virtual void Save() = 0;
     // The analytics event of a bought level; empty for none.
     virtual std::string EventName() const = 0;
     virtual int LabelLevel(int L) const { return L; }

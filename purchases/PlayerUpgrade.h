@@ -20,10 +20,8 @@ protected:
     void SetObjectLevel(int level) override;
     int ObjectMaxLevel() const override;
     void Apply(int L, bool top) override;
-    std::string SaveKey() const override { return "Player"; }
-    std::string AbsentValue() const override { return "0_3"; }
-    std::string SavedValue() const override;
-    int Restore(const std::vector<std::string>& fields) override;
+    void Save() override;
+    int Restore() override;
     std::string EventName() const override { return "UpgradePlayer"; }
     void AfterLevel(int L, bool top) override;
     void FindParts() override;

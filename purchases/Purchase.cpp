@@ -1,6 +1,13 @@
 #include "purchases/Purchase.h"
 
+#include <algorithm>
+
+#include "money/ObjectPool.h"
+#include "platform/numbers.h"
+#include "player/PlayerInventory.h"
+#include "player/PlayerManager.h"
 #include "purchases/IAction.h"
+#include "settings/SoundManager.h"
 
 namespace fp {
 
@@ -18,10 +25,175 @@ void Purchase::describe(FieldList<Purchase>& f) {
     f.add("dontCheck", &Purchase::dontCheck);
 }
 
-void Purchase::onEnabled() {}
-void Purchase::onFirstActive() {}
-void Purchase::CanBuy(PlayerManager& _player) { (void)_player; }
-void Purchase::ExitBuyArea() {}
-void Purchase::ShowPrice() {}
+void Purchase::ShowPrice() {
+    if (priceText) priceText->text = formatInt(price);
+}
+
+void Purchase::onEnabled() {
+    isBuying = false;
+    isBought = false;
+    ShowPrice();
+    if (priceText) textScale = priceText->object().localScale();
+}
+
+void Purchase::onFirstActive() {
+    if (!body) body = &object();
+    originalScale = body->localScale();
+    bigScale = {originalScale.x * 1.3f, originalScale.y * 1.3f, originalScale.z};
+    if (!isFinish) ShowPrice();
+    if (bubbleText) {
+        bubbleScale = bubbleText->localScale();
+        bubbleHeight = bubbleText->localPosition().y;
+        if (isPlayerUpgradeArea) bubbleText->setLocalScale(Vec3::zero());
+    }
+    action = object().get<IAction>();
+}
+
+void Purchase::CanBuy(PlayerManager& _player) {
+    if (isFinish || onCoolDown) return;
+    if (body && body->localScale() != bigScale) tween::scale(*body, bigScale, 0.2f);
+    if (bubbleText && !tween::isTweening(*bubbleText)) {
+        SceneObject& bubble = *bubbleText;
+        if (!isPlayerUpgradeArea) {
+            if (bubble.localScale() != Vec3::zero()) tween::scale(bubble, Vec3::zero(), 0.5f).ease(Ease::InBack);
+        } else if (bubble.localScale() != bubbleScale) {
+            tween::scale(bubble, bubbleScale, 0.2f).ease(Ease::InBack);
+            tween::moveLocalY(bubble, bubbleHeight + 0.2f, 1).delay(0.2f).pingPong();
+        }
+    }
+    if (_player.currentSpeed == 0) PayRoutine(&_player);
+}
+
+void Purchase::PulseLabel() {
+    ShowPrice();
+    if (priceText) tween::scale(priceText->object(), textScale * 1.25f, buyDelay * 0.5f);
+}
+
+Routine Purchase::PayRoutine(Handle<PlayerManager> player) {
+    bool isSell = false;
+    // Started inside a physics step, so this is the physics step: the timers count standing time.
+    const float dt = static_cast<float>(scene().deltaTime());
+    timer += dt;
+    timer2 += dt;
+    PlayerInventory* inventory = player ? player->inventory.get() : nullptr;
+    if (!inventory) co_return;
+
+    if (timer2 > 3 && inventory->GetCoin() >= price) {
+        isSell = true;
+        const int p = price;
+        price = 0;
+        PulseLabel();
+        inventory->SetCoin(inventory->GetCoin() - p);
+        timer2 = 0;
+    }
+    if (timer > 0.1f) {
+        timer = 0;
+        buyDelay = std::clamp(buyDelay - 0.05f, 0.05f, 1.0f);
+    }
+    if (!isBuying && inventory->GetCoin() >= 1 && !isSell) {
+        isBuying = true;
+        price -= 1;
+        PulseLabel();
+        inventory->playClip(inventory->dropMoneySound);
+        inventory->SetCoin(inventory->GetCoin() - 1);
+        FlyNote(*player);
+        co_await wait(buyDelay * 0.5f);
+        if (priceText) tween::scale(priceText->object(), textScale, buyDelay * 0.5f);
+        co_await wait(buyDelay * 0.5f);
+        isBuying = false;
+    }
+    if ((price <= 0 || isSell) && action && !isBought) SoldRoutine();
+}
+
+void Purchase::FlyNote(PlayerManager& player) {
+    const Vec3 to = object().position();
+    if (player.isMoneyStackable) {
+        SceneObject* note = player.inventory ? player.inventory->FindLastMoney() : nullptr;
+        if (!note) return;
+        note->setParent(nullptr);
+        Handle<SceneObject> h = note;
+        tween::move(*note, to, 0.2f).onComplete([h] {
+            if (h) h->setActive(false);
+        });
+        return;
+    }
+    if (!ObjectPool::SharedInstance) return;
+    SceneObject* note = ObjectPool::SharedInstance->GetPooledObject(ObjectPool::kPurchaseNote);
+    if (!note) return;
+    note->setPosition(player.object().position() + Vec3{0, 1.5f, 0});
+    note->setActive(true);
+    originalMoneyScale = note->localScale();
+    note->setLocalScale(originalMoneyScale * 0.5f);
+    Handle<SceneObject> h = note;
+    tween::move(*note, to, 0.2f).onComplete([h] {
+        if (h) h->setActive(false);
+    });
+    tween::scale(*note, originalMoneyScale, 0.15f);
+}
+
+Routine Purchase::BoughtGuard() {
+    isBought = true;
+    co_await wait(0.2);
+    isBought = false;
+}
+
+Routine Purchase::SoldRoutine() {
+    if (priceText) {
+        tween::cancel(priceText->object());
+        priceText->object().setLocalScale(textScale);
+    }
+    BoughtGuard();
+    debugLog().info("Sold");
+    if (body) {
+        tween::cancel(*body);
+        body->setLocalScale(originalScale);
+    }
+    Handle<SceneObject> effect;
+    if (ObjectPool::SharedInstance) {
+        effect = ObjectPool::SharedInstance->GetPooledObject(ObjectPool::kSoldEffect);
+        if (effect) {
+            effect->setPosition(object().position());
+            effect->setActive(true);
+        }
+    }
+    if (SoundManager::SharedInstance) SoundManager::SharedInstance->PlaySound(buySound);
+    ExitBuyArea();
+    if (object().activeInHierarchy()) CoolDown();
+    if (action) action->Result();
+    co_await wait(5);
+    if (effect) effect->setActive(false);
+}
+
+Routine Purchase::CoolDown() {
+    if (isFinish) co_return;
+    onCoolDown = true;
+    if (Image* image = object().getInChildren<Image>()) {
+        Handle<Image> img = image;
+        img->fillAmount = 1;
+        tween::value(image->object(), 1, 0, 1).onUpdate([img](float v) {
+            if (img) img->fillAmount = v;
+        });
+    }
+    co_await wait(1);
+}
+
+void Purchase::ExitBuyArea() {
+    timer2 = 0;
+    if (body) {
+        tween::cancel(*body);
+        tween::scale(*body, originalScale, 0.2f);
+    }
+    if (bubbleText) {
+        SceneObject& bubble = *bubbleText;
+        if (isPlayerUpgradeArea) {
+            tween::cancel(bubble);
+            tween::moveLocalY(bubble, bubbleHeight, 0.2f);
+            tween::scale(bubble, Vec3::zero(), 0.2f).ease(Ease::OutBack);
+        } else {
+            tween::scale(bubble, bubbleScale, 0.5f).ease(Ease::OutBack);
+        }
+    }
+    onCoolDown = false;
+}
 
 }  // namespace fp

@@ -55,6 +55,7 @@ private:
     Routine BoughtGuard();
     Routine CoolDown();
     void PulseLabel();
+    void FlyNote(PlayerManager& player);
 };
 
 }  // namespace fp

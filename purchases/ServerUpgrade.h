@@ -36,10 +36,8 @@ protected:
     void SetObjectLevel(int l) override { level = l; }
     int ObjectMaxLevel() const override { return maxLevel; }
     void Apply(int L, bool top) override;
-    std::string SaveKey() const override { return LevelKey(); }
-    std::string AbsentValue() const override { return "0_20_1_0_1"; }
-    std::string SavedValue() const override;
-    int Restore(const std::vector<std::string>& fields) override;
+    void Save() override;
+    int Restore() override;
     std::string EventName() const override;
     int LabelLevel(int L) const override { return L + 1; }
     void AfterLevel(int L, bool top) override;

@@ -1,0 +1,57 @@
+#include "purchases/SlideUpgrade.h"
+
+#include <algorithm>
+
+#include "core/SaveKeys.h"
+#include "customers/SlideController.h"
+
+namespace fp {
+
+void SlideUpgrade::describe(FieldList<SlideUpgrade>& f) {
+    f.add("moneyImage", &SlideUpgrade::moneyImage);
+    f.add("maxText", &SlideUpgrade::maxText);
+    f.add("levelText", &SlideUpgrade::levelText);
+    f.add("cost", &SlideUpgrade::cost);
+    f.add("slide", &SlideUpgrade::slide);
+    f.add("colors", &SlideUpgrade::colors);
+}
+
+// The slide's coloured part: the first child of the third child of the zone's parent.
+void SlideUpgrade::FindParts() {
+    SceneObject* parent = object().parent();
+    SceneObject* third = parent ? parent->child(2) : nullptr;
+    SceneObject* first = third ? third->child(0) : nullptr;
+    if (first) myRenderer = first->get<Visual>();
+}
+
+int SlideUpgrade::ObjectLevel() const { return slide ? slide->level : 0; }
+void SlideUpgrade::SetObjectLevel(int level) {
+    if (slide) slide->level = level;
+}
+int SlideUpgrade::ObjectMaxLevel() const { return slide ? slide->maxLevel : 0; }
+
+void SlideUpgrade::Apply(int L, bool top) {
+    if (slide && !top) slide->inputCapacity = static_cast<int>(Rung(capacity, L));
+}
+
+void SlideUpgrade::Save() {
+    if (slide) SaveKeys::writeSlide(slide->object().name, {slide->level, slide->inputCapacity});
+}
+
+int SlideUpgrade::Restore() {
+    if (!slide) return 0;
+    const SaveKeys::SlideValue v = SaveKeys::readSlide(slide->object().name, SaveKeys::SlideUpgradeAbsent);
+    slide->level = v.level;
+    slide->inputCapacity = v.inputCapacity;
+    return v.level;
+}
+
+void SlideUpgrade::AfterLevel(int L, bool top) {
+    (void)top;
+    if (!myRenderer) return;
+    const int index = std::min(L, 9);
+    if (index >= 0 && index < static_cast<int>(colors.size())) tween::color(myRenderer->object(), colors[index], 0.5f);
+    tween::scaleY(myRenderer->object(), 1.1f, 0.2f).pingPong(1);
+}
+
+}  // namespace fp

@@ -1,0 +1,30 @@
+#include "purchases/zones.h"
+
+#include <algorithm>
+
+#include "core/GameManager.h"
+#include "purchases/Purchase.h"
+#include "settings/CustomEventManager.h"
+
+namespace fp {
+
+void RemoveFromPurchaseList(Purchase& zone) {
+    if (!GameManager::gm) return;
+    std::erase_if(GameManager::gm->purchaseList, [&](const Handle<Purchase>& z) { return z.get() == &zone; });
+}
+
+void FinishZone(Purchase& zone) {
+    zone.isFinish = true;
+    RemoveFromPurchaseList(zone);
+}
+
+void PopUp(SceneObject& body, Vec3 to, float seconds) {
+    body.setLocalScale(Vec3::zero());
+    tween::scale(body, to, seconds).ease(Ease::OutElastic);
+}
+
+void SendEvent(const std::string& name) {
+    if (CustomEventManager::SharedInstance) CustomEventManager::SharedInstance->SendCustomEvent(name);
+}
+
+}  // namespace fp
