@@ -1,5 +1,6 @@
 #pragma once
 // A hired worker that takes the rings waiting groups want from the pump outputs to their slides.
+#include "core/Types.h"
 #include "platform/engine.h"
 #include "platform/nav.h"
 #include "platform/visuals.h"
@@ -24,7 +25,7 @@ public:
     float objectMoveTime = 0.1f;
     Vec3 startPos{};
     Handle<BoxzoneManager> boxManager;
-    int requiredType = 0;  // Types::Type of the task collected for
+    Types::Type requiredType = Types::Type::DEFLATED_pink;
     int requiredObjCount = 0;
     int oldCount = 0;
 
@@ -34,7 +35,7 @@ public:
 
     void FindTasks2();
     // The first pump with a waiting ring of `kind` becomes `producer`.
-    bool CompareList(int kind);
+    bool CompareList(Types::Type kind);
     // The slide still wants a kind this carrier holds.
     bool CompareItems() const;
 

@@ -2,6 +2,7 @@
 // A hired worker that fills its stack at the box area and feeds the pumps.
 #include <vector>
 
+#include "core/Types.h"
 #include "platform/engine.h"
 #include "platform/nav.h"
 #include "platform/visuals.h"
@@ -25,7 +26,7 @@ public:
     Handle<SceneObject> target;
     float objectMoveTime = 0.1f;
     Vec3 startPos{};
-    int requiredType = 0;  // Types::Type of the preferred pumps' output
+    Types::Type requiredType = Types::Type::DEFLATED_pink;
     std::vector<Handle<Producer>> prods;
 
     static void describe(FieldList<PumperServer>& f);

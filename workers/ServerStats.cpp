@@ -1,14 +1,32 @@
 #include "workers/ServerStats.h"
 
+#include "core/GameManager.h"
+#include "core/SaveKeys.h"
+#include "player/PlayerInventory.h"
+
 namespace fp {
 
 void ServerStats::describe(FieldList<ServerStats>& f) {
+    f.add("inventory", &ServerStats::inventory);
     f.add("level", &ServerStats::level);
     f.add("maxLevel", &ServerStats::maxLevel);
     f.add("type", &ServerStats::type);
 }
-void ServerStats::onEnabled() {}
-void ServerStats::onFirstActive() {}
-void ServerStats::CheckStats() {}
+
+void ServerStats::onEnabled() { CheckStats(); }
+void ServerStats::onFirstActive() { CheckStats(); }
+
+void ServerStats::CheckStats() {
+    if (GameManager::gm && GameManager::gm->isAdScene) return;
+    if (type == ServerType::cashier) return;
+    const SaveKeys::WorkerValue v = type == ServerType::carrier
+                                        ? SaveKeys::readWorker(SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent)
+                                        : SaveKeys::readWorker(SaveKeys::ServerPumper);
+    if (!agent) agent = object().get<WalkAgent>();
+    if (!inventory) inventory = object().get<PlayerInventory>();
+    level = v.level;
+    if (agent) agent->speed = v.speed;
+    if (inventory) inventory->maxItem = v.maxItem;
+}
 
 }  // namespace fp
