@@ -27,7 +27,7 @@ void BuyLevel::describe(FieldList<BuyLevel>& f) {
 
 void BuyLevel::onCreated() {
     purchase = object().get<Purchase>();
-    coll = object().get<Volume>();
+    FindDoorVolume();
     if (SceneObject* p = scene().findByTag("Player")) player = p->get<PlayerManager>();
     if (!player) player = scene().findFirst<PlayerManager>();
 }
@@ -42,8 +42,7 @@ void BuyLevel::Result() {
     Ending();
 }
 
-// "name (Kind)" of a component, or "null" when there is none.
-static std::string describeComponent(const Component* c) {
+std::string describeComponent(const Component* c) {
     if (!c) return "null";
     return c->object().name + " (" + std::string(c->typeName()) + ")";
 }
@@ -57,14 +56,14 @@ Routine BuyLevel::Ending() {
     SceneObject& pivot = scene().create("child", &hero);
     pivot.setLocalPosition(Vec3::zero());
     if (confettis) confettis->setActive(true);
-    debugLog().error(describeComponent(coll.get()) + "Dummy Error---------collider");
-    if (coll) coll->setEnabled(false);
+    debugLog().error(DescribeDoorVolume() + "Dummy Error---------collider");
+    DisableDoorVolume();
     debugLog().error(describeComponent(purchase.get()) + "Dummy Error---------purchase");
     if (purchase) purchase->setEnabled(false);
     debugLog().error(describeComponent(player->characterMovement.get()) + "Dummy Error---------charactermovement");
     if (player->characterMovement) player->characterMovement->setEnabled(false);
-    debugLog().error(describeComponent(player->rigid.get()) + "Dummy Error---------playerRigid");
-    if (player->rigid) player->rigid->setKinematic(true);
+    debugLog().error(DescribePlayerBody() + "Dummy Error---------playerRigid");
+    StopPlayerBody();
     object().setPosition({100, -100, 100});
     if (lockTorus) tween::rotateLocal(*lockTorus, lockTorus->localEulerAngles() + Vec3{0, 0, 60}, 0.4f);
     co_await wait(0.5);
@@ -75,11 +74,7 @@ Routine BuyLevel::Ending() {
     co_await wait(0.2);
 
     // 3. The lock drops, the gates swing open, the balloons rise.
-    for (SceneObject* part : {lockBody.get(), lockTorus.get()}) {
-        if (!part) continue;
-        part->add<Volume>().shape = Volume::Shape::Hull;
-    }
-    if (lockTorus) lockTorus->add<Body>();
+    DropLock();
     if (leftGate) tween::rotateLocal(*leftGate, leftGate->localEulerAngles() + Vec3{0, 90, 0}, 0.2f);
     if (rightGate) tween::rotateLocal(*rightGate, rightGate->localEulerAngles() + Vec3{0, -90, 0}, 0.2f);
     for (auto& b : baloons) {

@@ -11,6 +11,9 @@ namespace fp {
 class Purchase;
 class PlayerManager;
 
+// "name (Kind)" of a component, or "null" when there is none.
+std::string describeComponent(const Component* c);
+
 class BuyLevel : public IAction {
 public:
     Handle<SceneObject> levelLoader;
@@ -38,6 +41,14 @@ public:
 
 private:
     Routine Ending();
+    // The contact and body steps of the ending.
+    void FindDoorVolume();
+    std::string DescribeDoorVolume() const;
+    void DisableDoorVolume();
+    std::string DescribePlayerBody() const;
+    void StopPlayerBody();
+    // Gives the lock parts contact volumes and the torus a body, so the lock drops.
+    void DropLock();
 };
 
 }  // namespace fp
