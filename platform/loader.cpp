@@ -12,10 +12,9 @@
 
 namespace fp {
 
-// The contact and walking worlds live in their own sources; a build without them still loads
-// scenes (with no contacts and no walking).
+// The contact world lives in its own source; a build without it still loads scenes (with no
+// contacts).
 [[gnu::weak]] std::unique_ptr<PhysicsWorld> makePhysicsWorld();
-[[gnu::weak]] std::unique_ptr<NavWorld> makeNavWorld();
 
 namespace {
 
@@ -590,7 +589,7 @@ void installSceneLoader(Engine& engine) {
     engine.setSceneBuilder([](Scene& scene, const std::string& file) {
         // The worlds come first so the file's layer pairs land in the contact world.
         if (makePhysicsWorld) scene.setPhysics(makePhysicsWorld());
-        if (makeNavWorld) scene.setNav(makeNavWorld());
+        scene.setNav(makeNavWorld());
         loadSceneFile(scene, file);
         if (onSceneBuilt) onSceneBuilt(scene);
     });

@@ -353,6 +353,7 @@ TEST_F(LoaderTest, TheEngineLoadsSceneListEntriesAndRunsNothingOfARefusedFile) {
     Scene* good = engine.scene();
     ASSERT_NE(good, nullptr);
     ASSERT_NE(good->findByName("CrateA"), nullptr);
+    EXPECT_NE(good->nav(), nullptr);
     engine.step(1.0 / 60);
 
     const int created = g_markersCreated;
