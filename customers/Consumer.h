@@ -15,10 +15,6 @@ class ConsumerGroup;
 class Mission;
 class SlideController;
 
-// Turns `who` toward `target` from `self`'s current rotation by frame time × `speed` (at most
-// all the way); horizontally only unless `withY`.
-void turnToward(const SceneObject& self, SceneObject& who, Vec3 target, float speed, bool withY);
-
 class Consumer : public Component {
 public:
     Handle<ConsumerGroup> myGroup;

@@ -1,8 +1,10 @@
 #include "customers/ConsumerManager.h"
 
+#include "core/GameManager.h"
 #include "customers/ConsumerDatabase.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/SlideManager.h"
+#include "money/CashRegister.h"
 
 namespace fp {
 
@@ -26,10 +28,51 @@ void ConsumerManager::describe(FieldList<ConsumerManager>& f) {
     f.add("consMax", &ConsumerManager::consMax);
 }
 
-void ConsumerManager::onCreated() { shared = this; }
-void ConsumerManager::onFirstActive() {}
-void ConsumerManager::AddConsumer(SlideManager& slideManager) { (void)slideManager; }
-void ConsumerManager::SpawnConsumers() {}
-Routine ConsumerManager::SpawnLoop() { co_return; }
+void ConsumerManager::onCreated() {
+    shared = this;
+    consumerData = scene().findFirst<ConsumerDatabase>();
+    cashRegister = scene().findFirst<CashRegister>();
+}
+
+void ConsumerManager::onFirstActive() {
+    for (ConsumerGroup* group : scene().findAll<ConsumerGroup>()) consumers.push_back(group);
+    gm = GameManager::gm;
+    SpawnLoop();
+}
+
+Routine ConsumerManager::SpawnLoop() {
+    while (true) {
+        if (gm) {
+            const std::vector<Handle<SlideManager>> managers = gm->slides;
+            for (const Handle<SlideManager>& manager : managers) {
+                if (!manager) continue;
+                if (static_cast<int>(consumers.size()) < manager->consumerInputCapacity) SpawnConsumers();
+                if (static_cast<int>(manager->consumers.size()) < manager->consumerInputCapacity) AddConsumer(*manager);
+            }
+        }
+        co_await wait(spawnDelay);
+    }
+}
+
+void ConsumerManager::AddConsumer(SlideManager& slideManager) {
+    bool anyIdle = false;
+    const std::vector<Handle<ConsumerGroup>> groups = consumers;
+    for (const Handle<ConsumerGroup>& group : groups) {
+        if (!group || group->state != ConsumerGroup::State::NOTHING) continue;
+        slideManager.consumers.push_back(group);
+        group->slideManager = &slideManager;
+        group->cashRegister = cashRegister;
+        group->state = ConsumerGroup::State::MOVE;
+        anyIdle = true;
+    }
+    if (!anyIdle) SpawnConsumers();
+}
+
+void ConsumerManager::SpawnConsumers() {
+    if (!consumerGroup) return;
+    const Vec3 at = spawnPos ? spawnPos->position() : Vec3{};
+    SceneObject& copy = scene().copy(*consumerGroup, at, Quat::identity());
+    if (ConsumerGroup* group = copy.get<ConsumerGroup>()) consumers.push_back(group);
+}
 
 }  // namespace fp

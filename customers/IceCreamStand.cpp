@@ -1,5 +1,12 @@
 #include "customers/IceCreamStand.h"
 
+#include "core/GameManager.h"
+#include "customers/Turning.h"
+#include "customers/IceCreamConsumer.h"
+#include "money/MoneyMover.h"
+#include "money/ObjectPool.h"
+#include "player/PlayerInventory.h"
+
 namespace fp {
 
 void IceCreamStand::describe(FieldList<IceCreamStand>& f) {
@@ -10,20 +17,105 @@ void IceCreamStand::describe(FieldList<IceCreamStand>& f) {
     f.add("customerDelay", &IceCreamStand::customerDelay);
     f.add("stackFullPopUp", &IceCreamStand::stackFullPopUp);
 }
-void IceCreamStand::onFirstActive() {}
-void IceCreamStand::onFrame() {}
-void IceCreamStand::GetItem(PlayerInventory& player) { (void)player; }
-void IceCreamStand::AddMoneyToStack(MoneyMover& moneyMover) { (void)moneyMover; }
-Vec3 IceCreamStand::StackSlot(int k) const {
-    (void)k;
-    return {};
+
+void IceCreamStand::onFirstActive() {
+    stand = object().child(2);
+    moveTimer = GameManager::objectMoveTime;
+    // The first customer comes at once.
+    customerTimer = customerDelay;
+    if (stackFullPopUp) popupStartSize = stackFullPopUp->localScale();
+    if (GameManager::gm) spawnPos = GameManager::gm->object().child(0);
+    exitPos = scene().findByTag("ExitLocation");
+    CheckPopUp();
 }
-void IceCreamStand::SendCustomer() {}
-void IceCreamStand::CheckPopUp() {}
+
+void IceCreamStand::onFrame() {
+    const bool room = maxMoney <= 0 || currentMoney < maxMoney;
+    if (activeCustomerCount < maxActiveCustomer && customerTimer >= customerDelay && room) {
+        SendCustomer();
+        return;
+    }
+    customerTimer += static_cast<float>(deltaTime());
+}
+
+void IceCreamStand::SendCustomer() {
+    ObjectPool* pool = ObjectPool::SharedInstance.get();
+    SceneObject* figure = pool ? pool->GetPooledObject(ObjectPool::kIceCreamCustomer) : nullptr;
+    IceCreamConsumer* customer = figure ? figure->get<IceCreamConsumer>() : nullptr;
+    customerTimer = 0;
+    if (!customer) return;
+    ++activeCustomerCount;
+    figure->setPosition(spawnPos ? spawnPos->position() : object().position());
+    figure->setActive(true);
+    const Vec3 counter = buyIceCreamPos ? buyIceCreamPos->position() : object().position();
+    const Vec3 exit = exitPos ? exitPos->position() : figure->position();
+    customer->SetupConsumer(counter, exit, *this);
+}
+
+Vec3 IceCreamStand::StackSlot(int k) const {
+    const Vec3 base = moneySpawnPos ? moneySpawnPos->position() : object().position();
+    return base - object().forward() * (static_cast<float>(k % 2) * 0.85f) -
+           object().right() * (static_cast<float>((k % 6) / 2) * 0.45f) + object().up() * (static_cast<float>(k / 6) * 0.17f);
+}
+
+void IceCreamStand::AddMoneyToStack(MoneyMover& moneyMover) {
+    const int k = static_cast<int>(moneys.size());
+    moneys.push_back(&moneyMover);
+    SceneObject& note = moneyMover.object();
+    if (moneySpawnPos) note.setParent(moneySpawnPos.get());
+    tween::move(note, StackSlot(k), moveTimer);
+    tween::rotateLocal(note, nearestAngles(note.localEulerAngles(), {0, 0, 0}), moveTimer);
+    ++currentMoney;
+    CheckPopUp();
+}
+
+void IceCreamStand::GetItem(PlayerInventory& player) {
+    while (!moneys.empty() && !moneys.back()) moneys.pop_back();
+    if (moneys.empty()) return;
+    Handle<MoneyMover> note = moneys.back();
+    --currentMoney;
+    note->object().setParent(nullptr);
+    moneys.pop_back();
+    tween::cancel(note->object());
+    FlyToPlayer(note, &player.object());
+    CheckPopUp();
+}
+
 Routine IceCreamStand::FlyToPlayer(Handle<MoneyMover> note, Handle<SceneObject> player) {
-    (void)note;
-    (void)player;
-    co_return;
+    SceneObject& o = note->object();
+    Random& r = random();
+    const Vec3 offset{r.range(-1, 1), r.range(2, 2.5f), r.range(-1, 1)};
+    tween::move(o, o.position() + offset, 0.5f);
+    tween::rotate(o, r.rotation().eulerAngles(), 0.5f);
+    co_await wait(0.45);
+    if (!note) co_return;
+    tween::cancel(note->object());
+    if (player) note->SetTarget(*player);
+}
+
+void IceCreamStand::CheckPopUp() {
+    if (!stackFullPopUp) return;
+    SceneObject& popup = *stackFullPopUp;
+    if (currentMoney <= 0) {
+        popup.setActive(false);
+    } else if (currentMoney >= maxMoney) {
+        if (popOpOpen) return;
+        popup.setActive(true);
+        tween::cancel(popup);
+        tween::scale(popup, popupStartSize, 0.2f);
+        const float base = moneySpawnPos ? moneySpawnPos->position().y : 0;
+        const float height = (base + static_cast<float>(currentMoney / 6)) * 0.17f + object().position().y + 2;
+        tween::moveY(popup, height, 0.05f);
+        popOpOpen = true;
+    } else if (popOpOpen) {
+        tween::cancel(popup);
+        Handle<SceneObject> hide = &popup;
+        tween::scale(popup, Vec3{}, 0.2f).onComplete([hide] {
+            if (hide) hide->setActive(false);
+        });
+        tween::moveLocalY(popup, 0, 0.05f);
+        popOpOpen = false;
+    }
 }
 
 }  // namespace fp

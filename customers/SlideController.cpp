@@ -1,7 +1,10 @@
 #include "customers/SlideController.h"
 
+#include "core/GameManager.h"
+#include "core/SaveKeys.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/Mission.h"
+#include "player/PlayerManager.h"
 
 namespace fp {
 
@@ -24,25 +27,112 @@ void SlideController::describe(FieldList<SlideController>& f) {
     f.add("inputCapacity", &SlideController::inputCapacity);
 }
 
-void SlideController::onFirstActive() {}
+void SlideController::onFirstActive() {
+    mission = get<Mission>();
+    // The demand list is bound onto this mission; a slide built without one gets its own.
+    if (!mission) mission = &object().add<Mission>();
+    objectMoveTime = GameManager::objectMoveTime;
+    if (GameManager::gm && GameManager::gm->isAdScene) return;
+    const SaveKeys::SlideValue saved = SaveKeys::readSlide(object().name);
+    level = saved.level;
+    inputCapacity = saved.inputCapacity;
+}
+
 void SlideController::AddObject(std::vector<Handle<ObjectType>>& items, PlayerManager* player) {
-    (void)items;
-    (void)player;
+    if (!group) {
+        isFull = false;
+        return;
+    }
+    const int sum = mission ? mission->tasks.remaining() : 0;
+    if (sum < 1 || addingObject) {
+        isFull = sum == 0;
+    } else {
+        AddObjectDelay(&items, player);
+        isFull = false;
+    }
+    // The transfer has already put its ring on the pile, so the group can claim it now.
+    if (group) group->CheckMission(&inputObjects);
 }
-void SlideController::SortItems() {}
-void SlideController::WriteTask(const TaskList& tasks, bool open) {
-    (void)tasks;
-    (void)open;
-}
-Vec3 SlideController::waitPoint() const { return topPos ? topPos->position() - topPos->right() * 2.0f : Vec3{}; }
+
 Routine SlideController::AddObjectDelay(std::vector<Handle<ObjectType>>* items, Handle<PlayerManager> player) {
-    (void)items;
-    (void)player;
-    co_return;
+    addingObject = true;
+    int chosen = -1;
+    for (size_t i = 0; i < items->size(); ++i) {
+        const ObjectType* item = (*items)[i].get();
+        if (!item) continue;
+        for (const BotTask& row : mission->tasks) {
+            if (row.total > 0 && row.type == item->type) {
+                chosen = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (chosen < 0) {
+        addingObject = false;
+        co_return;
+    }
+    Handle<ObjectType> ring = (*items)[static_cast<size_t>(chosen)];
+    items->erase(items->begin() + chosen);
+    SceneObject& ringObject = ring->object();
+    ringObject.setParent(nullptr);
+    inputObjects.push_back(ring);
+    tween::cancel(ringObject);
+    const Vec3 base = ringPos1 ? ringPos1->position() : object().position();
+    tween::move(ringObject, base + Vec3{0, offSet * static_cast<float>(inputObjects.size()), 0}, objectMoveTime);
+    if (player && player->inventory) player->inventory->playClip(player->inventory->dropItemSound);
+    co_await wait(objectMoveTime);
+    if (ring) ring->object().setLocalRotation(Quat::identity());
+    SortItems();
+    addingObject = false;
 }
+
+void SlideController::SortItems() {
+    // A ring destroyed elsewhere has no place in the pile.
+    std::erase_if(inputObjects, [](const Handle<ObjectType>& h) { return !h; });
+    const Vec3 base = ringPos1 ? ringPos1->position() : object().position();
+    for (size_t i = 0; i < inputObjects.size(); ++i)
+        tween::move(inputObjects[i]->object(), base + Vec3{0, 0.5f * static_cast<float>(i), 0}, objectMoveTime);
+}
+
 Handle<SceneObject> SlideController::spriteOf(Types::Type type) const {
-    (void)type;
-    return {};
+    switch (type) {
+        case Types::Type::SINGLERING: return singleSprite;
+        case Types::Type::MULTIPLERING: return multiSprite;
+        case Types::Type::TRIPLERING: return waterMelonSprite;
+        case Types::Type::QUADROLING: return bananaSprite;
+        case Types::Type::UNICORN: return unicornSprite;
+        default: return {};
+    }
+}
+
+void SlideController::WriteTask(const TaskList& tasks, bool open) {
+    isFull = false;
+    if (open) {
+        const size_t rows = tasks.size();
+        if (rows >= 1 && rows - 1 < bubbles.size() && bubbles[rows - 1]) bubbles[rows - 1]->setActive(true);
+        for (size_t k = 0; k < rows; ++k) {
+            const BotTask& row = tasks[k];
+            if (Handle<SceneObject> icon = spriteOf(row.type)) {
+                icon->setActive(true);
+                if (k < spritePos.size() && spritePos[k]) icon->setPosition(spritePos[k]->position());
+            }
+            if (k < tasksText.size() && tasksText[k]) {
+                tasksText[k]->object().setActive(true);
+                tasksText[k]->text = std::to_string(row.total);
+            }
+        }
+        return;
+    }
+    for (const Handle<SceneObject>& icon : {singleSprite, multiSprite, waterMelonSprite, bananaSprite, unicornSprite})
+        if (icon) icon->setActive(false);
+    for (size_t k = 0; k < tasksText.size(); ++k) {
+        if (tasksText[k]) tasksText[k]->object().setActive(false);
+        if (k < bubbles.size() && bubbles[k]) bubbles[k]->setActive(false);
+    }
+}
+
+Vec3 SlideController::waitPoint() const {
+    return topPos ? topPos->position() - topPos->right() * 2.0f : object().position();
 }
 
 }  // namespace fp

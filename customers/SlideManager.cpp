@@ -1,7 +1,11 @@
 #include "customers/SlideManager.h"
 
+#include <algorithm>
+
+#include "core/GameManager.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/SlideController.h"
+#include "purchases/CheckBuying.h"
 #include "purchases/Purchase.h"
 
 namespace fp {
@@ -13,12 +17,43 @@ void SlideManager::describe(FieldList<SlideManager>& f) {
     f.add("lockedSlides", &SlideManager::lockedSlides);
 }
 
-void SlideManager::onFirstActive() {}
-void SlideManager::UnlockSlide(Purchase& purchase) { (void)purchase; }
-void SlideManager::SortConsumers() {}
-Vec3 SlideManager::linePoint(int index) const {
-    return waitPos ? waitPos->position() + waitPos->forward() * (4.0f * static_cast<float>(index) + 1.0f) : Vec3{};
+namespace {
+Handle<CheckBuying> findCheckBuying(const Scene& scene) {
+    if (CheckBuying::shared) return CheckBuying::shared;
+    return scene.findFirst<CheckBuying>();
 }
+}  // namespace
+
+void SlideManager::onFirstActive() {
+    checkBuying = findCheckBuying(scene());
+    for (const Handle<Purchase>& zone : lockedSlides)
+        if (zone) zone->object().setActive(false);
+    // The first slide must be buyable when none is open yet.
+    const bool noSlide = !GameManager::gm || GameManager::gm->slideControllers.empty();
+    if (!lockedSlides.empty() && noSlide && lockedSlides.front()) lockedSlides.front()->object().setActive(true);
+}
+
+void SlideManager::UnlockSlide(Purchase& purchase) {
+    if (!checkBuying) checkBuying = findCheckBuying(scene());
+    std::erase_if(lockedSlides, [&](const Handle<Purchase>& h) { return h.get() == &purchase; });
+    if (!lockedSlides.empty()) {
+        if (GameManager::gm) GameManager::gm->purchaseList.push_back(lockedSlides.front());
+        lockedSlides.erase(lockedSlides.begin());
+    }
+    if (checkBuying) checkBuying->CheckBuy();
+}
+
+void SlideManager::SortConsumers() {
+    const std::vector<Handle<ConsumerGroup>> line = consumers;
+    for (const Handle<ConsumerGroup>& group : line)
+        if (group) group->SortConsumers();
+}
+
+Vec3 SlideManager::linePoint(int index) const {
+    if (!waitPos) return object().position();
+    return waitPos->position() + waitPos->forward() * (4.0f * static_cast<float>(index) + 1.0f);
+}
+
 int SlideManager::indexOf(const ConsumerGroup* group) const {
     for (size_t i = 0; i < consumers.size(); ++i)
         if (consumers[i].get() == group) return static_cast<int>(i);
