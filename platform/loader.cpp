@@ -197,7 +197,7 @@ private:
     SceneObject& buildObject(const Json& j, const std::string& where, SceneObject* parent, bool asTemplate, bool fileRoot,
                              const std::string& defaultName) {
         if (!j.is_object()) fail(where, std::string("expected an object, found ") + j.type_name());
-        if (j.contains("prefab")) return buildInstance(j, where, parent, asTemplate, fileRoot);
+        if (j.contains("prefab")) return buildInstance(j, where, parent, asTemplate, fileRoot, defaultName);
         static const char* keys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
         checkKeys(j, where, keys);
         std::string name = defaultName;
@@ -209,7 +209,8 @@ private:
         return obj;
     }
 
-    SceneObject& buildInstance(const Json& j, const std::string& where, SceneObject* parent, bool asTemplate, bool fileRoot) {
+    SceneObject& buildInstance(const Json& j, const std::string& where, SceneObject* parent, bool asTemplate, bool fileRoot,
+                               const std::string& defaultName) {
         static const char* keys[] = {"prefab", "name", "tag", "layer", "active", "position", "rotation",
                                      "scale", "overrides", "components", "children"};
         checkKeys(j, where, keys);
@@ -230,7 +231,9 @@ private:
             prefabStack_.pop_back();
         }
         if (fileRoot) base_ = root;
+        // A prefab made of another prefab is still named after itself.
         if (j.contains("name")) root->name = readString(j["name"], where + "/name");
+        else if (fileRoot) root->name = defaultName;
         applyObjectKeys(*root, j, where);
         if (j.contains("overrides")) applyOverrides(*root, j["overrides"], where + "/overrides", prefab);
         addComponentsAndChildren(*root, j, where);

@@ -263,6 +263,11 @@ TEST_F(LoaderTest, PrefabInstancesTakeOverridesAndKeepTheirReferencesInside) {
     EXPECT_EQ(top.get<TestGadget>()->target.get(), &at(scene, "Stack/Base"));
     EXPECT_EQ(top.get<TestGadget>()->mark.get(), top.child(0)->get<TestMarker>());
 
+    // A prefab made of another: named after itself, its overrides on top of the inner prefab's.
+    SceneObject& big = at(scene, "BigCrate");
+    EXPECT_EQ(big.child(0)->get<TestMarker>()->id, 5);
+    EXPECT_EQ(big.get<TestGadget>()->target.get(), big.child(0));
+
     // Paths from the scene reach into instances.
     EXPECT_EQ(at(scene, "Spawner").get<TestGadget>()->target.get(), b.child(0));
 }
@@ -378,7 +383,7 @@ TEST_F(LoaderTest, CheckingAllDataReportsEachBadFileOnce) {
     for (const auto& p : problems) files.insert(std::filesystem::path(p.substr(0, p.find(':'))).filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"bad_type.json", "Dangling.json", "Escape.json", "LoopA.json", "LoopB.json"}));
     EXPECT_EQ(problems.size(), files.size());
-    EXPECT_EQ(prefabNames(engine), (std::vector<std::string>{"Crate", "Dangling", "Escape", "LoopA", "LoopB", "Stack"}));
+    EXPECT_EQ(prefabNames(engine), (std::vector<std::string>{"BigCrate", "Crate", "Dangling", "Escape", "LoopA", "LoopB", "Stack"}));
 }
 
 }  // namespace
