@@ -20,10 +20,12 @@
 // the agents' next step (agents keep their destinations and find new paths). A scene with no
 // walkable geometry at all has no mesh: agents then walk in straight lines in open space.
 //
-// Shapes (centred on the object, `size` and `offset` in the object's local space): a box is solid
-// with a walkable top face; a plane is a walkable quad in x-z; a ramp is a wedge whose sloped top
-// rises along +z from its bottom at -z to its top at +z; cylinders, spheres, capsules and tori
-// count as upright prisms of their size.
+// Shapes (centred on the object, `size` and `offset` in the object's local space) count as solids:
+// a box; a plane is a thin slab under the quad in x-z; a ramp is a wedge whose sloped top rises
+// along +z from its bottom at -z to its top at +z; cylinders, spheres, capsules and tori are
+// upright 12-sided prisms of their size. Agents walk on the upper faces of walkable solids that
+// are no steeper than `maxSlope`; solid ones are obstacles (one thinner than a cell still blocks).
+// Objects with a Body or a WalkAgent, and everything under them, move: they are no geometry.
 //
 // Agents step once per frame, after the frame hooks, in the order they were first enabled; the
 // same scene and the same calls give the same walk.
@@ -84,8 +86,8 @@ public:
 // How the mesh is made from the geometry.
 struct NavSettings {
     // Grid of the voxels the mesh is traced from; the cell grows for large scenes so that a
-    // build stays quick (at most about 1000 cells along a side).
-    float cellSize = 0.1f;
+    // build stays quick (at most about 800 cells along a side).
+    float cellSize = 0.15f;
     float cellHeight = 0.02f;
     // Clearance an agent needs above the ground.
     float agentHeight = 2;

@@ -32,65 +32,105 @@ constexpr float kArrived = 1e-4f;
 constexpr float kReplanPeriod = 1.0f;
 
 // ---- geometry ----
+//
+// Every walkable or solid visual is a convex solid, given by the planes of its faces. The
+// heightfield the mesh is traced from is filled column by column: each column of cells gets one
+// span from the bottom to the top of each solid it passes through, so solids are solid inside
+// (a tall block standing on the floor leaves no floor inside it).
 
-struct Geometry {
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;
-    int walkableTris = 0;
-    float cosSlope = 0.6f;
+struct FacePlane {
+    Vec3 n;  // outward, unit length
+    float d;
+};
 
-    int vertex(Vec3 p) {
-        verts.push_back(p.x);
-        verts.push_back(p.y);
-        verts.push_back(p.z);
-        return static_cast<int>(verts.size() / 3 - 1);
+struct Solid {
+    std::vector<FacePlane> planes;
+    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    bool walkable = false;
+    // Obstacles are widened by half a cell, so that one thinner than a cell still blocks.
+    bool widen = false;
+
+    void point(Vec3 p) {
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
     }
-    // One triangle; `inside` is a point inside the solid it bounds (the normal points away from
-    // it), or null for a two-sided surface.
-    void tri(Vec3 a, Vec3 b, Vec3 c, const Vec3* inside, bool walkable) {
+    void face(Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
         Vec3 n = cross(b - a, c - a);
         float len = n.length();
-        if (len < 1e-9f) return;
-        float up;
-        if (inside) {
-            Vec3 mid = (a + b + c) / 3.0f;
-            if (dot(n, mid - *inside) < 0) n = -n;
-            up = n.y / len;
-        } else {
-            up = std::fabs(n.y) / len;
-        }
-        bool walk = walkable && up >= cosSlope;
-        tris.push_back(vertex(a));
-        tris.push_back(vertex(b));
-        tris.push_back(vertex(c));
-        areas.push_back(walk ? RC_WALKABLE_AREA : RC_NULL_AREA);
-        if (walk) ++walkableTris;
+        if (len < 1e-9f) return;  // a flattened face bounds nothing
+        n = n / len;
+        if (dot(n, inside - a) > 0) n = -n;
+        planes.push_back({n, dot(n, a)});
+        point(a);
+        point(b);
+        point(c);
     }
-    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, const Vec3* inside, bool walkable) {
-        tri(a, b, c, inside, walkable);
-        tri(a, c, d, inside, walkable);
+    // The solid's extent along the vertical line through (x, z); `top` is the plane that
+    // bounds it from above. False when the line misses the solid.
+    bool column(float x, float z, float slack, float& bottom, float& top, int& topPlane) const {
+        bottom = -1e30f;
+        top = 1e30f;
+        topPlane = -1;
+        for (size_t i = 0; i < planes.size(); ++i) {
+            const FacePlane& p = planes[i];
+            float rhs = p.d - p.n.x * x - p.n.z * z + slack * (std::fabs(p.n.x) + std::fabs(p.n.z));
+            if (std::fabs(p.n.y) < 1e-6f) {
+                if (rhs < 0) return false;
+            } else if (p.n.y > 0) {
+                float y = rhs / p.n.y;
+                if (y < top) {
+                    top = y;
+                    topPlane = static_cast<int>(i);
+                }
+            } else {
+                bottom = std::max(bottom, rhs / p.n.y);
+            }
+        }
+        return topPlane >= 0 && bottom > -1e29f && bottom <= top + 1e-5f;
     }
 };
 
-void addShape(Geometry& g, const SceneObject& obj, const Visual& v) {
-    bool walk = v.walkable;
+// A box from its eight corners, indexed by bits: 1 is +x, 2 is +y, 4 is +z.
+void boxFaces(Solid& s, const Vec3 (&c)[8]) {
+    Vec3 inside{};
+    for (const Vec3& p : c) inside += p * 0.125f;
+    static constexpr int faces[6][3] = {{0, 2, 6}, {1, 3, 7}, {0, 1, 5}, {2, 3, 7}, {0, 1, 3}, {4, 5, 7}};
+    for (const auto& f : faces) s.face(c[f[0]], c[f[1]], c[f[2]], inside);
+}
+
+// Things that move (bodies, agents and what they carry) are no part of the mesh.
+bool isStatic(const SceneObject& obj) {
+    for (const SceneObject* o = &obj; o; o = o->parent())
+        for (const auto& c : o->components())
+            if (dynamic_cast<const WalkAgent*>(c.get()) || c->typeName() == "Body") return false;
+    return true;
+}
+
+bool solidOf(const SceneObject& obj, const Visual& v, Solid& s) {
+    s.walkable = v.walkable;
+    s.widen = !v.walkable;
     Vec3 h = v.size * 0.5f;
     auto at = [&](float x, float y, float z) { return obj.toWorld(v.offset + Vec3{x, y, z}); };
     switch (v.shape) {
         case Visual::Shape::None:
-            return;
+            return false;
         case Visual::Shape::Plane: {
-            g.quad(at(-h.x, 0, -h.z), at(h.x, 0, -h.z), at(h.x, 0, h.z), at(-h.x, 0, h.z), nullptr, walk);
-            return;
+            // A thin slab whose upper face is the plane.
+            Vec3 c[8];
+            for (int i = 0; i < 4; ++i) c[(i & 1) | ((i & 2) << 1) | 2] = at(i & 1 ? h.x : -h.x, 0, i & 2 ? h.z : -h.z);
+            Vec3 n = cross(c[6] - c[2], c[3] - c[2]).normalized();
+            if (n.y < 0) n = -n;
+            if (n.lengthSquared() < 0.5f) return false;
+            for (int i = 0; i < 8; i += 1)
+                if (!(i & 2)) c[i] = c[i | 2] - n * 0.05f;
+            boxFaces(s, c);
+            break;
         }
         case Visual::Shape::Box: {
             Vec3 c[8];
             for (int i = 0; i < 8; ++i) c[i] = at(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
-            Vec3 inside = obj.toWorld(v.offset);
-            static constexpr int faces[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
-            for (const auto& f : faces) g.quad(c[f[0]], c[f[1]], c[f[2]], c[f[3]], &inside, walk);
-            return;
+            boxFaces(s, c);
+            break;
         }
         case Visual::Shape::Ramp: {
             // Low edge at -z on the bottom, high edge at +z on the top.
@@ -98,12 +138,12 @@ void addShape(Geometry& g, const SceneObject& obj, const Visual& v) {
             Vec3 b0 = at(-h.x, -h.y, h.z), b1 = at(h.x, -h.y, h.z);
             Vec3 t0 = at(-h.x, h.y, h.z), t1 = at(h.x, h.y, h.z);
             Vec3 inside = at(0, -h.y / 3, h.z / 3);
-            g.quad(a0, a1, b1, b0, &inside, walk);
-            g.quad(a0, a1, t1, t0, &inside, walk);
-            g.quad(b0, b1, t1, t0, &inside, walk);
-            g.tri(a0, b0, t0, &inside, walk);
-            g.tri(a1, b1, t1, &inside, walk);
-            return;
+            s.face(a0, a1, b1, inside);  // bottom
+            s.face(a0, a1, t1, inside);  // slope
+            s.face(b0, b1, t1, inside);  // back
+            s.face(a0, b0, t0, inside);  // sides
+            s.face(a1, b1, t1, inside);
+            break;
         }
         case Visual::Shape::Cylinder:
         case Visual::Shape::Sphere:
@@ -111,21 +151,18 @@ void addShape(Geometry& g, const SceneObject& obj, const Visual& v) {
         case Visual::Shape::Torus: {
             constexpr int kSides = 12;
             Vec3 inside = obj.toWorld(v.offset);
-            Vec3 top = at(0, h.y, 0), bottom = at(0, -h.y, 0);
-            for (int i = 0; i < kSides; ++i) {
+            auto rim = [&](int i, float y) {
                 float a = 2 * kPi * static_cast<float>(i) / kSides;
-                float b = 2 * kPi * static_cast<float>(i + 1) / kSides;
-                Vec3 p0 = at(h.x * std::sin(a), h.y, h.z * std::cos(a));
-                Vec3 p1 = at(h.x * std::sin(b), h.y, h.z * std::cos(b));
-                Vec3 q0 = at(h.x * std::sin(a), -h.y, h.z * std::cos(a));
-                Vec3 q1 = at(h.x * std::sin(b), -h.y, h.z * std::cos(b));
-                g.tri(top, p0, p1, &inside, walk);
-                g.tri(bottom, q0, q1, &inside, walk);
-                g.quad(p0, p1, q1, q0, &inside, walk);
-            }
-            return;
+                return at(h.x * std::sin(a), y, h.z * std::cos(a));
+            };
+            s.face(rim(0, h.y), rim(1, h.y), rim(2, h.y), inside);
+            s.face(rim(0, -h.y), rim(1, -h.y), rim(2, -h.y), inside);
+            for (int i = 0; i < kSides; ++i) s.face(rim(i, h.y), rim(i + 1, h.y), rim(i, -h.y), inside);
+            for (int i = 0; i < kSides; ++i) s.point(rim(i, -h.y));
+            break;
         }
     }
+    return s.planes.size() >= 4;
 }
 
 // ---- agents ----
@@ -258,7 +295,7 @@ public:
     void surfaceActivated(SceneObject& obj, bool) override {
         if (!built_ || dirty_) return;
         for (const Visual* v : obj.getAll<Visual>())
-            if (v->walkable || v->solid) dirty_ = true;
+            if ((v->walkable || v->solid) && isStatic(obj)) dirty_ = true;
     }
 
     bool hasMesh() const override { return mesh_ != nullptr; }
@@ -315,30 +352,35 @@ private:
     }
 
     void buildMesh(Scene& scene) {
-        Geometry g;
-        g.cosSlope = std::cos(settings.maxSlope * kDegToRad);
+        std::vector<Solid> solids;
+        bool anyWalkable = false;
         for (SceneObject* o : scene.objects()) {
-            if (o->isDestroyed() || !o->activeInHierarchy()) continue;
-            for (const Visual* v : o->getAll<Visual>())
-                if (v->walkable || v->solid) addShape(g, *o, *v);
+            if (o->isDestroyed() || !o->activeInHierarchy() || !isStatic(*o)) continue;
+            for (const Visual* v : o->getAll<Visual>()) {
+                if (!v->walkable && !v->solid) continue;
+                Solid s;
+                if (!solidOf(*o, *v, s)) continue;
+                anyWalkable = anyWalkable || s.walkable;
+                solids.push_back(std::move(s));
+            }
         }
-        if (g.walkableTris == 0) return;  // open space
-        const int nv = static_cast<int>(g.verts.size() / 3);
-        const int nt = static_cast<int>(g.areas.size());
+        if (!anyWalkable) return;  // open space
 
-        float bmin[3], bmax[3];
-        rcCalcBounds(g.verts.data(), nv, bmin, bmax);
+        float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
+        for (const Solid& s : solids) {
+            bmin[0] = std::min(bmin[0], s.lo.x), bmin[1] = std::min(bmin[1], s.lo.y), bmin[2] = std::min(bmin[2], s.lo.z);
+            bmax[0] = std::max(bmax[0], s.hi.x), bmax[1] = std::max(bmax[1], s.hi.y), bmax[2] = std::max(bmax[2], s.hi.z);
+        }
         const float extent = std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]);
-        const float cs = std::max(settings.cellSize, extent / 1000.0f);
+        const float cs = std::max(settings.cellSize, extent / 800.0f);
         const float ch = std::max({settings.cellHeight, (bmax[1] - bmin[1] + settings.agentHeight + 1) / 8000.0f,
                                    settings.agentHeight / 250.0f});
         bmin[0] -= 2 * cs;
         bmin[2] -= 2 * cs;
         bmax[0] += 2 * cs;
         bmax[2] += 2 * cs;
-        // A flat surface comes out on the top of the cell it lies in: place the grid a hair above
-        // whole cells, so that surfaces at whole multiples of the cell height come out exact.
-        bmin[1] = (std::floor(bmin[1] / ch) - 1) * ch + 0.05f * ch;
+        // On whole cells, so that surfaces at whole multiples of the cell height come out exact.
+        bmin[1] = (std::floor(bmin[1] / ch) - 1) * ch;
         bmax[1] += settings.agentHeight + ch;
 
         rcConfig cfg{};
@@ -350,7 +392,7 @@ private:
         cfg.walkableSlopeAngle = settings.maxSlope;
         cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
         cfg.walkableClimb = static_cast<int>(std::floor(settings.maxClimb / ch));
-        cfg.walkableRadius = static_cast<int>(std::ceil(std::max(0.0f, settings.agentRadius) / cs));
+        cfg.walkableRadius = static_cast<int>(std::ceil(std::max(0.0f, settings.agentRadius) / cs - 1e-3f));
         cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
         cfg.maxSimplificationError = 1.3f;
         cfg.minRegionArea = 4;
@@ -358,6 +400,8 @@ private:
         cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
         cfg.detailSampleDist = cs * 6;
         cfg.detailSampleMaxError = ch;
+        const float cosSlope = std::cos(settings.maxSlope * kDegToRad);
+        const int maxSpan = RC_SPAN_MAX_HEIGHT;
 
         rcContext ctx(false);
         struct Owned {
@@ -376,15 +420,34 @@ private:
         } m;
         if (!m.hf || !m.chf || !m.cset || !m.pmesh || !m.dmesh) return;
         if (!rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return;
-        if (!rcRasterizeTriangles(&ctx, g.verts.data(), nv, g.tris.data(), g.areas.data(), nt, *m.hf, cfg.walkableClimb))
-            return;
+        for (const Solid& sd : solids) {
+            const float slack = sd.widen ? cs * 0.5f : 0.0f;
+            int x0 = std::max(0, static_cast<int>(std::floor((sd.lo.x - slack - bmin[0]) / cs)));
+            int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((sd.hi.x + slack - bmin[0]) / cs)));
+            int z0 = std::max(0, static_cast<int>(std::floor((sd.lo.z - slack - bmin[2]) / cs)));
+            int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((sd.hi.z + slack - bmin[2]) / cs)));
+            for (int cz = z0; cz <= z1; ++cz) {
+                for (int cx = x0; cx <= x1; ++cx) {
+                    float x = bmin[0] + (static_cast<float>(cx) + 0.5f) * cs;
+                    float z = bmin[2] + (static_cast<float>(cz) + 0.5f) * cs;
+                    float bottom, top;
+                    int topPlane;
+                    if (!sd.column(x, z, slack, bottom, top, topPlane)) continue;
+                    int smin = std::clamp(static_cast<int>(std::floor((bottom - bmin[1]) / ch)), 0, maxSpan - 1);
+                    int smax = std::clamp(static_cast<int>(std::lround((top - bmin[1]) / ch)), smin + 1, maxSpan);
+                    bool walk = sd.walkable && sd.planes[static_cast<size_t>(topPlane)].n.y >= cosSlope;
+                    if (!rcAddSpan(&ctx, *m.hf, cx, cz, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
+                                   walk ? RC_WALKABLE_AREA : RC_NULL_AREA, cfg.walkableClimb))
+                        return;
+                }
+            }
+        }
         rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *m.hf);
         rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf);
         rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *m.hf);
         if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf)) return;
         if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return;
-        if (!rcBuildDistanceField(&ctx, *m.chf)) return;
-        if (!rcBuildRegions(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return;
+        if (!rcBuildRegionsMonotone(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return;
         if (!rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset)) return;
         if (!rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return;
         if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))

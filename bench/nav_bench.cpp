@@ -1,0 +1,79 @@
+// Stepping 250 walking agents over a park-sized mesh with obstacles, and rebuilding that mesh.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/nav.h"
+#include "platform/visuals.h"
+
+namespace fp {
+namespace {
+
+void addBox(Scene& s, Vec3 centre, Vec3 size, bool walkable) {
+    auto& o = s.create(walkable ? "floor" : "block");
+    o.setPosition(centre);
+    auto& v = o.add<Visual>();
+    v.size = size;
+    v.walkable = walkable;
+    v.solid = !walkable;
+}
+
+// A 60 x 60 park with a grid of blocks to walk around.
+void buildPark(Scene& s) {
+    addBox(s, {0, -0.5f, 0}, {60, 1, 60}, true);
+    for (int i = -2; i <= 2; ++i)
+        for (int j = -2; j <= 2; ++j) addBox(s, {i * 10.0f, 1, j * 10.0f}, {3, 2, 3}, false);
+}
+
+void BM_Step250Agents(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.newScene("bench");
+    s.setNav(makeNavWorld());
+    buildPark(s);
+    std::vector<WalkAgent*> agents;
+    for (int i = 0; i < 250; ++i) {
+        auto& o = s.create("agent");
+        float a = static_cast<float>(i) * 2.3999632f;  // golden angle spiral
+        float r = 4 + 24 * std::sqrt(static_cast<float>(i) / 250.0f);
+        o.setPosition({r * std::sin(a), 0, r * std::cos(a)});
+        auto& w = o.add<WalkAgent>();
+        w.stoppingDistance = 0.5f * static_cast<float>(i % 4);
+        w.avoidancePriority = 50 + i % 10;
+        agents.push_back(&w);
+    }
+    s.start();
+    Random rng(7);
+    int frame = 0;
+    for (auto _ : state) {
+        // Every agent gets a new far destination every few seconds.
+        if (frame % 180 == 0)
+            for (WalkAgent* w : agents) w->setDestination({rng.range(-28, 28), 0, rng.range(-28, 28)});
+        engine.step(1.0 / 60);
+        ++frame;
+    }
+}
+BENCHMARK(BM_Step250Agents)->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildParkMesh(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.newScene("bench");
+    s.setNav(makeNavWorld());
+    buildPark(s);
+    s.start();
+    auto& extra = s.create("platform");
+    extra.setPosition({0, -0.5f, 35});
+    auto& v = extra.add<Visual>();
+    v.size = {6, 1, 10};
+    v.walkable = true;
+    bool on = false;
+    for (auto _ : state) {
+        extra.setActive(on = !on);
+        engine.step(1.0 / 60);
+    }
+}
+BENCHMARK(BM_RebuildParkMesh)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace fp
