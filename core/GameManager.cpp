@@ -1,6 +1,10 @@
 #include "core/GameManager.h"
 
 #include "core/SaveKeys.h"
+#include "customers/ConsumerManager.h"
+#include "customers/SlideController.h"
+#include "customers/SlideManager.h"
+#include "production/Producer.h"
 #include "platform/numbers.h"
 #include "purchases/IAction.h"
 #include "purchases/Purchase.h"
@@ -16,6 +20,7 @@ void GameManager::describe(FieldList<GameManager>& f) {
 void GameManager::onCreated() {
     time = SaveKeys::Time.read();
     gm = this;
+    consumerManager = get<ConsumerManager>();
     level = SaveKeys::PlayerLevel.read();
     callRepeating(0, 1, [this] { UpdateTime(); });
     engine().analytics().gameStarted(formatInt(level));
@@ -23,6 +28,13 @@ void GameManager::onCreated() {
 }
 
 void GameManager::gatherWorld() {
+    slides.clear();
+    for (SlideManager* m : scene().findAll<SlideManager>()) slides.emplace_back(m);
+    slideControllers.clear();
+    for (const Handle<SlideManager>& m : slides)
+        for (const Handle<SlideController>& c : m->slides) slideControllers.push_back(c);
+    producers.clear();
+    for (Producer* p : scene().findAll<Producer>()) producers.emplace_back(p);
     purchaseList.clear();
     for (Purchase* p : scene().findAll<Purchase>()) purchaseList.emplace_back(p);
     const std::vector<Handle<Purchase>> zones = purchaseList;

@@ -45,6 +45,9 @@ public:
     float objectMoveTime = 0.1f;
     Handle<Mission> mission;
     Handle<ConsumerGroup> group;
+    // The player's stack while the player stands at the slide; none once the player leaves the
+    // task volume.
+    std::vector<Handle<ObjectType>>* playerObjects = nullptr;
 
     static void describe(FieldList<SlideController>& f);
     void onFirstActive() override;

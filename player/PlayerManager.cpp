@@ -1,9 +1,36 @@
 #include "player/PlayerManager.h"
 
+#include <algorithm>
+
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
+#include "customers/IceCreamStand.h"
+#include "customers/SlideController.h"
+#include "money/CashRegister.h"
+#include "money/MoneyMover.h"
+#include "player/PlayerPool.h"
+#include "production/BoxzoneManager.h"
+#include "production/Producer.h"
+#include "production/Trash.h"
+#include "production/VipFloatProducer.h"
+#include "purchases/Purchase.h"
 
 namespace fp {
+
+namespace {
+
+template <class T>
+T* onParent(SceneObject& o) {
+    return o.parent() ? o.parent()->get<T>() : nullptr;
+}
+
+template <class T>
+T* onGrandparent(SceneObject& o) {
+    SceneObject* p = o.parent();
+    return p && p->parent() ? p->parent()->get<T>() : nullptr;
+}
+
+}  // namespace
 
 void PlayerManager::describe(FieldList<PlayerManager>& f) {
     f.add("isMoneyStackable", &PlayerManager::isMoneyStackable);
@@ -49,10 +76,85 @@ bool PlayerManager::isStandingStill() const {
     return !mc || mc->moveDirection.length() == 0;
 }
 
-void PlayerManager::onEntered(Volume& other) { (void)other; }
-void PlayerManager::onStays(Volume& other) { (void)other; }
-void PlayerManager::onLeft(Volume& other) { (void)other; }
-void PlayerManager::onCollided(Volume& other) { (void)other; }
+Animator* PlayerManager::controllerAnimator() const {
+    const MoveController* mc = characterController.get();
+    return mc ? mc->animator.get() : nullptr;
+}
+
+void PlayerManager::onEntered(Volume& other) {
+    SceneObject& o = other.object();
+    const std::string& tag = o.tag;
+    if (tag == "Money2") collectMoney(o, false);
+    if (tag == "InputArea") producer = o.getInParent<Producer>();
+    if (tag == "BoxArea") boxManager = o.get<BoxzoneManager>();
+    if (tag == "OutputArea") producer = onParent<Producer>(o);
+    if (tag == "Purchase") purchase = o.get<Purchase>();
+    if (tag == "Stand") iceCreamStand = o.get<IceCreamStand>();
+    if (tag == "CashRegister") cashStand = o.get<CashRegister>();
+    if (tag == "InputFloatRing") slide = onGrandparent<SlideController>(o);
+    if (tag == "Trash") trash = o.get<Trash>();
+    if (tag == "VipPumpArea") vipArea = o.get<VipFloatProducer>();
+}
+
+void PlayerManager::onStays(Volume& other) {
+    PlayerInventory* inv = inventory.get();
+    if (!inv) return;
+    stackableCoin = isMoneyStackable ? inv->GetCoin() : 0;
+    SceneObject& o = other.object();
+    const std::string& tag = o.tag;
+    if (tag == "InputArea" && !inv->items.empty())
+        if (Producer* p = producer.get()) p->AddObject(inv->items, this);
+    if (tag == "BoxArea" && canCarryMore()) {
+        if (!boxManager) boxManager = o.get<BoxzoneManager>();
+        if (BoxzoneManager* b = boxManager.get()) b->GetItem(*inv);
+    }
+    if (tag == "OutputArea" && canCarryMore())
+        if (Producer* p = producer.get()) p->GetItem(*inv, stackableCoin);
+    if (tag == "Purchase") {
+        currentSpeed = characterController ? characterController->moveDirection.length() : 0;
+        if (Purchase* p = purchase.get()) p->CanBuy(*this);
+    }
+    if (tag == "Stand")
+        if (IceCreamStand* s = iceCreamStand.get()) s->GetItem(*inv);
+    if (tag == "CashRegister")
+        if (CashRegister* c = cashStand.get()) c->GetItem(*inv);
+    if (tag == "InputFloatRing")
+        if (SlideController* s = slide.get()) s->AddObject(inv->items, this);
+    if (tag == "Trash" && isStandingStill())
+        if (Trash* t = trash.get()) t->DeleteObject(inv->items);
+    if (tag == "PlayerPool" && isStandingStill())
+        if (PlayerPool* p = pool.get()) p->Slide(*this, child, controllerAnimator());
+    if (tag == "VipPumpArea" && isStandingStill())
+        if (VipFloatProducer* v = vipArea.get())
+            if (SceneObject* pivot = child.get()) v->StartPumping(*this, *inv, *pivot);
+}
+
+void PlayerManager::onLeft(Volume& other) {
+    const std::string& tag = other.object().tag;
+    if (tag == "Purchase")
+        if (Purchase* p = purchase.get()) p->ExitBuyArea();
+    if (tag == "Task")
+        if (SlideController* s = slide.get()) s->playerObjects = nullptr;
+}
+
+void PlayerManager::onCollided(Volume& other) {
+    SceneObject& o = other.object();
+    if (o.tag == "Money") collectMoney(o, isMoneyStackable);
+    if (o.tag == "PlayerPool" && !isSlide) {
+        if (Joystick* j = characterMovement.get()) {
+            j->horizontal = 0;
+            j->vertical = 0;
+            j->setEnabled(false);
+        }
+        if (MoveController* mc = characterController.get()) {
+            mc->moveDirection = Vec3{};
+            mc->gameEnded = true;
+        }
+        SlideGuard();
+        pool = onParent<PlayerPool>(o);
+        if (PlayerPool* p = pool.get()) p->Slide(*this, child, controllerAnimator());
+    }
+}
 
 Routine PlayerManager::SlideGuard() {
     isSlide = true;
@@ -60,9 +162,27 @@ Routine PlayerManager::SlideGuard() {
     isSlide = false;
 }
 
-void PlayerManager::collectMoney(SceneObject& money, bool mayStack) {
-    (void)money;
-    (void)mayStack;
+void PlayerManager::collectMoney(SceneObject& money, bool stack) {
+    PlayerInventory* inv = inventory.get();
+    MoneyMover* mover = money.get<MoneyMover>();
+    if (!inv || !mover) return;
+    // A note touched by two of the character's volumes in one step is taken once.
+    if (!money.activeInHierarchy()) return;
+    ObjectType* record = mover->type ? mover->type.get() : money.get<ObjectType>();
+    if (record && std::find(inv->items.begin(), inv->items.end(), record) != inv->items.end()) return;
+    inv->playClip(inv->pickupMoney);
+    inv->SetCoin(inv->GetCoin() + mover->moneyValue);
+    mover->moneyValue = 1;
+    if (!stack) {
+        money.setActive(false);
+        return;
+    }
+    mover->PrepareForStack();
+    mover->hasTarget = false;
+    money.layer = MoneyMover::kCarriedLayer;
+    money.setParent(inv->item.get(), true);
+    money.setLocalEulerAngles({0, 90, 0});
+    if (record) inv->items.emplace_back(record);
 }
 
 }  // namespace fp

@@ -56,7 +56,9 @@ public:
 
 private:
     Routine SlideGuard();
-    void collectMoney(SceneObject& money, bool mayStack);
+    // A note touched: its worth goes to the balance; it is carried or put away.
+    void collectMoney(SceneObject& money, bool stack);
+    Animator* controllerAnimator() const;
 
     Handle<Producer> producer;
     Handle<BoxzoneManager> boxManager;

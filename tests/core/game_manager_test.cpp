@@ -4,6 +4,9 @@
 
 #include "core/GameManager.h"
 #include "platform/engine.h"
+#include "customers/SlideController.h"
+#include "customers/SlideManager.h"
+#include "production/Producer.h"
 #include "purchases/IAction.h"
 #include "purchases/Purchase.h"
 
@@ -54,6 +57,35 @@ TEST(GameManager, RestorePassSkipsDontCheckAndUpgradeZones) {
     for (auto& p : gm.purchaseList) names.push_back(p->object().name);
     EXPECT_EQ(names, (std::vector<std::string>{"plain", "upgrade", "zoneWithoutAction"}));
     EXPECT_TRUE(engine.log().contains("zoneWithoutAction"));
+}
+
+TEST(GameManager, GathersSlidesInManagerOrderAndOnlyActivePumps) {
+    Engine engine;
+    Scene& s = engine.newScene();
+    std::vector<SlideController*> made;
+    auto manager = [&](const char* name, int count) {
+        SceneObject& m = s.create(name);
+        SlideManager& sm = m.add<SlideManager>();
+        for (int i = 0; i < count; ++i) {
+            SlideController& c = s.create(std::string(name) + "-slide" + std::to_string(i), &m).add<SlideController>();
+            sm.slides.emplace_back(c);
+            made.push_back(&c);
+        }
+    };
+    manager("first", 2);
+    manager("second", 3);
+    s.create("openPump").add<Producer>();
+    SceneObject& locked = s.create("lockedPump");
+    locked.add<Producer>();
+    locked.setActive(false);
+    GameManager& gm = s.create("registry").add<GameManager>();
+    s.start();
+
+    ASSERT_EQ(gm.slides.size(), 2u);
+    ASSERT_EQ(gm.slideControllers.size(), 5u);
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(gm.slideControllers[i].get(), made[i]) << i;
+    ASSERT_EQ(gm.producers.size(), 1u);
+    EXPECT_EQ(gm.producers[0]->object().name, "openPump");
 }
 
 TEST(GameManager, PlayTimeCountsFromTheStartAndIsSavedAndReportedOnQuitting) {
