@@ -94,6 +94,45 @@ TEST(Nav, WalksAroundAnObstacleAndStopsAtItsStoppingDistance) {
     }
 }
 
+TEST(Nav, ClimbsARampOntoAPlatform) {
+    NavScene t;
+    t.floor({0, 0, 0}, 12, 12);
+    t.floor({0, 0, 10}, 4, 4, 1.5f);  // a platform 1.5 up, reached only by the ramp
+    auto& ramp = t.scene.create("ramp");
+    ramp.setPosition({0, 0.75f, 7});  // rises along +z from the floor's edge to the platform
+    auto& v = ramp.add<Visual>();
+    v.shape = Visual::Shape::Ramp;
+    v.size = {2, 1.5f, 2};
+    v.walkable = true;
+    WalkAgent& a = t.agent({0, 0, -3});
+    t.scene.start();
+    const Vec3 goal{0, 1.5f, 10.5f};
+    a.setDestination(goal);
+    EXPECT_LE(distance(a.destination(), goal), 0.02f);
+    EXPECT_TRUE(t.runUntil(8, [&] { return distance(a.object().position(), goal) <= 0.01f; }));
+}
+
+TEST(Nav, MembersSentToOnePointGatherAroundItAtTheirOwnStoppingDistances) {
+    NavScene t;
+    t.floor({0, 0, 0}, 30, 30);
+    std::vector<WalkAgent*> members;
+    for (int i = 0; i < 8; ++i) members.push_back(&t.agent({-8, 0, -8}, 0.75f + 0.5f * static_cast<float>(i), 55 + i));
+    t.scene.start();
+    const Vec3 point{6, 0, 6};
+    for (WalkAgent* m : members) m->setDestination(point);
+    auto allThere = [&] {
+        for (WalkAgent* m : members)
+            if (distance(m->object().position(), point) > m->stoppingDistance + 0.1f) return false;
+        return true;
+    };
+    EXPECT_TRUE(t.runUntil(10, allThere));
+    t.run(2);
+    EXPECT_TRUE(allThere()) << "they settle instead of jostling each other out";
+    for (size_t i = 0; i < members.size(); ++i)
+        for (size_t j = i + 1; j < members.size(); ++j)
+            EXPECT_GT(flatDistance(members[i]->object().position(), members[j]->object().position()), 0.7f) << i << " and " << j;
+}
+
 TEST(Nav, TurnsWithTheWalkUnlessToldNotTo) {
     for (bool turn : {true, false}) {
         NavScene t;
