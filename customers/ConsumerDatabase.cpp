@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 
@@ -104,13 +103,8 @@ void ConsumerDatabase::onFirstActive() { Load(); }
 
 void ConsumerDatabase::Load() {
     if (isLoaded) return;
-    auto fileOf = [](const char* name) {
-        std::error_code ec;
-        std::string csv = std::string(name) + ".csv";
-        return std::filesystem::is_regular_file(engine().assetsDir() / csv, ec) ? csv : std::string(name);
-    };
-    const std::string customerFile = fileOf(kCustomerTable);
-    const std::string demandFile = fileOf(kDemandTable);
+    const std::string customerFile = std::string(kCustomerTable) + ".csv";
+    const std::string demandFile = std::string(kDemandTable) + ".csv";
     auto customers = engine().textAsset(kCustomerTable);
     if (!customers) throw LoadError(customerFile + ": line 0: the table is missing");
     auto demands = engine().textAsset(kDemandTable);
@@ -121,8 +115,8 @@ void ConsumerDatabase::Load() {
 }
 
 void ConsumerDatabase::LoadFrom(std::string_view customerText, std::string_view demandText) {
-    consumerNumberData = ParseCustomerTable(customerText, kCustomerTable);
-    consumerDemandData = ParseDemandTable(demandText, kDemandTable);
+    consumerNumberData = ParseCustomerTable(customerText, std::string(kCustomerTable) + ".csv");
+    consumerDemandData = ParseDemandTable(demandText, std::string(kDemandTable) + ".csv");
     isLoaded = true;
 }
 
@@ -215,15 +209,19 @@ ConsumerDatabase::ReturnTask ConsumerDatabase::GetCustomerData(int level, int on
     return result;
 }
 
-std::vector<BotTask> ConsumerDatabase::GetTask(int caseID, int customerCount) {
-    const int r = random().rangeInt(0, 100);
+const ConsumerDatabase::ConsumerDemandData* ConsumerDatabase::ChooseDemand(int caseID, int customerCount,
+                                                                          int r) const {
     int sum = 0;
-    const ConsumerDemandData* chosen = nullptr;
     for (const ConsumerDemandData& row : consumerDemandData) {
         if (row.caseNumber != caseID || row.customerCount != customerCount) continue;
         sum += row.demandRatio;
-        if (!chosen && sum >= r) chosen = &row;
+        if (sum >= r) return &row;
     }
+    return nullptr;
+}
+
+std::vector<BotTask> ConsumerDatabase::GetTask(int caseID, int customerCount) {
+    const ConsumerDemandData* chosen = ChooseDemand(caseID, customerCount, random().rangeInt(0, 100));
     std::vector<BotTask> out;
     if (!chosen) return out;
     for (const ConsumerTasks& t : chosen->tasks) out.push_back(BotTask{t.type, t.amount, 0});

@@ -60,6 +60,9 @@ public:
     ReturnTask GetCustomerData(int level, int onboarding, bool isSinlePumpOn, bool isDoublePumpOn,
                                bool isTriplePumpOn, bool isQuadPumpOn);
     std::vector<BotTask> GetTask(int caseID, int customerCount);
+    // The demand row a draw `r` (0..99) picks for that case and group size; none when the rates
+    // never reach r.
+    const ConsumerDemandData* ChooseDemand(int caseID, int customerCount, int r) const;
     // Parses one "Demand" cell; throws std::invalid_argument on an entry without an amount or a
     // kind word.
     static std::vector<ConsumerTasks> ConvertStringToType(const std::string& inputString);
