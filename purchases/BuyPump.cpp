@@ -62,9 +62,11 @@ void BuyPump::Unlock(bool restoring) {
         if (!producer) producer = pump->getInChildren<Producer>();
         if (producer) gm->producers.push_back(producer);
     }
-    if (gm && gm->consumerManager) {
-        gm->consumerManager.get()->*ringFlag(kind_.flag) = true;
-        gm->consumerManager->setEnabled(true);
+    // The spawner sits on the registry's object.
+    ConsumerManager* spawner = gm ? (gm->consumerManager ? gm->consumerManager.get() : gm->object().get<ConsumerManager>()) : nullptr;
+    if (spawner) {
+        spawner->*ringFlag(kind_.flag) = true;
+        spawner->setEnabled(true);
     }
     if (PumpManager* chain = scene().findFirst<PumpManager>(); chain && purchase) chain->UnlockPump(*purchase);
     if (!restoring) SendEvent("UnlockPump" + formatInt(id));
