@@ -53,7 +53,10 @@ void MoveController::onFrame() {
     velocity_ = moveToward(velocity_, want, acceleration * dt);
     if (moveDirection.lengthSquared() < 1e-12f && velocity_.length() < 0.05f) velocity_ = {};
     Vec3 pos = object().position();
-    Vec3 next = pos + velocity_ * dt;
+    Vec3 wanted = pos + velocity_ * dt;
+    // Solid static geometry stops the character; what is left of the step slides along it.
+    Vec3 next = slideCharacter(object(), pos, wanted, radius);
+    if (dt > 0 && !(next == wanted)) velocity_ = (next - pos) / dt;
     object().setPosition(next);
     if (moveDirection.lengthSquared() > 1e-6f) {
         Quat want = Quat::lookRotation(Vec3{moveDirection.x, 0, moveDirection.z});

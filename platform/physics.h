@@ -5,14 +5,34 @@
 // object's visual), a trigger or solid; switched on and off with setEnabled. A Body makes its
 // object move under the simulation (dynamic) or follow its transform (kinematic).
 //
-// Each physics step delivers, in a deterministic order (pairs sorted by the volumes' creation
-// order): left, then entered, then one stays per overlapping pair (trigger pairs included), then
-// collided for solid contacts that began this step — to the components of both objects, each told
-// the other volume. Switching a volume off or deactivating its object sends no left; switching it
-// on over an overlapping volume sends entered on the next step.
+// Which volumes move how:
+//   - a solid volume on a dynamic body's object, or on a descendant with no nearer body, is part
+//     of that body's shape; the body writes its pose back to its object after every step;
+//   - every other volume (no body, a kinematic body, or a trigger) follows its object's world
+//     transform at every step: a set position, a tween or a moving parent teleports it;
+//   - dynamic bodies never sleep, so their contacts are seen at every step;
+//   - shapes, sizes, trigger flags, mass and gravity are read again at every step, so changing a
+//     field takes effect at the next step (a volume added at run time may be set up after add<>).
 //
-// Physics layers: objects carry `layer` (0..31); the collision matrix (which layers touch) is set
-// per scene and can change at run time.
+// Each physics step delivers, in a deterministic order (pairs sorted by the volumes' creation
+// order): left, then entered, then one stays per overlapping pair, then collided — to every
+// component of both volumes' objects, each told the other volume.
+//   - entered / stays / left: pairs in which at least one volume is a trigger (trigger-trigger
+//     pairs included), overlapping exactly (the shapes, not their bounding boxes); a pair that
+//     begins this step gets entered and also its first stays;
+//   - collided: pairs of two solid volumes, at least one of them moved by a dynamic body, that
+//     began touching this step.
+// Volumes of one object, or of one body, never touch each other. Switching a volume off or
+// deactivating its object sends no left (the pair is silently forgotten); switching it on over an
+// overlapping volume sends entered on the next step. Callbacks may switch volumes, deactivate or
+// destroy objects and add volumes: the step's events are gathered first, and each is delivered
+// only while both volumes are still switched on.
+//
+// Physics layers: objects carry `layer` (0..31), read at every step; the collision matrix (which
+// layers touch) belongs to the scene's world and can change at run time. Layers that do not touch
+// give no contacts at all (triggers included) and do not push each other. By default every layer
+// touches every layer.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -29,11 +49,13 @@ public:
     Vec3 center{};
     Vec3 size{1, 1, 1};     // box
     float radius = 0.5f;    // sphere, capsule
-    float height = 2;       // capsule, along y
+    float height = 2;       // capsule: whole height along y, caps included
     bool isTrigger = false;
+    // All sizes are in the object's local units (scaled by its world scale). A hull wraps the
+    // object's Visual (its shape, size and offset; a unit box without one), moved by `center`.
     static void describe(FieldList<Volume>& f);
 
-    // The body that moves this volume: on the object itself or an ancestor.
+    // The body that moves this volume: on the object itself or the nearest ancestor with one.
     Body* attachedBody() const;
     // World-space centre of the shape.
     Vec3 worldCenter() const;
@@ -41,9 +63,10 @@ public:
     void onDisabled() override;
     void onDestroyed() override;
 
-    // Set by the physics world.
+    // Kept by the physics world.
+    bool live = false;  // between its enabled and disabled calls
     void* backend = nullptr;
-    unsigned serial = 0;
+    unsigned serial = 0;  // creation order in the world (0: not yet seen)
 };
 
 class Body : public Component {
@@ -51,18 +74,21 @@ public:
     float mass = 1;
     bool useGravity = true;
     bool isKinematic = false;
-    float drag = 0;
+    float drag = 0;           // linear: the velocity falls by a factor e^-drag per second
     float angularDrag = 0.05f;
     bool freezeRotation = false;
     static void describe(FieldList<Body>& f);
 
     enum class ForceMode { Force, Impulse, VelocityChange };
-    // Applied during the next physics step (a force acts for that one step).
+    // Applied during the next physics step: a force or torque acts for that one step, as an
+    // ordinary force (gravity and contacts act beside it); an impulse changes the momentum at
+    // once. A kinematic body ignores them.
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+    // Velocities as of the last step (or as last set); always zero for a kinematic body.
     Vec3 velocity() const;
     void setVelocity(Vec3 v);
-    Vec3 angularVelocity() const;
+    Vec3 angularVelocity() const;  // radians per second about the world axes
     void setAngularVelocity(Vec3 v);
     void setKinematic(bool kinematic);
     void onEnabled() override;
@@ -72,7 +98,11 @@ public:
     // Pending for the next step; the world consumes them.
     Vec3 pendingForce{}, pendingTorque{};
     Vec3 pendingImpulse{}, pendingAngularImpulse{};
-    Vec3 pendingVelocityChange{};
+    Vec3 pendingVelocityChange{}, pendingAngularVelocityChange{};
+    bool velocitySet = false, angularVelocitySet = false;
+    void clearPending();
+    // Kept by the physics world.
+    bool live = false;
     void* backend = nullptr;
     Vec3 cachedVelocity{}, cachedAngularVelocity{};
 };
@@ -84,17 +114,34 @@ public:
     virtual void step(Scene& scene, double dt) = 0;
     virtual void setLayersCollide(int a, int b, bool collide) = 0;
     virtual bool layersCollide(int a, int b) const = 0;
-    virtual void volumeChanged(Volume& v) = 0;   // enabled, disabled, reshaped
+    // Bit i set: `layer` touches layer i.
+    virtual void setLayerMask(int layer, uint32_t mask) = 0;
+    virtual uint32_t layerMask(int layer) const = 0;
+    virtual void volumeChanged(Volume& v) = 0;   // switched on or off (reshaping needs no call)
     virtual void volumeRemoved(Volume& v) = 0;   // destroyed
     virtual void bodyChanged(Body& b) = 0;
     virtual void bodyRemoved(Body& b) = 0;
     virtual Vec3 gravity() const = 0;
     virtual void setGravity(Vec3 g) = 0;
-    // Live volumes overlapping `v` right now (for tests and queries).
+    // Live volumes overlapping `v` right now, in creation order (for tests and queries).
     virtual std::vector<Volume*> overlapping(const Volume& v) = 0;
 };
 
 // The Bullet world (platform/physics_bullet.cpp).
 std::unique_ptr<PhysicsWorld> makePhysicsWorld();
+// The scene's world, made on first use.
+PhysicsWorld& physicsOf(Scene& scene);
+
+// Moves a walking character's circle (radius in x-z, feet at `from.y`) from `from` toward `to`,
+// sliding along solid static geometry: solid volumes without a dynamic body and Visuals marked
+// solid, outside the character's own subtree, that rise above its step height and start below its
+// head. Returns where the character ends.
+Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius);
+
+template <>
+struct EnumNames<Volume::Shape> {
+    static constexpr bool defined = true;
+    static constexpr std::array<std::string_view, 4> names{"box", "sphere", "capsule", "hull"};
+};
 
 }  // namespace fp

@@ -1,0 +1,764 @@
+// The physics world on Bullet.
+//
+// Two Bullet worlds serve one scene:
+//   - the dynamics world moves dynamic bodies (one rigid body per Body, its shape a compound of the
+//     solid volumes it carries) against every other solid volume, which stands in it as a
+//     kinematic object placed where its scene object is;
+//   - the contact world holds one probe per switched-on volume, placed where its object is after
+//     the simulation; its broadphase proposes pairs whose bounding boxes meet and an exact test of
+//     the two shapes decides whether they touch.
+// Records here never reach a Volume or Body except through a handle, so the world may outlive
+// them (a scene destroys its objects before its world) and they may outlive it.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "platform/visuals.h"
+
+namespace fp {
+namespace {
+
+constexpr int kLayerCount = 32;
+// Trigger pairs touch when their shapes meet (a shared face counts); solid pairs touch once they
+// come within kSolidBegin and stay touching until they part by more than kSolidEnd, so a body at
+// rest on the ground does not flicker in and out of contact.
+constexpr float kTriggerTouch = 1e-4f;
+constexpr float kSolidBegin = 0.005f;
+constexpr float kSolidEnd = 0.02f;
+
+btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 fromBt(const btVector3& v) { return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())}; }
+btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat fromBt(const btQuaternion& q) {
+    return {static_cast<float>(q.x()), static_cast<float>(q.y()), static_cast<float>(q.z()), static_cast<float>(q.w())};
+}
+btTransform makeTransform(Vec3 p, Quat q) { return btTransform(toBt(q.normalized()), toBt(p)); }
+int clampLayer(int layer) { return std::clamp(layer, 0, kLayerCount - 1); }
+int layerBit(int layer) { return static_cast<int>(1u << static_cast<unsigned>(layer)); }
+Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+uint64_t pairKey(unsigned a, unsigned b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+// Groups are layer bits, masks the collision matrix's rows; the dynamics world also skips pairs in
+// which nothing is dynamic.
+struct PairFilter : btOverlapFilterCallback {
+    bool needMover = false;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        if (needMover) {
+            auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+            auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+            if (oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject()) return false;
+        }
+        return true;
+    }
+};
+
+// What a volume's Bullet shape is made from; rebuilt when any of it changes.
+struct ShapeKey {
+    Volume::Shape shape = Volume::Shape::Box;
+    Vec3 size{};
+    float radius = 0, height = 0;
+    Vec3 scale{};
+    Visual::Shape visualShape = Visual::Shape::None;  // hulls only
+    Vec3 visualSize{}, visualOffset{};
+    bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey keyOf(const Volume& v) {
+    ShapeKey k;
+    k.shape = v.shape;
+    k.scale = absScale(v.object().lossyScale());
+    switch (v.shape) {
+        case Volume::Shape::Box: k.size = v.size; break;
+        case Volume::Shape::Sphere: k.radius = v.radius; break;
+        case Volume::Shape::Capsule: k.radius = v.radius, k.height = v.height; break;
+        case Volume::Shape::Hull:
+            if (const Visual* vis = v.object().get<Visual>(); vis && vis->shape != Visual::Shape::None) {
+                k.visualShape = vis->shape;
+                k.visualSize = vis->size;
+                k.visualOffset = vis->offset;
+            } else {
+                k.visualShape = Visual::Shape::Box;
+                k.visualSize = Vec3::one();
+            }
+            break;
+    }
+    return k;
+}
+
+// Points whose hull is the visual's shape (centred, before scaling).
+std::vector<Vec3> visualPoints(Visual::Shape shape, Vec3 size) {
+    Vec3 h = size * 0.5f;
+    std::vector<Vec3> pts;
+    auto ring = [&](float y, float rx, float rz, int n) {
+        for (int i = 0; i < n; ++i) {
+            float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+            pts.push_back({rx * std::cos(a), y, rz * std::sin(a)});
+        }
+    };
+    switch (shape) {
+        case Visual::Shape::Cylinder:
+        case Visual::Shape::Torus:
+            ring(-h.y, h.x, h.z, 16);
+            ring(h.y, h.x, h.z, 16);
+            break;
+        case Visual::Shape::Sphere:
+            pts.push_back({0, -h.y, 0});
+            pts.push_back({0, h.y, 0});
+            for (int j = 1; j < 6; ++j) {
+                float lat = kPi * (static_cast<float>(j) / 6.0f - 0.5f);
+                ring(h.y * std::sin(lat), h.x * std::cos(lat), h.z * std::cos(lat), 12);
+            }
+            break;
+        case Visual::Shape::Capsule: {
+            float r = std::max(h.x, h.z);
+            float straight = std::max(h.y - r, 0.0f);
+            pts.push_back({0, -h.y, 0});
+            pts.push_back({0, h.y, 0});
+            for (int j = 0; j < 3; ++j) {
+                float lat = kPi * 0.5f * static_cast<float>(j) / 3.0f;
+                float rr = std::cos(lat), yy = r * std::sin(lat);
+                ring(straight + yy, h.x * rr, h.z * rr, 12);
+                ring(-straight - yy, h.x * rr, h.z * rr, 12);
+            }
+            break;
+        }
+        case Visual::Shape::Ramp:
+            for (float x : {-h.x, h.x}) {
+                pts.push_back({x, -h.y, -h.z});
+                pts.push_back({x, -h.y, h.z});
+                pts.push_back({x, h.y, h.z});
+            }
+            break;
+        case Visual::Shape::Plane:
+            h.y = std::max(h.y, 0.01f);
+            [[fallthrough]];
+        default:
+            for (int i = 0; i < 8; ++i) pts.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
+            break;
+    }
+    return pts;
+}
+
+std::shared_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
+    constexpr float kMin = 1e-3f;
+    Vec3 s = k.scale;
+    switch (k.shape) {
+        case Volume::Shape::Box: {
+            Vec3 h = scaleComponents(k.size, s) * 0.5f;
+            return std::make_shared<btBoxShape>(btVector3(std::max(std::fabs(h.x), kMin), std::max(std::fabs(h.y), kMin),
+                                                          std::max(std::fabs(h.z), kMin)));
+        }
+        case Volume::Shape::Sphere:
+            return std::make_shared<btSphereShape>(std::max(std::fabs(k.radius) * std::max({s.x, s.y, s.z}), kMin));
+        case Volume::Shape::Capsule: {
+            float r = std::max(std::fabs(k.radius) * std::max(s.x, s.z), kMin);
+            float straight = std::max(std::fabs(k.height) * s.y - 2 * r, 0.0f);
+            return std::make_shared<btCapsuleShape>(r, straight);
+        }
+        case Volume::Shape::Hull: {
+            auto hull = std::make_shared<btConvexHullShape>();
+            for (Vec3 p : visualPoints(k.visualShape, k.visualSize))
+                hull->addPoint(toBt(scaleComponents(p + k.visualOffset, s)), false);
+            hull->recalcLocalAabb();
+            // No margin: the hull is exactly the visual's, for triggers as for solids.
+            hull->setMargin(0);
+            return hull;
+        }
+    }
+    return std::make_shared<btSphereShape>(kMin);
+}
+
+struct BodyRec;
+
+struct VolRec {
+    Handle<Volume> handle;
+    unsigned serial = 0;
+    SceneObject* obj = nullptr;  // read only while the handle is live
+    ShapeKey key;
+    std::shared_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> probe;  // in the contact world
+    std::unique_ptr<btCollisionObject> solid;  // in the dynamics world, when no dynamic body carries it
+    bool trigger = false;
+    int layer = -1;       // the layer its probe was filed under
+    int solidLayer = -1;  // the layer its solid was filed under
+    bool posed = false;
+    unsigned seenVersion = 0;  // the object's transform version when last placed
+    unsigned pose = 0;         // bumped whenever the probe moves or changes shape
+    unsigned bodySerial = 0;   // the nearest live body, if any
+    BodyRec* carrier = nullptr;  // the dynamic body whose shape holds this solid volume
+};
+
+struct BodySettings {
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool useGravity = false, freezeRotation = false;
+    int layer = -1;
+    bool operator==(const BodySettings&) const = default;
+};
+
+struct BodyRec {
+    Handle<Body> handle;
+    unsigned serial = 0;
+    SceneObject* obj = nullptr;
+    std::unique_ptr<btRigidBody> rb;  // only while dynamic
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<std::shared_ptr<btCollisionShape>> held;
+    struct Part {
+        unsigned serial;
+        const btCollisionShape* shape;
+        Vec3 pos;
+        Quat rot;
+    };
+    std::vector<Part> parts;
+    bool hasParts = false;
+    BodySettings settings;
+    bool written = false;
+    unsigned writtenVersion = 0;
+};
+
+bool samePart(const BodyRec::Part& a, const BodyRec::Part& b) {
+    auto near = [](float x, float y) { return std::fabs(x - y) <= 1e-6f; };
+    return a.serial == b.serial && a.shape == b.shape && near(a.pos.x, b.pos.x) && near(a.pos.y, b.pos.y) &&
+           near(a.pos.z, b.pos.z) && near(a.rot.x, b.rot.x) && near(a.rot.y, b.rot.y) && near(a.rot.z, b.rot.z) &&
+           near(a.rot.w, b.rot.w);
+}
+
+struct ClosestDistance : btCollisionWorld::ContactResultCallback {
+    float best = FLT_MAX;
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
+                             int) override {
+        best = std::min(best, static_cast<float>(cp.getDistance()));
+        return 0;
+    }
+};
+
+class BulletWorld final : public PhysicsWorld {
+public:
+    BulletWorld() {
+        masks_.fill(~0u);
+        dynamicsFilter_.needMover = true;
+        dynamics_.getPairCache()->setOverlapFilterCallback(&dynamicsFilter_);
+        dynamics_.setGravity(toBt(gravity_));
+        probes_.getPairCache()->setOverlapFilterCallback(&probeFilter_);
+    }
+
+    ~BulletWorld() override {
+        // Bullet objects only: the volumes and bodies may already be gone.
+        for (auto& [serial, b] : bodies_)
+            if (b->rb) dynamics_.removeRigidBody(b->rb.get());
+        for (auto& [serial, v] : volumes_) {
+            if (v->probe) probes_.removeCollisionObject(v->probe.get());
+            if (v->solid) dynamics_.removeCollisionObject(v->solid.get());
+        }
+        bodies_.clear();
+        volumes_.clear();
+    }
+
+    void step(Scene& scene, double dt) override;
+
+    void setLayersCollide(int a, int b, bool collide) override {
+        if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
+        auto set = [&](int row, int col) {
+            uint32_t bit = 1u << static_cast<unsigned>(col);
+            masks_[static_cast<size_t>(row)] = collide ? (masks_[static_cast<size_t>(row)] | bit) : (masks_[static_cast<size_t>(row)] & ~bit);
+        };
+        set(a, b);
+        set(b, a);
+        masksChanged_ = true;
+    }
+    bool layersCollide(int a, int b) const override {
+        a = clampLayer(a);
+        b = clampLayer(b);
+        return (masks_[static_cast<size_t>(a)] >> static_cast<unsigned>(b)) & 1u;
+    }
+    void setLayerMask(int layer, uint32_t mask) override {
+        if (layer < 0 || layer >= kLayerCount) return;
+        for (int other = 0; other < kLayerCount; ++other) setLayersCollide(layer, other, (mask >> static_cast<unsigned>(other)) & 1u);
+    }
+    uint32_t layerMask(int layer) const override { return masks_[static_cast<size_t>(clampLayer(layer))]; }
+
+    void volumeChanged(Volume& v) override {
+        auto* rec = static_cast<VolRec*>(v.backend);
+        if (v.live && !rec) {
+            if (!v.serial) v.serial = nextVolumeSerial_++;
+            auto owned = std::make_unique<VolRec>();
+            rec = owned.get();
+            rec->handle.reset(&v);
+            rec->serial = v.serial;
+            rec->obj = &v.object();
+            volumes_[v.serial] = std::move(owned);
+            v.backend = rec;
+            syncVolume(*rec);
+        } else if (!v.live && rec) {
+            dropVolume(rec->serial);
+        }
+    }
+    void volumeRemoved(Volume& v) override {
+        if (auto* rec = static_cast<VolRec*>(v.backend)) dropVolume(rec->serial);
+    }
+
+    void bodyChanged(Body& b) override {
+        auto* rec = static_cast<BodyRec*>(b.backend);
+        if (b.live && !rec) {
+            auto owned = std::make_unique<BodyRec>();
+            rec = owned.get();
+            rec->handle.reset(&b);
+            rec->serial = nextBodySerial_++;
+            rec->obj = &b.object();
+            bodies_[rec->serial] = std::move(owned);
+            b.backend = rec;
+        } else if (!b.live && rec) {
+            dropBody(rec->serial);
+        }
+    }
+    void bodyRemoved(Body& b) override {
+        if (auto* rec = static_cast<BodyRec*>(b.backend)) dropBody(rec->serial);
+    }
+
+    Vec3 gravity() const override { return gravity_; }
+    void setGravity(Vec3 g) override {
+        gravity_ = g;
+        dynamics_.setGravity(toBt(g));
+    }
+
+    std::vector<Volume*> overlapping(const Volume& v) override {
+        std::vector<Volume*> out;
+        auto* self = static_cast<VolRec*>(v.backend);
+        if (!self || !v.live) return out;
+        placeProbe(*self);
+        for (auto& [serial, rec] : volumes_) {
+            Volume* other = rec->handle.get();
+            if (!other || rec.get() == self || !mayTouch(*self, *rec)) continue;
+            placeProbe(*rec);
+            if (distance(*self, *rec) < kTriggerTouch) out.push_back(other);
+        }
+        return out;
+    }
+
+private:
+    enum class Kind { Trigger, Solid };
+
+    void dropVolume(unsigned serial);
+    void dropBody(unsigned serial);
+    void syncBodies();
+    void syncVolume(VolRec& r);
+    void syncBody(BodyRec& r);
+    void placeProbe(VolRec& r);
+    void rebuildCompound(BodyRec& r, std::vector<BodyRec::Part> parts, std::vector<std::shared_ptr<btCollisionShape>> shapes);
+    void refileAll();
+    bool mayTouch(const VolRec& a, const VolRec& b) const {
+        if (a.obj == b.obj) return false;
+        if (a.bodySerial && a.bodySerial == b.bodySerial) return false;
+        return layersCollide(a.layer, b.layer);
+    }
+    float distance(VolRec& a, VolRec& b) {
+        ClosestDistance cb;
+        cb.m_closestDistanceThreshold = kSolidEnd;
+        probes_.contactPairTest(a.probe.get(), b.probe.get(), cb);
+        return cb.best;
+    }
+    Volume* liveVolume(unsigned serial) const {
+        auto it = volumes_.find(serial);
+        return it == volumes_.end() ? nullptr : it->second->handle.get();
+    }
+    void deliver(unsigned a, unsigned b, void (Component::*hook)(Volume&));
+    void file(btCollisionWorld& world, btCollisionObject* o, int layer) {
+        world.addCollisionObject(o, layerBit(layer), static_cast<int>(masks_[static_cast<size_t>(layer)]));
+    }
+
+    btDefaultCollisionConfiguration config_;
+    btCollisionDispatcher dispatcher_{&config_};
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld dynamics_{&dispatcher_, &broadphase_, &solver_, &config_};
+    PairFilter dynamicsFilter_;
+    btCollisionDispatcher probeDispatcher_{&config_};
+    btDbvtBroadphase probeBroadphase_;
+    btCollisionWorld probes_{&probeDispatcher_, &probeBroadphase_, &config_};
+    PairFilter probeFilter_;
+
+    std::array<uint32_t, kLayerCount> masks_{};
+    bool masksChanged_ = false;
+    Vec3 gravity_{0, -9.81f, 0};
+    unsigned nextVolumeSerial_ = 1, nextBodySerial_ = 1;
+    std::map<unsigned, std::unique_ptr<VolRec>> volumes_;
+    std::map<unsigned, std::unique_ptr<BodyRec>> bodies_;
+    // Pairs touching as of the last step, and what they are.
+    std::map<uint64_t, Kind> touching_;
+    // The exact test's last answer per pair, kept while neither probe moves.
+    struct Narrow {
+        unsigned poseA, poseB;
+        float distance;
+    };
+    std::unordered_map<uint64_t, Narrow> narrow_;
+};
+
+void BulletWorld::dropVolume(unsigned serial) {
+    auto it = volumes_.find(serial);
+    if (it == volumes_.end()) return;
+    VolRec& r = *it->second;
+    if (r.probe) probes_.removeCollisionObject(r.probe.get());
+    if (r.solid) dynamics_.removeCollisionObject(r.solid.get());
+    if (Volume* v = r.handle.get()) v->backend = nullptr;
+    // Forgotten, not left: nothing is told.
+    for (auto p = touching_.begin(); p != touching_.end();) {
+        unsigned lo = static_cast<unsigned>(p->first >> 32), hi = static_cast<unsigned>(p->first & 0xffffffffu);
+        p = (lo == serial || hi == serial) ? touching_.erase(p) : std::next(p);
+    }
+    for (auto p = narrow_.begin(); p != narrow_.end();) {
+        unsigned lo = static_cast<unsigned>(p->first >> 32), hi = static_cast<unsigned>(p->first & 0xffffffffu);
+        p = (lo == serial || hi == serial) ? narrow_.erase(p) : std::next(p);
+    }
+    volumes_.erase(it);
+}
+
+void BulletWorld::dropBody(unsigned serial) {
+    auto it = bodies_.find(serial);
+    if (it == bodies_.end()) return;
+    BodyRec& r = *it->second;
+    if (r.rb) dynamics_.removeRigidBody(r.rb.get());
+    if (Body* b = r.handle.get()) b->backend = nullptr;
+    for (auto& [s, v] : volumes_)
+        if (v->carrier == &r) v->carrier = nullptr;
+    bodies_.erase(it);
+}
+
+void BulletWorld::refileAll() {
+    for (auto& [serial, v] : volumes_) {
+        if (v->probe) {
+            probes_.removeCollisionObject(v->probe.get());
+            v->layer = -1;
+        }
+        if (v->solid) {
+            dynamics_.removeCollisionObject(v->solid.get());
+            v->solidLayer = -1;
+        }
+    }
+    for (auto& [serial, b] : bodies_)
+        if (b->rb) {
+            dynamics_.removeRigidBody(b->rb.get());
+            b->settings.layer = -1;
+        }
+    // Each record is filed again by its next sync, under the new matrix.
+}
+
+void BulletWorld::syncBodies() {
+    for (auto it = bodies_.begin(); it != bodies_.end();) {
+        BodyRec& r = *it->second;
+        ++it;
+        Body* b = r.handle.get();
+        if (!b) {
+            dropBody(r.serial);
+            continue;
+        }
+        r.obj = &b->object();
+        bool dynamic = !b->isKinematic;
+        if (dynamic && !r.rb) {
+            r.compound = std::make_unique<btCompoundShape>();
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, r.compound.get());
+            r.rb = std::make_unique<btRigidBody>(info);
+            r.rb->setActivationState(DISABLE_DEACTIVATION);
+            r.rb->setLinearVelocity(toBt(b->cachedVelocity));
+            r.rb->setAngularVelocity(toBt(b->cachedAngularVelocity));
+            r.parts.clear();
+            r.held.clear();
+            r.hasParts = true;  // forces the first build
+            r.settings = {};
+            r.written = false;
+        } else if (!dynamic && r.rb) {
+            if (r.settings.layer >= 0) dynamics_.removeRigidBody(r.rb.get());
+            r.rb.reset();
+            r.compound.reset();
+            r.held.clear();
+            r.parts.clear();
+        }
+    }
+}
+
+void BulletWorld::placeProbe(VolRec& r) {
+    const SceneObject& o = *r.obj;
+    if (r.posed && o.transformVersion() == r.seenVersion) return;
+    Volume* v = r.handle.get();
+    btTransform t = makeTransform(o.toWorld(v ? v->center : Vec3{}), o.rotation());
+    r.probe->setWorldTransform(t);
+    if (r.layer >= 0) probes_.updateSingleAabb(r.probe.get());
+    if (r.solid) {
+        r.solid->setWorldTransform(t);
+        r.solid->setInterpolationWorldTransform(t);
+    }
+    r.posed = true;
+    r.seenVersion = o.transformVersion();
+    ++r.pose;
+}
+
+void BulletWorld::syncVolume(VolRec& r) {
+    Volume& v = *r.handle.get();
+    SceneObject& o = v.object();
+    r.obj = &o;
+    // The nearest live body carries it (when dynamic and this volume is solid).
+    Body* body = nullptr;
+    for (SceneObject* p = &o; p && !body; p = p->parent())
+        if (Body* b = p->get<Body>(); b && b->live && b->backend) body = b;
+    auto* bodyRec = body ? static_cast<BodyRec*>(body->backend) : nullptr;
+    r.bodySerial = bodyRec ? bodyRec->serial : 0;
+    r.trigger = v.isTrigger;
+    r.carrier = (bodyRec && bodyRec->rb && !r.trigger) ? bodyRec : nullptr;
+
+    ShapeKey key = keyOf(v);
+    bool reshaped = !r.shape || !(key == r.key);
+    if (reshaped) {
+        r.key = key;
+        r.shape = makeShape(key);
+        if (!r.probe) r.probe = std::make_unique<btCollisionObject>();
+        if (r.layer >= 0) probes_.removeCollisionObject(r.probe.get());
+        r.probe->setCollisionShape(r.shape.get());
+        r.probe->setUserPointer(&r);
+        r.layer = -1;
+        if (r.solid) {
+            if (r.solidLayer >= 0) dynamics_.removeCollisionObject(r.solid.get());
+            r.solid->setCollisionShape(r.shape.get());
+            r.solidLayer = -1;
+        }
+        r.posed = false;
+    }
+    int layer = clampLayer(o.layer);
+    bool needSolid = !r.trigger && !r.carrier;
+    if (needSolid && !r.solid) {
+        r.solid = std::make_unique<btCollisionObject>();
+        r.solid->setCollisionShape(r.shape.get());
+        r.solid->setCollisionFlags(r.solid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        r.solid->setActivationState(DISABLE_DEACTIVATION);
+        r.solidLayer = -1;
+        r.posed = false;
+    } else if (!needSolid && r.solid) {
+        if (r.solidLayer >= 0) dynamics_.removeCollisionObject(r.solid.get());
+        r.solid.reset();
+    }
+    placeProbe(r);
+    if (r.layer != layer) {
+        if (r.layer >= 0) probes_.removeCollisionObject(r.probe.get());
+        file(probes_, r.probe.get(), layer);
+        r.layer = layer;
+        ++r.pose;
+    }
+    if (r.solid && r.solidLayer != layer) {
+        if (r.solidLayer >= 0) dynamics_.removeCollisionObject(r.solid.get());
+        file(dynamics_, r.solid.get(), layer);
+        r.solidLayer = layer;
+    }
+}
+
+void BulletWorld::rebuildCompound(BodyRec& r, std::vector<BodyRec::Part> parts, std::vector<std::shared_ptr<btCollisionShape>> shapes) {
+    if (r.settings.layer >= 0) dynamics_.removeRigidBody(r.rb.get());
+    r.settings.layer = -1;  // filed again below, after the mass
+    auto compound = std::make_unique<btCompoundShape>();
+    for (size_t i = 0; i < parts.size(); ++i) compound->addChildShape(makeTransform(parts[i].pos, parts[i].rot), shapes[i].get());
+    r.hasParts = !parts.empty();
+    if (!r.hasParts) {
+        // A body without solid volumes still falls; it touches nothing.
+        shapes.push_back(std::make_shared<btSphereShape>(0.01f));
+        compound->addChildShape(btTransform::getIdentity(), shapes.back().get());
+    }
+    r.rb->setCollisionShape(compound.get());
+    int flags = r.rb->getCollisionFlags();
+    r.rb->setCollisionFlags(r.hasParts ? flags & ~btCollisionObject::CF_NO_CONTACT_RESPONSE
+                                       : flags | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    r.compound = std::move(compound);
+    r.held = std::move(shapes);
+    r.parts = std::move(parts);
+    r.settings.mass = -1;  // inertia follows the new shape
+}
+
+void BulletWorld::syncBody(BodyRec& r) {
+    Body& b = *r.handle.get();
+    SceneObject& o = *r.obj;
+    // The solid volumes it carries, placed in its own frame from the local transforms (exactly,
+    // so that a body's own motion never looks like a change of shape).
+    std::vector<BodyRec::Part> parts;
+    std::vector<std::shared_ptr<btCollisionShape>> shapes;
+    for (auto& [serial, v] : volumes_) {
+        if (v->carrier != &r || !v->handle.get()) continue;
+        Vec3 p = v->handle.get()->center;
+        Quat q{};
+        for (const SceneObject* x = v->obj; x && x != &o; x = x->parent()) {
+            p = x->localPosition() + x->localRotation() * scaleComponents(x->localScale(), p);
+            q = x->localRotation() * q;
+        }
+        p = scaleComponents(o.lossyScale(), p);
+        parts.push_back({serial, v->shape.get(), p, q});
+        shapes.push_back(v->shape);
+    }
+    bool same = parts.size() == r.parts.size() && r.hasParts == !parts.empty();
+    for (size_t i = 0; same && i < parts.size(); ++i) same = samePart(parts[i], r.parts[i]);
+    if (!same) rebuildCompound(r, std::move(parts), std::move(shapes));
+
+    BodySettings want{std::max(b.mass, 1e-4f), b.drag, b.angularDrag, b.useGravity, b.freezeRotation, clampLayer(o.layer)};
+    if (!(want == r.settings)) {
+        if (r.settings.layer >= 0) dynamics_.removeRigidBody(r.rb.get());
+        btVector3 inertia(0, 0, 0);
+        if (r.hasParts) r.compound->calculateLocalInertia(want.mass, inertia);
+        else inertia = btVector3(0.1f, 0.1f, 0.1f) * want.mass;
+        r.rb->setMassProps(want.mass, inertia);
+        r.rb->updateInertiaTensor();
+        r.rb->setDamping(1 - std::exp(-std::max(want.drag, 0.0f)), 1 - std::exp(-std::max(want.angularDrag, 0.0f)));
+        r.rb->setAngularFactor(want.freezeRotation ? 0 : 1);
+        if (want.freezeRotation) r.rb->setAngularVelocity(btVector3(0, 0, 0));
+        int flags = r.rb->getFlags();
+        r.rb->setFlags(want.useGravity ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+        // Fast small bodies are swept so they do not pass through thin ground.
+        if (r.hasParts) {
+            btVector3 lo, hi;
+            r.compound->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 ext = hi - lo;
+            float smallest = static_cast<float>(std::min({ext.x(), ext.y(), ext.z()}));
+            r.rb->setCcdMotionThreshold(smallest * 0.5f);
+            r.rb->setCcdSweptSphereRadius(smallest * 0.4f);
+        } else {
+            r.rb->setCcdMotionThreshold(0);
+        }
+        dynamics_.addRigidBody(r.rb.get(), layerBit(want.layer), static_cast<int>(masks_[static_cast<size_t>(want.layer)]));
+        if (!want.useGravity) r.rb->setGravity(btVector3(0, 0, 0));
+        r.settings = want;
+    }
+
+    // Moved by anything but this world since the last step: a teleport, keeping the velocity.
+    if (!r.written || o.transformVersion() != r.writtenVersion) {
+        btTransform t = makeTransform(o.position(), o.rotation());
+        r.rb->setWorldTransform(t);
+        r.rb->setInterpolationWorldTransform(t);
+    }
+    if (b.velocitySet) r.rb->setLinearVelocity(toBt(b.cachedVelocity));
+    if (b.angularVelocitySet) r.rb->setAngularVelocity(toBt(b.cachedAngularVelocity));
+    b.velocitySet = b.angularVelocitySet = false;
+    r.rb->applyCentralForce(toBt(b.pendingForce));
+    r.rb->applyTorque(toBt(b.pendingTorque));
+    r.rb->applyCentralImpulse(toBt(b.pendingImpulse));
+    r.rb->applyTorqueImpulse(toBt(b.pendingAngularImpulse));
+    r.rb->setLinearVelocity(r.rb->getLinearVelocity() + toBt(b.pendingVelocityChange));
+    r.rb->setAngularVelocity(r.rb->getAngularVelocity() + toBt(b.pendingAngularVelocityChange) * r.rb->getAngularFactor());
+    b.clearPending();
+}
+
+void BulletWorld::deliver(unsigned a, unsigned b, void (Component::*hook)(Volume&)) {
+    // Callbacks may switch either volume off or deactivate its object: each call is made only while
+    // both are still on. Components added meanwhile hear from the next step.
+    for (int side = 0; side < 2; ++side) {
+        Volume* self = liveVolume(side == 0 ? a : b);
+        Volume* other = liveVolume(side == 0 ? b : a);
+        if (!self || !other) return;
+        SceneObject& obj = self->object();
+        size_t n = obj.components().size();
+        for (size_t i = 0; i < n && i < obj.components().size(); ++i) {
+            self = liveVolume(side == 0 ? a : b);
+            other = liveVolume(side == 0 ? b : a);
+            if (!self || !other) return;
+            Component* c = obj.components()[i].get();
+            if (c->created()) (c->*hook)(*other);
+        }
+    }
+}
+
+void BulletWorld::step(Scene& scene, double dt) {
+    (void)scene;
+    if (masksChanged_) {
+        refileAll();
+        masksChanged_ = false;
+    }
+    // 1. Read the scene: bodies first (volumes ask who carries them), then volumes, then the
+    // bodies' shapes, poses, forces.
+    syncBodies();
+    for (auto it = volumes_.begin(); it != volumes_.end();) {
+        VolRec& r = *it->second;
+        ++it;
+        if (!r.handle.get()) dropVolume(r.serial);
+        else syncVolume(r);
+    }
+    for (auto& [serial, r] : bodies_)
+        if (r->rb) syncBody(*r);
+
+    // 2. The simulation: one step of exactly dt.
+    dynamics_.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+
+    // 3. Dynamic bodies move their objects.
+    for (auto& [serial, r] : bodies_) {
+        Body* b = r->handle.get();
+        if (!r->rb || !b) continue;
+        const btTransform& t = r->rb->getWorldTransform();
+        r->obj->setPosition(fromBt(t.getOrigin()));
+        r->obj->setRotation(fromBt(t.getRotation()));
+        r->written = true;
+        r->writtenVersion = r->obj->transformVersion();
+        b->cachedVelocity = fromBt(r->rb->getLinearVelocity());
+        b->cachedAngularVelocity = fromBt(r->rb->getAngularVelocity());
+    }
+
+    // 4. Contacts: probes follow their objects; the broadphase proposes, the exact test decides.
+    for (auto& [serial, r] : volumes_)
+        if (r->handle.get()) placeProbe(*r);
+    probeBroadphase_.calculateOverlappingPairs(&probeDispatcher_);
+    std::map<uint64_t, Kind> now;
+    std::unordered_map<uint64_t, Narrow> narrow;
+    btBroadphasePairArray& pairs = probeBroadphase_.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* a = static_cast<VolRec*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<VolRec*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserPointer());
+        if (!a || !b || !a->handle.get() || !b->handle.get() || !mayTouch(*a, *b)) continue;
+        bool trigger = a->trigger || b->trigger;
+        // Solids touching each other count only when something dynamic is involved.
+        if (!trigger && !a->carrier && !b->carrier) continue;
+        if (a->serial > b->serial) std::swap(a, b);
+        uint64_t key = pairKey(a->serial, b->serial);
+        float d;
+        auto cached = narrow_.find(key);
+        if (cached != narrow_.end() && cached->second.poseA == a->pose && cached->second.poseB == b->pose) d = cached->second.distance;
+        else d = distance(*a, *b);
+        narrow[key] = {a->pose, b->pose, d};
+        auto before = touching_.find(key);
+        bool was = before != touching_.end() && before->second == Kind::Solid;
+        if (trigger ? d < kTriggerTouch : d < (was ? kSolidEnd : kSolidBegin)) now[key] = trigger ? Kind::Trigger : Kind::Solid;
+    }
+    narrow_ = std::move(narrow);
+
+    // 5. Gather the step's events, then deliver them.
+    std::vector<uint64_t> left, entered, stays, collided;
+    for (auto& [key, kind] : touching_) {
+        auto it = now.find(key);
+        if (kind == Kind::Trigger && (it == now.end() || it->second != Kind::Trigger)) left.push_back(key);
+    }
+    for (auto& [key, kind] : now) {
+        auto it = touching_.find(key);
+        bool isNew = it == touching_.end() || it->second != kind;
+        if (kind == Kind::Trigger) {
+            if (isNew) entered.push_back(key);
+            stays.push_back(key);
+        } else if (isNew) {
+            collided.push_back(key);
+        }
+    }
+    touching_ = std::move(now);
+    auto run = [&](const std::vector<uint64_t>& keys, void (Component::*hook)(Volume&)) {
+        for (uint64_t key : keys) deliver(static_cast<unsigned>(key >> 32), static_cast<unsigned>(key & 0xffffffffu), hook);
+    };
+    run(left, &Component::onLeft);
+    run(entered, &Component::onEntered);
+    run(stays, &Component::onStays);
+    run(collided, &Component::onCollided);
+}
+
+}  // namespace
+
+std::unique_ptr<PhysicsWorld> makePhysicsWorld() { return std::make_unique<BulletWorld>(); }
+
+}  // namespace fp

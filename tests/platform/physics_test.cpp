@@ -1,0 +1,340 @@
+// Contacts, bodies, layers and the character's blocking by static geometry.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/physics.h"
+#include "platform/visuals.h"
+
+namespace fp {
+namespace {
+
+int g_step = 0;
+std::vector<std::string> g_events;
+
+// Counts physics steps; added first, so it runs before everything else in a step.
+struct StepCounter : Component {
+    void onPhysicsStep() override { ++g_step; }
+};
+
+// Writes every contact its object hears as "<step> <what> <self> <other>".
+struct ContactLog : Component {
+    void note(const char* what, Volume& other) {
+        g_events.push_back(std::to_string(g_step) + " " + what + " " + object().name + " " + other.object().name);
+    }
+    void onEntered(Volume& o) override { note("entered", o); }
+    void onStays(Volume& o) override { note("stays", o); }
+    void onLeft(Volume& o) override { note("left", o); }
+    void onCollided(Volume& o) override { note("collided", o); }
+};
+
+// Moves its object by `stepMove` at every physics step (a teleport, as a tween does).
+struct Walker : Component {
+    Vec3 stepMove{};
+    void onPhysicsStep() override { object().setPosition(object().position() + stepMove); }
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_step = 0;
+        g_events.clear();
+        scene.create("clock").add<StepCounter>();
+    }
+    Engine engine;
+    Scene& scene = engine.newScene("physics");
+
+    Volume& volume(const std::string& name, Vec3 pos, Volume::Shape shape, bool trigger, bool log = true) {
+        auto& o = scene.create(name);
+        o.setPosition(pos);
+        auto& v = o.add<Volume>();
+        v.shape = shape;
+        v.isTrigger = trigger;
+        if (log) o.add<ContactLog>();
+        return v;
+    }
+    // Whole physics steps, in frames of 1/60 s (three steps every five frames).
+    void steps(int n) {
+        int target = g_step + n;
+        while (g_step < target) engine.step(1.0 / 60.0);
+    }
+    std::vector<std::string> eventsOf(const std::string& self) const {
+        std::vector<std::string> out;
+        for (const auto& e : g_events)
+            if (e.find(" " + self + " ") != std::string::npos) out.push_back(e);
+        return out;
+    }
+    size_t count(const std::string& what) const {
+        size_t n = 0;
+        for (const auto& e : g_events) n += e.find(what) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(PhysicsTest, BodyWalkingThroughTriggerGetsEnteredStaysLeftInOrder) {
+    volume("zone", {0, 0, 0}, Volume::Shape::Box, true).size = {2, 2, 2};
+    Volume& walker = volume("walker", {-2.05f, 0, 0}, Volume::Shape::Sphere, false);
+    walker.object().add<Body>().isKinematic = true;
+    walker.object().add<Walker>().stepMove = {0.1f, 0, 0};
+    scene.start();
+    steps(40);
+    // Overlap while |x| < 1.5: x = -2.05 + 0.1 k from step 6 to step 35.
+    std::vector<std::string> expected{"6 entered walker zone"};
+    for (int k = 6; k <= 35; ++k) expected.push_back(std::to_string(k) + " stays walker zone");
+    expected.push_back("36 left walker zone");
+    EXPECT_EQ(eventsOf("walker"), expected);
+    // Both objects hear each pair, the lower-created volume's object first.
+    ASSERT_GE(g_events.size(), 2u);
+    EXPECT_EQ(g_events[0], "6 entered zone walker");
+    EXPECT_EQ(g_events[1], "6 entered walker zone");
+    EXPECT_EQ(count("left"), 2u);
+}
+
+TEST_F(PhysicsTest, TriggersCompareShapesNotBoundingBoxes) {
+    // Each case stands far from the others; a box of 2 at its origin meets the second shape.
+    struct Case {
+        const char* name;
+        Volume::Shape shape;
+        Vec3 offset;
+        Vec3 euler;  // of the box
+        bool touches;
+    };
+    const std::vector<Case> cases{
+        {"sphere-off-corner", Volume::Shape::Sphere, {1.4f, 0, 1.4f}, {}, false},  // boxes meet, shapes do not
+        {"sphere-at-corner", Volume::Shape::Sphere, {1.3f, 0, 1.3f}, {}, true},
+        {"sphere-inside", Volume::Shape::Sphere, {0.2f, 0, 0}, {}, true},
+        {"capsule-off-edge", Volume::Shape::Capsule, {1.4f, 1.9f, 0}, {}, false},  // lower cap 0.57 from the edge
+        {"box-turned-45", Volume::Shape::Box, {1.85f, 0, 0}, {0, 45, 0}, true},  // its corner reaches 1.41
+        {"box-square", Volume::Shape::Box, {1.85f, 0, 0}, {}, false},
+        {"hull-touching", Volume::Shape::Hull, {1.45f, 0, 0}, {}, true},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        Vec3 base{static_cast<float>(i) * 20, 0, 0};
+        Volume& box = volume(std::string("box:") + cases[i].name, base, Volume::Shape::Box, true);
+        box.size = {2, 2, 2};
+        box.object().setEulerAngles(cases[i].euler);
+        Volume& other = volume(cases[i].name, base + cases[i].offset, cases[i].shape, false);
+        if (cases[i].shape == Volume::Shape::Hull) other.object().add<Visual>().size = {1, 1, 1};
+    }
+    scene.start();
+    steps(1);
+    for (const auto& c : cases) {
+        bool entered = !eventsOf(c.name).empty() && eventsOf(c.name)[0].find("entered") != std::string::npos;
+        EXPECT_EQ(entered, c.touches) << c.name;
+    }
+}
+
+TEST_F(PhysicsTest, SwitchedOffVolumeIsForgottenWithoutLeftAndEntersAgainWhenOn) {
+    Volume& zone = volume("zone", {0, 0, 0}, Volume::Shape::Box, true);
+    zone.size = {4, 2, 4};
+    Volume& standing = volume("standing", {0, 0, 0}, Volume::Shape::Capsule, false);
+    standing.object().add<Body>().isKinematic = true;
+    scene.start();
+    steps(2);
+    EXPECT_EQ(eventsOf("standing"), (std::vector<std::string>{"1 entered standing zone", "1 stays standing zone", "2 stays standing zone"}));
+
+    g_events.clear();
+    zone.setEnabled(false);
+    steps(3);
+    EXPECT_TRUE(g_events.empty()) << g_events.front();
+    EXPECT_TRUE(physicsOf(scene).overlapping(standing).empty());
+
+    zone.setEnabled(true);  // over the standing body: entered at the next step
+    steps(1);
+    EXPECT_EQ(eventsOf("standing"), (std::vector<std::string>{"6 entered standing zone", "6 stays standing zone"}));
+
+    // Deactivating the standing object likewise sends nothing; reactivating enters again.
+    g_events.clear();
+    standing.object().setActive(false);
+    steps(2);
+    EXPECT_TRUE(g_events.empty());
+    standing.object().setActive(true);
+    steps(1);
+    EXPECT_EQ(eventsOf("standing"), (std::vector<std::string>{"9 entered standing zone", "9 stays standing zone"}));
+}
+
+// Switches volumes and objects off, destroys and adds, from inside its contact calls.
+struct Meddler : Component {
+    Handle<SceneObject> victim;
+    bool addVolume = false;
+    void onEntered(Volume&) override {
+        if (SceneObject* v = victim.get()) v->setActive(false);
+        scene().destroy(object());
+        if (addVolume) {
+            auto& fresh = scene().create("fresh");
+            fresh.add<Volume>().isTrigger = true;
+            fresh.add<ContactLog>();
+            addVolume = false;
+        }
+    }
+};
+
+TEST_F(PhysicsTest, CallbacksMayDeactivateDestroyAndAddVolumes) {
+    // The meddler's volume is the oldest: its object hears first and switches the victim off, so
+    // the victim hears nothing of the step's entries.
+    Volume& meddler = volume("meddler", {0, 0, 0}, Volume::Shape::Box, true, false);
+    auto& m = meddler.object().add<Meddler>();
+    m.addVolume = true;
+    Volume& victim = volume("victim", {0, 0, 0}, Volume::Shape::Sphere, false);
+    volume("bystander", {0.2f, 0, 0}, Volume::Shape::Sphere, true);
+    m.victim = &victim.object();
+    scene.start();
+    steps(1);
+    EXPECT_TRUE(eventsOf("victim").empty());
+    // The bystander's pair with the meddler is delivered: the meddler is destroyed only at the end
+    // of the frame. The new volume stands on the bystander and enters at the next step.
+    steps(3);
+    EXPECT_FALSE(scene.findByName("meddler"));
+    EXPECT_EQ(eventsOf("fresh").at(0), "2 entered fresh bystander");
+    EXPECT_EQ(count("left"), 0u);
+}
+
+TEST_F(PhysicsTest, CollisionMatrixKeepsCarriedNotesAwayFromThrownOnes) {
+    PhysicsWorld& world = physicsOf(scene);
+    world.setLayersCollide(10, 6, false);
+    EXPECT_FALSE(world.layersCollide(6, 10));
+    EXPECT_TRUE(world.layersCollide(6, 6));
+
+    Volume& ground = volume("ground", {0, -0.5f, 0}, Volume::Shape::Box, false);
+    ground.size = {20, 1, 20};
+    ground.object().layer = 6;
+    auto note = [&](const std::string& name, float x, int layer) -> Body& {
+        Volume& v = volume(name, {x, 1, 0}, Volume::Shape::Sphere, false);
+        v.radius = 0.25f;
+        v.object().layer = layer;
+        return v.object().add<Body>();
+    };
+    note("carried", 0, 10);
+    note("thrown", 3, 6);
+    Volume& pickup = volume("pickup", {6, 0.5f, 0}, Volume::Shape::Box, true);
+    pickup.object().layer = 6;
+    volume("stacked", {6, 0.5f, 0}, Volume::Shape::Sphere, true).object().layer = 10;
+    scene.start();
+    steps(60);
+    EXPECT_LT(scene.findByName("carried")->position().y, -1.0f);  // fell through
+    EXPECT_NEAR(scene.findByName("thrown")->position().y, 0.25f, 0.02f);
+    EXPECT_EQ(eventsOf("carried"), std::vector<std::string>{});
+    EXPECT_EQ(count("collided thrown ground"), 1u);
+    EXPECT_TRUE(eventsOf("stacked").empty());
+
+    // The layer is read at every step: the thrown note moved to layer 10 drops through the ground.
+    scene.findByName("thrown")->layer = 10;
+    steps(30);
+    EXPECT_LT(scene.findByName("thrown")->position().y, -0.5f);
+
+    // And the matrix may change at run time: the trigger pair appears at the next step.
+    world.setLayersCollide(6, 10, true);
+    steps(1);
+    EXPECT_EQ(eventsOf("stacked").at(0), std::to_string(g_step) + " entered stacked pickup");
+}
+
+TEST_F(PhysicsTest, ThrownBodyGetsForceAndTorqueForOneStepThenFallsUnderGravity) {
+    Volume& ground = volume("ground", {0, -0.5f, 0}, Volume::Shape::Box, false);
+    ground.size = {40, 1, 40};
+    Volume& coin = volume("coin", {0, 1, 0}, Volume::Shape::Box, false);
+    coin.size = {0.5f, 0.1f, 0.3f};
+    Body& body = coin.object().add<Body>();
+    body.mass = 0.5f;
+    body.angularDrag = 0;
+    scene.start();
+    const Vec3 force{175 * 0.3f, 175 * 1.2f, 175 * -0.2f};
+    body.addForce(force);
+    body.addTorque({75 * 0.1f, 75 * 1.2f, 75 * -0.4f});
+    steps(1);
+    const float dt = 0.02f, g = -9.81f;
+    Vec3 v1 = body.velocity();
+    EXPECT_NEAR(v1.x, force.x / 0.5f * dt, 1e-3f);
+    EXPECT_NEAR(v1.y, (force.y / 0.5f + g) * dt, 1e-3f);
+    EXPECT_NEAR(v1.z, force.z / 0.5f * dt, 1e-3f);
+    Vec3 w1 = body.angularVelocity();
+    EXPECT_GT(w1.length(), 1.0f);
+    steps(1);  // the force is gone: only gravity acts
+    EXPECT_NEAR(body.velocity().x, v1.x, 1e-3f);
+    EXPECT_NEAR(body.velocity().y, v1.y + g * dt, 1e-3f);
+    EXPECT_GT(coin.object().position().y, 1.0f);  // the pose is written back to the object
+    EXPECT_GT(angleBetween(coin.object().rotation(), Quat{}), 1.0f);
+
+    float highest = 0;
+    for (int i = 0; i < 200; ++i) {
+        steps(1);
+        highest = std::max(highest, coin.object().position().y);
+    }
+    EXPECT_GT(highest, 2.0f);
+    EXPECT_LT(coin.object().position().y, 0.5f);  // came down onto the ground and lies there
+    EXPECT_GT(coin.object().position().y, -0.01f);
+    EXPECT_GT(coin.object().position().x, 1.0f);
+    EXPECT_GE(count("collided coin ground"), 1u);
+}
+
+TEST_F(PhysicsTest, VolumesAddedAtRunTimeAndHullsOfCarriedChildrenFallAsOneBody) {
+    // A padlock: a body part under a ring; both get hull volumes, then the ring a body.
+    Volume& ground = volume("ground", {0, -0.5f, 0}, Volume::Shape::Box, false);
+    ground.size = {20, 1, 20};
+    auto& ring = scene.create("ring");
+    ring.setPosition({0, 3, 0});
+    ring.add<Visual>().size = {1, 0.2f, 1};
+    auto& lockBody = scene.create("lockBody", &ring);
+    lockBody.setLocalPosition({0, -0.5f, 0});
+    lockBody.add<Visual>().size = {0.6f, 0.6f, 0.3f};
+    scene.start();
+    steps(2);
+    for (SceneObject* o : {&ring, &lockBody}) o->add<Volume>().shape = Volume::Shape::Hull;
+    ring.add<Body>();
+    steps(100);
+    // Resting with the lower part on the ground: the two hulls keep their places.
+    EXPECT_NEAR(lockBody.position().y - ring.position().y, -0.5f, 0.05f);
+    EXPECT_LT(ring.position().y, 1.0f);
+    EXPECT_GT(lockBody.position().y, -0.05f);
+}
+
+TEST_F(PhysicsTest, CharacterStopsAtSolidStaticGeometryOnly) {
+    struct Case {
+        const char* name;
+        enum { SolidVolume, TriggerVolume, SolidVisual, LowKerb, DynamicBody } kind;
+        bool blocks;
+    };
+    const std::vector<Case> cases{
+        {"solid volume", Case::SolidVolume, true},       {"trigger", Case::TriggerVolume, false},
+        {"solid visual", Case::SolidVisual, true},       {"kerb under the step height", Case::LowKerb, false},
+        {"volume of a dynamic body", Case::DynamicBody, false},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        Scene& s = e.newScene("walk");
+        auto& stick = s.create("joystick");
+        stick.add<Joystick>();
+        auto& hero = s.create("hero");
+        auto& move = hero.add<MoveController>();
+        // A wall 1 thick whose near face is at x = 3, from the ground up.
+        auto& wall = s.create("wall");
+        wall.setPosition({3.5f, c.kind == Case::LowKerb ? 0.1f : 1, 0});
+        if (c.kind == Case::SolidVisual) {
+            auto& vis = wall.add<Visual>();
+            vis.size = {1, 2, 10};
+            vis.solid = true;
+        } else {
+            auto& v = wall.add<Volume>();
+            v.size = c.kind == Case::LowKerb ? Vec3{1, 0.2f, 10} : Vec3{1, 2, 10};
+            v.isTrigger = c.kind == Case::TriggerVolume;
+            if (c.kind == Case::DynamicBody) wall.add<Body>().useGravity = false;
+        }
+        s.start();
+        // Up on the stick walks along the camera's yaw: hold it so that the walk is toward +x.
+        Vec3 toward = Quat::euler(0, -120, 0) * Vec3{1, 0, 0.3f}.normalized();
+        e.input().stickHeld = true;
+        e.input().stick = {toward.x, toward.z};
+        for (int i = 0; i < 120; ++i) e.step(1.0 / 60.0);
+        Vec3 p = hero.position();
+        if (c.blocks) {
+            EXPECT_NEAR(p.x, 3 - move.radius, 0.01f) << c.name;
+            EXPECT_GT(p.z, 2.0f) << c.name << ": slides along the wall";
+        } else {
+            EXPECT_GT(p.x, 5.0f) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace fp
