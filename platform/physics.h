@@ -115,8 +115,15 @@ public:
     virtual void setLayersCollide(int a, int b, bool collide) = 0;
     virtual bool layersCollide(int a, int b) const = 0;
     // Bit i set: `layer` touches layer i.
-    virtual void setLayerMask(int layer, uint32_t mask) = 0;
-    virtual uint32_t layerMask(int layer) const = 0;
+    virtual void setLayerMask(int layer, uint32_t mask) {
+        for (int i = 0; i < 32; ++i) setLayersCollide(layer, i, (mask >> i) & 1u);
+    }
+    virtual uint32_t layerMask(int layer) const {
+        uint32_t mask = 0;
+        for (int i = 0; i < 32; ++i)
+            if (layersCollide(layer, i)) mask |= 1u << i;
+        return mask;
+    }
     virtual void volumeChanged(Volume& v) = 0;   // switched on or off (reshaping needs no call)
     virtual void volumeRemoved(Volume& v) = 0;   // destroyed
     virtual void bodyChanged(Body& b) = 0;

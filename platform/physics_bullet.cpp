@@ -283,10 +283,6 @@ public:
         b = clampLayer(b);
         return (masks_[static_cast<size_t>(a)] >> static_cast<unsigned>(b)) & 1u;
     }
-    void setLayerMask(int layer, uint32_t mask) override {
-        if (layer < 0 || layer >= kLayerCount) return;
-        for (int other = 0; other < kLayerCount; ++other) setLayersCollide(layer, other, (mask >> static_cast<unsigned>(other)) & 1u);
-    }
     uint32_t layerMask(int layer) const override { return masks_[static_cast<size_t>(clampLayer(layer))]; }
 
     void volumeChanged(Volume& v) override {

@@ -208,9 +208,9 @@ TEST_F(PhysicsTest, CollisionMatrixKeepsCarriedNotesAwayFromThrownOnes) {
     };
     note("carried", 0, 10);
     note("thrown", 3, 6);
-    Volume& pickup = volume("pickup", {6, 0.5f, 0}, Volume::Shape::Box, true);
+    Volume& pickup = volume("pickup", {6, 1.5f, 0}, Volume::Shape::Box, true);
     pickup.object().layer = 6;
-    volume("stacked", {6, 0.5f, 0}, Volume::Shape::Sphere, true).object().layer = 10;
+    volume("stacked", {6, 1.5f, 0}, Volume::Shape::Sphere, true).object().layer = 10;
     scene.start();
     steps(60);
     EXPECT_LT(scene.findByName("carried")->position().y, -1.0f);  // fell through
