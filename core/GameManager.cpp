@@ -14,7 +14,6 @@ namespace fp {
 void GameManager::describe(FieldList<GameManager>& f) {
     f.add("moneyValueperObject", &GameManager::moneyValueperObject);
     f.add("isAdScene", &GameManager::isAdScene);
-    f.add("time", &GameManager::time);
 }
 
 void GameManager::onCreated() {
