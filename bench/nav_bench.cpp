@@ -70,7 +70,7 @@ void BM_RebuildParkMesh(benchmark::State& state) {
     bool on = false;
     for (auto _ : state) {
         extra.setActive(on = !on);
-        engine.step(1.0 / 60);
+        engine.step(0.3);  // rebuilds are at least 0.25 s apart
     }
 }
 BENCHMARK(BM_RebuildParkMesh)->Unit(benchmark::kMillisecond);

@@ -30,6 +30,8 @@ constexpr float kLookAhead = 0.4f;
 constexpr float kCreepSpeed = 0.25f;
 constexpr float kArrived = 1e-4f;
 constexpr float kReplanPeriod = 1.0f;
+// Shortest time between two rebuilds of the mesh.
+constexpr double kRebuildGap = 0.25;
 
 // ---- geometry ----
 //
@@ -208,12 +210,13 @@ public:
         for (SceneObject* o : scene.objects())
             for (WalkAgent* a : o->getAll<WalkAgent>())
                 if (a->backendWorld != this && a->isActiveAndEnabled()) agentChanged(*a);
-        rebuild();
+        rebuild(true);
     }
 
     void step(Scene& scene, double dtD) override {
         if (!built_) build(scene);
-        if (dirty_) rebuild();
+        // Geometry switched on and off in quick succession is rebuilt at most a few times a second.
+        if (dirty_ && scene.time() >= nextRebuildAt_) rebuild(false);
         float dt = static_cast<float>(dtD);
         if (dt <= 0) return;
         live_.clear();
@@ -331,9 +334,28 @@ private:
         polyCount_ = 0;
     }
 
-    void rebuild() {
-        built_ = true;
+    // The static walkable and solid objects as they stand; the same list gives the same mesh.
+    std::vector<std::pair<const SceneObject*, unsigned>> geometryKey() const {
+        std::vector<std::pair<const SceneObject*, unsigned>> key;
+        if (!scene_) return key;
+        for (const SceneObject* o : scene_->objects()) {
+            if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+            for (const Visual* v : o->getAll<Visual>())
+                if ((v->walkable || v->solid) && isStatic(*o)) {
+                    key.emplace_back(o, o->transformVersion());
+                    break;
+                }
+        }
+        return key;
+    }
+
+    void rebuild(bool force) {
         dirty_ = false;
+        auto key = geometryKey();
+        if (built_ && !force && key == geometryKey_) return;  // switched off and on again
+        built_ = true;
+        geometryKey_ = std::move(key);
+        if (scene_) nextRebuildAt_ = scene_->time() + kRebuildGap;
         freeMesh();
         if (scene_) buildMesh(*scene_);
         // Every agent finds its place and its path on the new mesh.
@@ -873,6 +895,8 @@ private:
     Scene* scene_ = nullptr;
     bool built_ = false;
     bool dirty_ = false;
+    double nextRebuildAt_ = 0;
+    std::vector<std::pair<const SceneObject*, unsigned>> geometryKey_;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtQueryFilter filter_;
