@@ -631,6 +631,17 @@ private:
         e.corridor.reset(e.ref, &e.pos.x);
         e.corridor.setCorridor(&target.x, path, n);
         e.planned = true;
+        // The length of the whole path, until the first step measures it again.
+        float pts[kMaxPath * 3];
+        int np = 0;
+        query_->findStraightPath(&e.pos.x, &target.x, path, n, pts, nullptr, nullptr, &np, kMaxPath);
+        float len = 0;
+        Vec3 prev = e.pos;
+        for (int i = 0; i < np; ++i) {
+            len += distance(prev, v3(pts + 3 * i));
+            prev = v3(pts + 3 * i);
+        }
+        a.remaining_ = len + distance(target, dest);
     }
 
     // ---- one step ----

@@ -71,6 +71,7 @@ TEST(Nav, WalksAroundAnObstacleAndStopsAtItsStoppingDistance) {
         ASSERT_TRUE(t.scene.nav()->hasMesh());
         const Vec3 goal{0, 0, 5};
         a.setDestination(goal);
+        EXPECT_GT(a.remainingDistance(), 12.0f) << "the path around the wall, not the straight line";
         float walked = 0;
         Vec3 last = a.object().position();
         bool crossedWall = false;
