@@ -6,12 +6,6 @@
 
 namespace fp {
 
-template <>
-struct EnumNames<Visual::Shape> {
-    static constexpr bool defined = true;
-    static constexpr std::array<std::string_view, 8> names{"box", "cylinder", "sphere", "capsule", "torus", "ramp", "plane", "none"};
-};
-
 void registerPhysicsComponents(ComponentRegistry& r);
 void registerNavComponents(ComponentRegistry& r);
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer draws and what tests read: simple shapes, animation values, effects,
 // labels, images and sound sources. They hold values only; the window front end draws them.
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ public:
 
     void setColor(const std::string& property, Color c) { colors[property] = c; }
     Color colorOf(const std::string& property) const;
+};
+
+// Shape names in scene files; visible wherever the designer fields are described.
+template <>
+struct EnumNames<Visual::Shape> {
+    static constexpr bool defined = true;
+    static constexpr std::array<std::string_view, 8> names{"box", "cylinder", "sphere", "capsule", "torus", "ramp", "plane", "none"};
 };
 
 // Animation values by name. Triggers stay set until the renderer (or a test) consumes them;

@@ -1,0 +1,874 @@
+#include "app/window/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "app/window/camera_math.h"
+#include "app/window/gl.h"
+#include "app/window/text.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/scene.h"
+#include "platform/visuals.h"
+
+namespace fp {
+
+namespace {
+
+// ---- shaders (GLSL 3.30 core; the bodies are also valid GLSL ES 3.00) ----
+
+const char* kHeader = "#version 330 core\n";
+
+const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iExtra;
+layout(location = 9) in vec4 iSpec;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vExtra;
+out vec4 vSpec;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    mat3 r = mat3(m);
+    vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2])) + vec3(1e-8);
+    vNormal = r * (aNormal / s2);
+    vWorld = w.xyz;
+    vUv = aUv;
+    vColor = iColor;
+    vExtra = iExtra;
+    vSpec = iSpec;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kMeshFragment = R"(
+precision highp float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vExtra;
+in vec4 vSpec;
+uniform vec3 uSun;
+uniform vec3 uCamPos;
+uniform vec3 uSky;
+out vec4 outColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 toCam = normalize(uCamPos - vWorld);
+    if (dot(n, toCam) < 0.0) n = -n;
+    vec3 base = vColor.rgb;
+    if (vExtra.z > 0.5) {
+        vec2 off = vExtra.xy;
+        float c = abs(off.x) >= abs(off.y) ? vUv.x + off.x : vUv.y + off.y;
+        float band = smoothstep(0.35, 0.5, abs(fract(c * 4.0) - 0.5) * 2.0);
+        base *= mix(0.8, 1.12, band);
+    }
+    float ndl = dot(n, uSun);
+    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
+    float diffuse = wrap * wrap;
+    float hemi = 0.5 + 0.5 * n.y;
+    vec3 col = base * (0.30 + 0.22 * hemi + 0.62 * diffuse);
+    vec3 h = normalize(uSun + toCam);
+    vec3 specTint = vSpec.w > 0.5 ? vSpec.rgb : vec3(0.15);
+    col += specTint * pow(max(dot(n, h), 0.0), 24.0) * step(0.0, ndl);
+    float dist = length(uCamPos - vWorld);
+    float fog = clamp((dist - 60.0) / 140.0, 0.0, 0.7);
+    outColor = vec4(mix(col, uSky, fog), vColor.a);
+}
+)";
+
+const char* kSpriteVertex = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec3 iCenter;
+layout(location = 2) in vec3 iAxisX;
+layout(location = 3) in vec3 iAxisY;
+layout(location = 4) in vec4 iColor;
+layout(location = 5) in vec4 iUv;
+layout(location = 6) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out vec2 vUv;
+out vec4 vColor;
+flat out vec4 vParams;
+void main() {
+    vec3 p = iCenter + aCorner.x * iAxisX + aCorner.y * iAxisY;
+    vLocal = aCorner;
+    vec2 t = aCorner * 0.5 + 0.5;
+    vUv = vec2(mix(iUv.x, iUv.z, t.x), mix(iUv.w, iUv.y, t.y));
+    vColor = iColor;
+    vParams = iParams;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+// Modes: 0 text, 1 soft disc, 2 rectangle, 3 radial fill, 4 ring, 5 fill from the left, 6 disc.
+const char* kSpriteFragment = R"(
+precision highp float;
+in vec2 vLocal;
+in vec2 vUv;
+in vec4 vColor;
+flat in vec4 vParams;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() {
+    float mode = vParams.x;
+    float a = 1.0;
+    float r = length(vLocal);
+    float aa = max(fwidth(r), 1e-4);
+    if (mode < 0.5) {
+        a = texture(uAtlas, vUv).r;
+    } else if (mode < 1.5) {
+        a = clamp(1.0 - r, 0.0, 1.0);
+        a = a * a * (3.0 - 2.0 * a);
+    } else if (mode < 2.5) {
+        vec2 e = 1.0 - abs(vLocal);
+        vec2 w = max(fwidth(vLocal), vec2(1e-4));
+        a = clamp(min(e.x / w.x, e.y / w.y), 0.0, 1.0);
+    } else if (mode < 3.5) {
+        float ang = atan(vLocal.x, vLocal.y) / 6.2831853;
+        if (ang < 0.0) ang += 1.0;
+        if (ang > vParams.y) discard;
+        a = clamp((1.0 - r) / aa, 0.0, 1.0);
+    } else if (mode < 4.5) {
+        float th = vParams.z > 0.0 ? vParams.z : 0.15;
+        a = clamp((1.0 - r) / aa, 0.0, 1.0) * clamp((r - (1.0 - th)) / aa, 0.0, 1.0);
+    } else if (mode < 5.5) {
+        if (vLocal.x * 0.5 + 0.5 > vParams.y) discard;
+        vec2 e = 1.0 - abs(vLocal);
+        vec2 w = max(fwidth(vLocal), vec2(1e-4));
+        a = clamp(min(e.x / w.x, e.y / w.y), 0.0, 1.0);
+    } else {
+        a = clamp((1.0 - r) / aa, 0.0, 1.0);
+    }
+    a *= vColor.a;
+    if (a <= 0.003) discard;
+    outColor = vec4(vColor.rgb, a);
+}
+)";
+
+constexpr float kText = 0, kSoft = 1, kRect = 2, kRadial = 3, kRing = 4, kFillLeft = 5, kDisc = 6;
+
+GLuint compile(GLenum kind, const char* body, std::string& error) {
+    const GLuint s = glCreateShader(kind);
+    const char* parts[2] = {kHeader, body};
+    glShaderSource(s, 2, parts, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& error) {
+    const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) return 0;
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("shader link: ") + log;
+        return 0;
+    }
+    return p;
+}
+
+// ---- meshes ----
+
+struct MeshData {
+    std::vector<float> vertices;  // position 3, normal 3, uv 2
+    std::vector<unsigned> indices;
+    void vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    unsigned count() const { return static_cast<unsigned>(vertices.size() / 8); }
+    void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+        const unsigned base = count();
+        vertex(a, n, {0, 0});
+        vertex(b, n, {1, 0});
+        vertex(c, n, {1, 1});
+        vertex(d, n, {0, 1});
+        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    void tri(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+        const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        const unsigned base = count();
+        vertex(a, n, {0, 0});
+        vertex(b, n, {1, 0});
+        vertex(c, n, {0.5f, 1});
+        indices.insert(indices.end(), {base, base + 1, base + 2});
+    }
+    // A grid of (rows + 1) × (cols + 1) vertices from f(u, v) -> position, normal.
+    template <class F>
+    void grid(int rows, int cols, F f) {
+        const unsigned base = count();
+        for (int i = 0; i <= rows; ++i)
+            for (int j = 0; j <= cols; ++j) {
+                const float u = static_cast<float>(j) / static_cast<float>(cols);
+                const float v = static_cast<float>(i) / static_cast<float>(rows);
+                glm::vec3 p, n;
+                f(u, v, p, n);
+                vertex(p, n, {u, v});
+            }
+        const auto at = [&](int i, int j) { return base + static_cast<unsigned>(i * (cols + 1) + j); };
+        for (int i = 0; i < rows; ++i)
+            for (int j = 0; j < cols; ++j)
+                indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+    }
+};
+
+constexpr float kTwoPi = 6.28318530718f;
+
+MeshData makeBox() {
+    MeshData m;
+    const float h = 0.5f;
+    m.quad({-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});
+    m.quad({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
+    m.quad({-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});
+    m.quad({h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});
+    m.quad({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});
+    m.quad({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});
+    return m;
+}
+
+MeshData makePlane() {
+    MeshData m;
+    m.quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+    return m;
+}
+
+MeshData makeCylinder() {
+    MeshData m;
+    const int n = 24;
+    m.grid(1, n, [](float u, float v, glm::vec3& p, glm::vec3& nn) {
+        const float a = u * kTwoPi;
+        nn = {std::sin(a), 0, std::cos(a)};
+        p = {0.5f * nn.x, v - 0.5f, 0.5f * nn.z};
+    });
+    for (int cap = 0; cap < 2; ++cap) {
+        const float y = cap ? 0.5f : -0.5f;
+        const unsigned centre = m.count();
+        m.vertex({0, y, 0}, {0, cap ? 1.0f : -1.0f, 0}, {0.5f, 0.5f});
+        for (int i = 0; i <= n; ++i) {
+            const float a = kTwoPi * static_cast<float>(i) / n;
+            m.vertex({0.5f * std::sin(a), y, 0.5f * std::cos(a)}, {0, cap ? 1.0f : -1.0f, 0},
+                     {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+        }
+        for (int i = 0; i < n; ++i)
+            m.indices.insert(m.indices.end(), {centre, centre + 1 + static_cast<unsigned>(i), centre + 2 + static_cast<unsigned>(i)});
+    }
+    return m;
+}
+
+MeshData makeSphere() {
+    MeshData m;
+    m.grid(14, 24, [](float u, float v, glm::vec3& p, glm::vec3& n) {
+        const float th = v * 3.14159265f, ph = u * kTwoPi;
+        n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
+        p = n * 0.5f;
+    });
+    return m;
+}
+
+// A capsule of diameter 1 and total height `height` (at least 1), centred.
+MeshData makeCapsule(float height) {
+    MeshData m;
+    const float half = std::max(0.0f, height * 0.5f - 0.5f);
+    const int rows = 16;
+    m.grid(rows + 1, 24, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+        // v in [0, 1]: the lower half-sphere, then the upper one, joined by the straight side.
+        const float k = v * static_cast<float>(rows + 1);
+        const int row = static_cast<int>(std::lround(k));
+        const bool upper = row > rows / 2;
+        const float th = static_cast<float>(upper ? row - 1 : row) / static_cast<float>(rows) * 3.14159265f;
+        const float ph = u * kTwoPi;
+        n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
+        p = n * 0.5f + glm::vec3(0, upper ? half : -half, 0);
+    });
+    return m;
+}
+
+// Fills its unit box: outer diameter 1, the tube's height 1 (scaled by the visual's size.y).
+MeshData makeTorus() {
+    MeshData m;
+    const float major = 0.34f, minorH = 0.16f, minorV = 0.5f;
+    m.grid(16, 32, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+        const float a = u * kTwoPi, b = v * kTwoPi;
+        const glm::vec3 dir{std::sin(a), 0, std::cos(a)};
+        p = dir * (major + minorH * std::cos(b)) + glm::vec3(0, minorV * std::sin(b), 0);
+        n = glm::normalize(dir * (std::cos(b) / minorH) + glm::vec3(0, std::sin(b) / minorV, 0));
+    });
+    return m;
+}
+
+// Low edge at -z on the bottom, high edge at +z on the top.
+MeshData makeRamp() {
+    MeshData m;
+    const float h = 0.5f;
+    m.quad({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});
+    m.quad({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
+    m.quad({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, glm::normalize(glm::vec3(0, 1, -1)));
+    m.tri({-h, -h, -h}, {-h, -h, h}, {-h, h, h});
+    m.tri({h, -h, -h}, {h, h, h}, {h, -h, h});
+    return m;
+}
+
+constexpr int kMeshFloats = 16 + 4 + 4 + 4;
+constexpr int kSpriteFloats = 3 + 3 + 3 + 4 + 4 + 4;
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
+    GLsizei indexCount = 0;
+    std::vector<float> opaque, transparent;
+
+    void create(const MeshData& d) {
+        glGenVertexArrays(1, &vao);
+        glBindVertexArray(vao);
+        glGenBuffers(1, &vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)), d.vertices.data(), GL_STATIC_DRAW);
+        for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+        glGenBuffers(1, &ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(unsigned)), d.indices.data(), GL_STATIC_DRAW);
+        indexCount = static_cast<GLsizei>(d.indices.size());
+        glGenBuffers(1, &instances);
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
+        for (GLuint a = 0; a < 7; ++a) {
+            glEnableVertexAttribArray(3 + a);
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kMeshFloats * 4, reinterpret_cast<void*>(static_cast<uintptr_t>(a * 16)));
+            glVertexAttribDivisor(3 + a, 1);
+        }
+        glBindVertexArray(0);
+    }
+    void drawList(const std::vector<float>& list) {
+        if (list.empty()) return;
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instances);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(float)), list.data(), GL_STREAM_DRAW);
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size() / kMeshFloats));
+    }
+    void destroy() {
+        glDeleteBuffers(1, &vbo);
+        glDeleteBuffers(1, &ibo);
+        glDeleteBuffers(1, &instances);
+        glDeleteVertexArrays(1, &vao);
+    }
+};
+
+struct Sprite {
+    glm::vec3 centre, ax, ay;
+    glm::vec4 color, uv, params;
+};
+
+glm::vec3 column(const glm::mat4& m, int i) { return glm::vec3(m[i]); }
+
+bool containsWord(const std::string& s, std::initializer_list<const char*> words) {
+    std::string lower;
+    for (char c : s) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* w : words)
+        if (lower.find(w) != std::string::npos) return true;
+    return false;
+}
+
+// What a figure's animation values make of its pose.
+struct PoseState {
+    float phase = 0;   // walking bob
+    float hop = -1;    // seconds into a hop, < 0 when none
+    bool seen = false;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    GLuint meshProgram = 0, spriteProgram = 0;
+    GLint meshViewProj = -1, meshSun = -1, meshCam = -1, meshSky = -1;
+    GLint spriteViewProj = -1, spriteAtlas = -1;
+    GpuMesh meshes[7];
+    std::map<int, GpuMesh> capsules;  // by height/diameter in quarters
+    GLuint spriteVao = 0, spriteCorners = 0, spriteInstances = 0, whiteTexture = 0;
+    std::unordered_map<const Component*, PoseState> poses;
+    double lastTime = -1;
+
+    // Per-frame lists.
+    std::vector<Sprite> ground, worldFx, worldUi, screen;
+    struct GroundRect {
+        float x0, z0, x1, z1, top;
+    };
+    std::vector<GroundRect> groundRects;
+    struct Caster {
+        glm::vec3 centre;
+        float radius, bottom;
+    };
+    std::vector<Caster> casters;
+
+    GpuMesh& capsule(float ratio) {
+        const int key = std::clamp(static_cast<int>(std::lround(ratio * 4)), 4, 32);
+        auto it = capsules.find(key);
+        if (it == capsules.end()) {
+            it = capsules.emplace(key, GpuMesh{}).first;
+            it->second.create(makeCapsule(static_cast<float>(key) / 4.0f));
+        }
+        return it->second;
+    }
+
+    void drawSprites(const std::vector<Sprite>& list, const glm::mat4& vp, GLuint atlas) {
+        if (list.empty()) return;
+        glUseProgram(spriteProgram);
+        glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, &vp[0][0]);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas ? atlas : whiteTexture);
+        glUniform1i(spriteAtlas, 0);
+        glBindVertexArray(spriteVao);
+        glBindBuffer(GL_ARRAY_BUFFER, spriteInstances);
+        static_assert(sizeof(Sprite) == kSpriteFloats * sizeof(float));
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Sprite)), list.data(), GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.size()));
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    if (!impl_->meshProgram) return;
+    for (auto& m : impl_->meshes) m.destroy();
+    for (auto& [k, m] : impl_->capsules) m.destroy();
+    glDeleteProgram(impl_->meshProgram);
+    glDeleteProgram(impl_->spriteProgram);
+}
+
+bool Renderer::init(std::string& error) {
+    Impl& r = *impl_;
+    r.meshProgram = link(kMeshVertex, kMeshFragment, error);
+    if (!r.meshProgram) return false;
+    r.spriteProgram = link(kSpriteVertex, kSpriteFragment, error);
+    if (!r.spriteProgram) return false;
+    r.meshViewProj = glGetUniformLocation(r.meshProgram, "uViewProj");
+    r.meshSun = glGetUniformLocation(r.meshProgram, "uSun");
+    r.meshCam = glGetUniformLocation(r.meshProgram, "uCamPos");
+    r.meshSky = glGetUniformLocation(r.meshProgram, "uSky");
+    r.spriteViewProj = glGetUniformLocation(r.spriteProgram, "uViewProj");
+    r.spriteAtlas = glGetUniformLocation(r.spriteProgram, "uAtlas");
+
+    r.meshes[static_cast<int>(Visual::Shape::Box)].create(makeBox());
+    r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder());
+    r.meshes[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere());
+    r.meshes[static_cast<int>(Visual::Shape::Capsule)].create(makeCapsule(2));
+    r.meshes[static_cast<int>(Visual::Shape::Torus)].create(makeTorus());
+    r.meshes[static_cast<int>(Visual::Shape::Ramp)].create(makeRamp());
+    r.meshes[static_cast<int>(Visual::Shape::Plane)].create(makePlane());
+
+    glGenVertexArrays(1, &r.spriteVao);
+    glBindVertexArray(r.spriteVao);
+    const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenBuffers(1, &r.spriteCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, r.spriteCorners);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    glGenBuffers(1, &r.spriteInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, r.spriteInstances);
+    const int sizes[6] = {3, 3, 3, 4, 4, 4};
+    uintptr_t offset = 0;
+    for (GLuint a = 0; a < 6; ++a) {
+        glEnableVertexAttribArray(1 + a);
+        glVertexAttribPointer(1 + a, sizes[a], GL_FLOAT, GL_FALSE, kSpriteFloats * 4, reinterpret_cast<void*>(offset));
+        glVertexAttribDivisor(1 + a, 1);
+        offset += static_cast<uintptr_t>(sizes[a]) * 4;
+    }
+    glBindVertexArray(0);
+    glGenTextures(1, &r.whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, r.whiteTexture);
+    const unsigned char white = 255;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const GLenum status = glGetError();
+    if (status != GL_NO_ERROR) {
+        error = "OpenGL error " + std::to_string(status) + " while preparing the renderer";
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct Walk {
+    // Camera and screen.
+    glm::vec3 camPos, camRight, camUp;
+    float width, height, uiScale;
+    double time, dt;
+    FontAtlas* font;
+    Renderer::Impl* r;
+    std::vector<Renderer::ButtonArea>* buttons;
+    std::unordered_map<const Component*, PoseState>* poses;
+};
+
+void addText(Walk& w, std::vector<Sprite>& out, const Label& label, glm::vec3 centre, glm::vec3 right, glm::vec3 up,
+             float emHeight) {
+    if (!w.font || !w.font->ready() || label.text.empty() || emHeight <= 0) return;
+    const float px = emHeight / static_cast<float>(FontAtlas::kPixelSize);
+    const std::u32string text = decodeUtf8(label.text);
+    std::vector<std::pair<size_t, size_t>> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+        if (i == text.size() || text[i] == U'\n') {
+            lines.emplace_back(start, i);
+            start = i + 1;
+        }
+    const float lineH = w.font->lineHeight();
+    const float total = lineH * static_cast<float>(lines.size());
+    const glm::vec4 color{label.color.r, label.color.g, label.color.b, label.color.a};
+    for (size_t li = 0; li < lines.size(); ++li) {
+        float width = 0;
+        for (size_t i = lines[li].first; i < lines[li].second; ++i) width += w.font->glyph(text[i]).advance;
+        // Pen at the left of the line, on its baseline; lines centred on `centre`.
+        float penX = -width * 0.5f;
+        const float baseline = total * 0.5f - lineH * static_cast<float>(li) - w.font->ascender() - (lineH - w.font->ascender()) * 0.25f;
+        for (size_t i = lines[li].first; i < lines[li].second; ++i) {
+            const FontAtlas::Glyph& g = w.font->glyph(text[i]);
+            if (g.width > 0) {
+                const float cx = penX + g.left + g.width * 0.5f;
+                const float cy = baseline + g.top - g.height * 0.5f;
+                Sprite s;
+                s.centre = centre + right * (cx * px) + up * (cy * px);
+                s.ax = right * (g.width * 0.5f * px);
+                s.ay = up * (g.height * 0.5f * px);
+                s.color = color;
+                s.uv = {g.u0, g.v0, g.u1, g.v1};
+                s.params = {kText, 0, 0, 0};
+                out.push_back(s);
+            }
+            penX += g.advance;
+        }
+    }
+}
+
+void addImage(std::vector<Sprite>& out, const Image& image, glm::vec3 centre, glm::vec3 ax, glm::vec3 ay) {
+    Sprite s;
+    s.centre = centre;
+    s.ax = ax;
+    s.ay = ay;
+    s.color = {image.color.r, image.color.g, image.color.b, image.color.a};
+    s.uv = {0, 0, 1, 1};
+    float mode = kRect;
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (image.radial) mode = kRadial;
+    else if (containsWord(image.sprite, {"circle", "coin", "round", "dot"})) mode = kDisc;
+    else if (containsWord(image.sprite, {"ring"})) mode = kRing;
+    else if (fill < 0.999f) mode = kFillLeft;
+    if (fill <= 0 && (mode == kRadial || mode == kFillLeft)) return;
+    s.params = {mode, fill, 0, 0};
+    out.push_back(s);
+}
+
+// Draws a figure's pose from its animation values: a bob while walking, a hop, arms up.
+glm::mat4 poseOf(Walk& w, Animator& a) {
+    PoseState& p = (*w.poses)[&a];
+    p.seen = true;
+    const float speed = std::max(a.getFloat("Speed"), a.getBool("isRunning") ? 1.0f : 0.0f);
+    if (a.consumeTrigger("isJump")) p.hop = 0;
+    const bool victory = a.getBool("isVictory") || a.getBool("Victory") || a.triggerCount("isVictory") > 0 ||
+                         a.triggerCount("Victory") > 0;
+    float bob = 0, tilt = 0, roll = 0;
+    if (speed > 0.01f) {
+        p.phase += static_cast<float>(w.dt) * (8.0f + 6.0f * speed) * std::max(0.2f, a.speed);
+        bob = std::fabs(std::sin(p.phase)) * 0.12f * std::min(1.0f, speed);
+        tilt = 8.0f * std::min(1.0f, speed);
+        roll = std::sin(p.phase) * 4.0f;
+    } else {
+        p.phase = 0;
+    }
+    if (p.hop >= 0) {
+        p.hop += static_cast<float>(w.dt);
+        const float t = p.hop / 0.45f;
+        if (t >= 1) p.hop = -1;
+        else bob += 4 * t * (1 - t) * 0.8f;
+    }
+    float sx = 1, sy = 1;
+    if (victory) {
+        const float k = static_cast<float>(std::sin(w.time * 10.0));
+        bob += std::fabs(k) * 0.25f;
+        sy = 1.0f + 0.08f * k;
+        sx = 1.0f - 0.04f * k;
+    }
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0, bob, 0));
+    m = glm::rotate(m, glm::radians(roll), glm::vec3(0, 0, 1));
+    m = glm::rotate(m, glm::radians(tilt), glm::vec3(1, 0, 0));
+    return glm::scale(m, glm::vec3(sx, sy, sx));
+}
+
+void pushMesh(std::vector<float>& list, const glm::mat4& m, const Visual& v) {
+    const float* f = &m[0][0];
+    list.insert(list.end(), f, f + 16);
+    list.insert(list.end(), {v.color.r, v.color.g, v.color.b, v.color.a});
+    const bool stripes = v.textureOffset.x != 0 || v.textureOffset.y != 0;
+    list.insert(list.end(), {std::fmod(v.textureOffset.x, 1.0f), std::fmod(v.textureOffset.y, 1.0f), stripes ? 1.0f : 0.0f, 0});
+    auto spec = v.colors.find("_SpecColor");
+    if (spec != v.colors.end()) list.insert(list.end(), {spec->second.r * 0.6f, spec->second.g * 0.6f, spec->second.b * 0.6f, 1});
+    else list.insert(list.end(), {0, 0, 0, 0});
+}
+
+void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canvas, glm::vec2 canvasOrigin,
+           glm::vec3 canvasWorld) {
+    if (!o.activeSelf() || o.isDestroyed()) return;
+    glm::mat4 local = view::trs(o.localPosition(), o.localRotation(), o.localScale());
+    glm::mat4 world = parent * local;
+    Renderer::Impl& r = *w.r;
+    // Figures: the pose goes between the object's rotation and its scale.
+    for (const auto& c : o.components())
+        if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled()) {
+            const Vec3 s = o.localScale();
+            glm::mat4 unscaled = parent * view::trs(o.localPosition(), o.localRotation(), Vec3{1, 1, 1});
+            world = unscaled * poseOf(w, *a) * glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
+            break;
+        }
+    const glm::vec3 pos = column(world, 3);
+    for (const auto& c : o.components()) {
+        if (!c->enabled()) continue;
+        if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
+            canvas = cv;
+            if (cv->screen) {
+                canvasOrigin = {cv->anchor.x * w.width, cv->anchor.y * w.height};
+                canvasWorld = pos;
+            }
+        }
+    }
+    const bool onScreen = canvas && canvas->screen;
+    const glm::vec2 screenPos = canvasOrigin + glm::vec2(pos.x - canvasWorld.x, pos.y - canvasWorld.y) * w.uiScale;
+    const glm::vec3 sx = column(world, 0), sy = column(world, 1);
+    for (const auto& c : o.components()) {
+        Component* comp = c.get();
+        if (!comp->enabled()) continue;
+        if (auto* v = dynamic_cast<Visual*>(comp)) {
+            if (v->shape == Visual::Shape::None || onScreen) continue;
+            const Vec3 size = v->size;
+            glm::mat4 m = glm::translate(world, glm::vec3(v->offset.x, v->offset.y, v->offset.z));
+            GpuMesh* mesh = &r.meshes[static_cast<int>(v->shape)];
+            glm::vec3 scale{size.x, size.y, size.z};
+            if (v->shape == Visual::Shape::Capsule) {
+                const float ratio = std::max(1.0f, size.y / std::max(1e-3f, std::max(size.x, size.z)));
+                mesh = &r.capsule(ratio);
+                scale.y = size.y / (std::round(ratio * 4) / 4);
+            }
+            m = glm::scale(m, scale);
+            pushMesh(v->color.a < 0.999f ? mesh->transparent : mesh->opaque, m, *v);
+            // Ground and shadow casters, by their world box.
+            const glm::vec3 centre = column(m, 3);
+            glm::vec3 half{0};
+            for (int i = 0; i < 3; ++i)
+                for (int k = 0; k < 3; ++k) half[i] += std::fabs(m[k][i]) * 0.5f;
+            if (v->shape == Visual::Shape::Plane) half.y = 0;
+            if (v->walkable || v->shape == Visual::Shape::Plane) {
+                r.groundRects.push_back({centre.x - half.x, centre.z - half.z, centre.x + half.x, centre.z + half.z, centre.y + half.y});
+            } else if (std::max(half.x, half.z) < 3.0f && v->color.a > 0.3f) {
+                r.casters.push_back({centre, std::max(half.x, half.z), centre.y - half.y});
+            }
+        } else if (auto* label = dynamic_cast<Label*>(comp)) {
+            if (onScreen) {
+                addText(w, r.screen, *label, glm::vec3(screenPos, 0), {1, 0, 0}, {0, 1, 0},
+                        label->fontSize * w.uiScale * glm::length(glm::vec2(sy)));
+            } else {
+                const bool face = !canvas || canvas->faceCamera;
+                const glm::vec3 right = face ? w.camRight : glm::normalize(sx);
+                const glm::vec3 up = face ? w.camUp : glm::normalize(sy);
+                addText(w, r.worldUi, *label, pos, right, up, label->fontSize * 0.1f * glm::length(sy));
+            }
+        } else if (auto* image = dynamic_cast<Image*>(comp)) {
+            if (onScreen) {
+                const float hx = 50 * w.uiScale * glm::length(sx), hy = 50 * w.uiScale * glm::length(sy);
+                addImage(r.screen, *image, glm::vec3(screenPos, 0), {hx, 0, 0}, {0, hy, 0});
+            } else {
+                const bool face = !canvas || canvas->faceCamera;
+                const glm::vec3 ax = face ? w.camRight * (0.5f * glm::length(sx)) : sx * 0.5f;
+                const glm::vec3 ay = face ? w.camUp * (0.5f * glm::length(sy)) : sy * 0.5f;
+                addImage(r.worldUi, *image, pos, ax, ay);
+            }
+        } else if (auto* button = dynamic_cast<Button*>(comp)) {
+            if (!onScreen) continue;
+            const float hx = button->size.x * w.height * 0.5f, hy = button->size.y * w.height * 0.5f;
+            w.buttons->push_back({screenPos.x - hx, screenPos.y - hy, screenPos.x + hx, screenPos.y + hy, Handle<Button>(button)});
+            if (!o.get<Image>()) {
+                Sprite s{glm::vec3(screenPos, 0), {hx, 0, 0}, {0, hy, 0}, {0.15f, 0.2f, 0.3f, 0.55f}, {0, 0, 1, 1}, {kRect, 1, 0, 0}};
+                r.screen.push_back(s);
+            }
+        } else if (auto* fx = dynamic_cast<Effect*>(comp)) {
+            if (!fx->isPlaying() || onScreen) continue;
+            // A short burst: sparks fly out and up, fall and fade.
+            const float burst = std::min(0.8f, std::max(0.3f, fx->duration));
+            const float t = static_cast<float>(w.time - fx->startedAt()) / burst;
+            if (t < 0 || t > 1) continue;
+            const glm::vec4 col{fx->color.r, fx->color.g, fx->color.b, fx->color.a * (1 - t)};
+            const float scale = std::max(0.3f, glm::length(sy));
+            for (int i = 0; i < 16; ++i) {
+                const float a = static_cast<float>(i) * 2.39996f;
+                const float speed = 2.5f + 1.5f * static_cast<float>((i * 7) % 5) / 4.0f;
+                const glm::vec3 dir{std::cos(a), 1.2f + 0.3f * static_cast<float>(i % 3), std::sin(a)};
+                const float time = t * burst;
+                const glm::vec3 p = pos + (dir * speed * time + glm::vec3(0, -4.9f * time * time, 0)) * scale;
+                const float size = 0.16f * scale * (1 - 0.5f * t);
+                r.worldFx.push_back({p, w.camRight * size, w.camUp * size, col, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+            }
+        }
+    }
+    for (SceneObject* child : o.children()) visit(w, *child, world, canvas, canvasOrigin, canvasWorld);
+}
+
+bool hasComponentNamed(const SceneObject& o, std::string_view name) {
+    for (const auto& c : o.components())
+        if (c->typeName() == name) return true;
+    return false;
+}
+
+}  // namespace
+
+void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay) {
+    Impl& r = *impl_;
+    buttons_.clear();
+    r.ground.clear();
+    r.worldFx.clear();
+    r.worldUi.clear();
+    r.screen.clear();
+    r.groundRects.clear();
+    r.casters.clear();
+    for (auto& m : r.meshes) m.opaque.clear(), m.transparent.clear();
+    for (auto& [k, m] : r.capsules) m.opaque.clear(), m.transparent.clear();
+
+    // The camera.
+    Vec3 camPos{0, 20, -20};
+    Quat camRot = Quat::euler(45, 0, 0);
+    SceneObject* cam = scene.findByName("Main Camera");
+    if (!cam)
+        for (SceneObject* o : scene.objects())
+            if (!o->isDestroyed() && o->activeInHierarchy() && hasComponentNamed(*o, "Cam")) {
+                cam = o;
+                break;
+            }
+    if (cam) {
+        camPos = cam->position();
+        camRot = cam->rotation();
+    } else {
+        SceneObject* player = scene.findByName("Player");
+        if (!player) player = scene.findByTag("Player");
+        camRot = Quat::euler(50, 120, 0);
+        const Vec3 target = player ? player->position() : Vec3{};
+        camPos = target - (camRot * Vec3::forward()) * 18.0f;
+    }
+    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    const glm::mat4 viewProj = view::projection(60, aspect) * view::viewMatrix(camPos, camRot);
+    viewProj_ = viewProj;
+
+    Walk w;
+    w.camPos = view::toGlm(camPos);
+    w.camRight = view::toGlm(camRot * Vec3::right());
+    w.camUp = view::toGlm(camRot * Vec3::up());
+    w.width = static_cast<float>(width);
+    w.height = static_cast<float>(height);
+    w.uiScale = static_cast<float>(height) / 720.0f;
+    w.time = scene.time();
+    w.dt = r.lastTime < 0 ? 0 : std::clamp(scene.time() - r.lastTime, 0.0, 0.1);
+    r.lastTime = scene.time();
+    w.font = font_;
+    w.r = &r;
+    w.buttons = &buttons_;
+    w.poses = &r.poses;
+    for (auto& [a, p] : r.poses) p.seen = false;
+    for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), nullptr, {}, {});
+    std::erase_if(r.poses, [](const auto& e) { return !e.second.seen; });
+
+    // Blob shadows on the highest ground under each caster that stands near it.
+    for (const Impl::Caster& c : r.casters) {
+        float groundY = -1e9f;
+        for (const Impl::GroundRect& g : r.groundRects)
+            if (c.centre.x >= g.x0 && c.centre.x <= g.x1 && c.centre.z >= g.z0 && c.centre.z <= g.z1 && g.top <= c.bottom + 0.1f)
+                groundY = std::max(groundY, g.top);
+        if (groundY < -1e8f) continue;
+        const float lift = c.bottom - groundY;
+        if (lift > 0.6f) continue;
+        const float alpha = 0.38f * (1.0f - std::clamp(lift / 0.6f, 0.0f, 1.0f) * 0.6f);
+        const float radius = c.radius * 1.25f + 0.05f;
+        r.ground.push_back({{c.centre.x, groundY + 0.015f, c.centre.z}, {radius, 0, 0}, {0, 0, radius}, {0.05f, 0.08f, 0.12f, alpha}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
+    }
+
+    // The floating joystick.
+    if (overlay.stickHeld) {
+        const float R = overlay.stickRadius;
+        const glm::vec3 o{overlay.stickOrigin.x, overlay.stickOrigin.y, 0};
+        const glm::vec3 k{overlay.stickKnob.x, overlay.stickKnob.y, 0};
+        r.screen.push_back({o, {R, 0, 0}, {0, R, 0}, {0.1f, 0.1f, 0.15f, 0.28f}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+        r.screen.push_back({o, {R, 0, 0}, {0, R, 0}, {1, 1, 1, 0.7f}, {0, 0, 1, 1}, {kRing, 1, 0.06f, 0}});
+        r.screen.push_back({k, {R * 0.45f, 0, 0}, {0, R * 0.45f, 0}, {1, 1, 1, 0.85f}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+    }
+
+    // Draw.
+    const glm::vec3 sky{0.58f, 0.80f, 0.95f};
+    glViewport(0, 0, width, height);
+    glClearColor(sky.r, sky.g, sky.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUseProgram(r.meshProgram);
+    glUniformMatrix4fv(r.meshViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    const glm::vec3 sun = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.45f));
+    glUniform3f(r.meshSun, sun.x, sun.y, sun.z);
+    glUniform3f(r.meshCam, camPos.x, camPos.y, camPos.z);
+    glUniform3f(r.meshSky, sky.r, sky.g, sky.b);
+    for (auto& m : r.meshes) m.drawList(m.opaque);
+    for (auto& [k, m] : r.capsules) m.drawList(m.opaque);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    r.drawSprites(r.ground, viewProj, 0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glUseProgram(r.meshProgram);
+    for (auto& m : r.meshes) m.drawList(m.transparent);
+    for (auto& [k, m] : r.capsules) m.drawList(m.transparent);
+    r.drawSprites(r.worldFx, viewProj, 0);
+
+    const GLuint atlas = font_ && font_->ready() ? font_->texture() : 0;
+    glDisable(GL_DEPTH_TEST);
+    r.drawSprites(r.worldUi, viewProj, atlas);
+    const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    r.drawSprites(r.screen, ortho, atlas);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+}  // namespace fp

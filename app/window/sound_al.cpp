@@ -1,0 +1,71 @@
+#include "app/window/sound_al.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstdio>
+
+#include "platform/log.h"
+
+namespace fp {
+
+AlSound::AlSound(Log& log) {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
+    if (!context || !alcMakeContextCurrent(context)) {
+        if (context) alcDestroyContext(context);
+        if (device) alcCloseDevice(device);
+        const char* message = "no audio device: the game runs without sound";
+        std::fprintf(stderr, "floatpark: %s\n", message);
+        log.warning(message);
+        return;
+    }
+    device_ = device;
+    context_ = context;
+    alGenBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+    for (size_t i = 0; i < buffers_.size(); ++i) {
+        const std::vector<int16_t> samples = clips::synthesise(static_cast<clips::Clip>(i));
+        alBufferData(buffers_[i], AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(int16_t)), 44100);
+    }
+    sources_.resize(16);
+    alGenSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+    if (alGetError() != AL_NO_ERROR) log.warning("sound: OpenAL reported an error while preparing the clips");
+}
+
+AlSound::~AlSound() {
+    if (!device_) return;
+    alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+    alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(static_cast<ALCcontext*>(context_));
+    alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+void AlSound::play(const std::string& clip, float gain) {
+    if (played.size() > 10000) played.erase(played.begin(), played.begin() + 5000);
+    played.push_back(clip);
+    if (!device_ || gain <= 0 || volume <= 0) return;
+    // A free source, else the oldest one started.
+    unsigned source = 0;
+    for (size_t k = 0; k < sources_.size() && !source; ++k) {
+        const unsigned s = sources_[(next_ + k) % sources_.size()];
+        ALint state = 0;
+        alGetSourcei(s, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) source = s;
+    }
+    if (!source) source = sources_[next_ % sources_.size()];
+    next_ = (next_ + 1) % sources_.size();
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<size_t>(clips::nearest(clip))]));
+    alSourcef(source, AL_GAIN, gain);
+    alSourcePlay(source);
+}
+
+void AlSound::update() {
+    if (!device_ || appliedVolume_ == volume) return;
+    appliedVolume_ = volume;
+    alListenerf(AL_GAIN, volume);
+}
+
+}  // namespace fp

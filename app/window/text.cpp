@@ -1,0 +1,204 @@
+#include "app/window/text.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include "app/window/gl.h"
+
+namespace fp {
+
+namespace {
+
+constexpr char32_t kProbe = U'\u6361';  // a common Chinese character the titles use
+
+// A font file with Chinese characters, through fontconfig; empty when there is none.
+std::pair<std::string, int> findCjkFont(bool& covers) {
+    covers = false;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    std::pair<std::string, int> best;
+    FcResult result = FcResultNoMatch;
+    if (FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result)) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+            FcCharSet* chars = nullptr;
+            const bool has = FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
+                             FcCharSetHasChar(chars, kProbe);
+            if (best.first.empty()) best = {reinterpret_cast<const char*>(file), index};
+            if (has) {
+                best = {reinterpret_cast<const char*>(file), index};
+                covers = true;
+                break;
+            }
+        }
+        FcFontSetDestroy(set);
+    }
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return best;
+}
+
+}  // namespace
+
+std::u32string decodeUtf8(std::string_view s) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        char32_t c = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            const auto n = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((n & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (n & 0x3F);
+        }
+        if (!ok || c > 0x10FFFF) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+FontAtlas::~FontAtlas() {
+    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+    if (library_) FT_Done_FreeType(static_cast<FT_Library>(library_));
+    // The texture goes with the GL context.
+}
+
+bool FontAtlas::openFace(const std::string& file, int index) {
+    if (!library_) {
+        FT_Library lib = nullptr;
+        if (FT_Init_FreeType(&lib) != 0) return false;
+        library_ = lib;
+    }
+    FT_Face face = nullptr;
+    if (FT_New_Face(static_cast<FT_Library>(library_), file.c_str(), index, &face) != 0) return false;
+    if (FT_Set_Pixel_Sizes(face, 0, kPixelSize) != 0) {
+        FT_Done_Face(face);
+        return false;
+    }
+    if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
+    face_ = face;
+    file_ = file;
+    if (face->size) {
+        lineHeight_ = static_cast<float>(face->size->metrics.height) / 64.0f;
+        ascender_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
+    }
+    clearAtlas();
+    return true;
+}
+
+std::string FontAtlas::open(const std::optional<std::filesystem::path>& file) {
+    std::string message;
+    if (file) {
+        if (openFace(file->string(), 0)) {
+            if (FT_Get_Char_Index(static_cast<FT_Face>(face_), kProbe) == 0)
+                return file->string() + ": this font has no Chinese characters; the Chinese titles will not show";
+            return {};
+        }
+        message = file->string() + ": not a font FreeType can read; ";
+    }
+    bool covers = false;
+    const auto [found, index] = findCjkFont(covers);
+    if (found.empty() || !openFace(found, index))
+        return message + "no font found through fontconfig; labels are not drawn (install fonts-wqy-microhei "
+                         "or pass --font FILE)";
+    if (!covers)
+        return message + "no font with Chinese characters found (install fonts-wqy-microhei or pass --font FILE); "
+                         "using " + found + ", the Chinese titles will not show";
+    return message.empty() ? std::string() : message + "using " + found;
+}
+
+void FontAtlas::clearAtlas() {
+    glyphs_.clear();
+    pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    penX_ = penY_ = 1;
+    rowHeight_ = 0;
+    dirty_ = true;
+}
+
+const FontAtlas::Glyph& FontAtlas::glyph(char32_t c) {
+    if (auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
+    Glyph g;
+    auto* face = static_cast<FT_Face>(face_);
+    if (face && FT_Load_Char(face, c, FT_LOAD_RENDER) == 0) {
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        g.advance = static_cast<float>(slot->advance.x) / 64.0f;
+        g.left = static_cast<float>(slot->bitmap_left);
+        g.top = static_cast<float>(slot->bitmap_top);
+        if (w > 0 && h > 0 && w < kAtlasSize - 2 && h < kAtlasSize - 2) {
+            if (penX_ + w + 2 > kAtlasSize) {
+                penX_ = 1;
+                penY_ += rowHeight_ + 2;
+                rowHeight_ = 0;
+            }
+            if (penY_ + h + 2 > kAtlasSize) {
+                // Full: start again with the glyphs still in use.
+                clearAtlas();
+                return glyph(c);
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    pixels_[static_cast<size_t>(penY_ + y) * kAtlasSize + static_cast<size_t>(penX_ + x)] =
+                        bm.buffer[y * bm.pitch + x];
+            const float inv = 1.0f / kAtlasSize;
+            g.u0 = static_cast<float>(penX_) * inv;
+            g.v0 = static_cast<float>(penY_) * inv;
+            g.u1 = static_cast<float>(penX_ + w) * inv;
+            g.v1 = static_cast<float>(penY_ + h) * inv;
+            g.width = static_cast<float>(w);
+            g.height = static_cast<float>(h);
+            penX_ += w + 2;
+            rowHeight_ = std::max(rowHeight_, h);
+            dirty_ = true;
+        }
+    } else {
+        g.advance = kPixelSize * 0.5f;
+    }
+    return glyphs_.emplace(c, g).first->second;
+}
+
+unsigned FontAtlas::texture() {
+    if (!texture_) {
+        glGenTextures(1, &texture_);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        dirty_ = true;
+    }
+    if (dirty_ && !pixels_.empty()) {
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        dirty_ = false;
+    }
+    return texture_;
+}
+
+}  // namespace fp

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Drives the real window under a private X server with the mouse: press, drag to the right, hold,
+# release, wait, then Esc. The game (with FLOATPARK_REPORT_PLAYER set) writes the player's
+# position on release and on exit to its stderr, which goes to OUT.
+# Usage: window_drag_test.sh FLOATPARK ASSETS WORKDIR OUT
+set -u
+bin=$1 assets=$2 work=$3 out=$4
+
+Xvfb -displayfd 5 -screen 0 1280x720x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+FLOATPARK_REPORT_PLAYER=1 ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null \
+  "$bin" --assets "$assets" --data-dir "$work/data" --seed 1 2>"$out" &
+game=$!
+window=$(timeout 60 xdotool search --sync --name '^floatpark$' | head -n1)
+[ -n "$window" ] || { echo "no window appeared" >&2; kill "$game"; exit 1; }
+sleep 2  # the first frames (software rendering under the sanitizers is slow)
+
+xdotool mousemove --window "$window" 640 420 mousedown 1
+for x in 660 680 700 720 740 760; do
+  xdotool mousemove --window "$window" "$x" 420
+  sleep 0.05
+done
+sleep 1.5
+xdotool mouseup 1
+sleep 1.5
+xdotool key --window "$window" Escape
+
+for _ in $(seq 300); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$game" 2>/dev/null; then
+  echo "Esc did not close the window; stopping the game" >&2
+  kill -TERM "$game"
+fi
+wait "$game"
