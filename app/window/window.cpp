@@ -318,6 +318,7 @@ int runWindow(const Options& options, Services& services) {
                     }
                 }
                 glfwSwapBuffers(window);
+                if (report && frame == 3) reportPlayer(engine, "start");
                 // The frame rate the game asks for, when the display does not hold it already.
                 if (!screenshot && engine.targetFrameRate > 0) {
                     const auto next = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(

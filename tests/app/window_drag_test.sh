@@ -18,7 +18,10 @@ FLOATPARK_REPORT_PLAYER=1 ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null \
 game=$!
 window=$(timeout 60 xdotool search --sync --name '^floatpark$' | head -n1)
 [ -n "$window" ] || { echo "no window appeared" >&2; kill "$game"; exit 1; }
-sleep 2  # the first frames (software rendering under the sanitizers is slow)
+# The first frame has been drawn once the game reports where the player starts.
+for _ in $(seq 600); do grep -q '^player start' "$out" && break; sleep 0.1; done
+grep -q '^player start' "$out" || { echo "the game drew no frame" >&2; kill "$game"; exit 1; }
+sleep 0.5
 
 xdotool mousemove --window "$window" 640 420 mousedown 1
 for x in 660 680 700 720 740 760; do
