@@ -1,0 +1,77 @@
+#pragma once
+// A level with the pool's note templates, the player and a cash register.
+#include "core/GameManager.h"
+#include "core/ObjectType.h"
+#include "money/CashRegister.h"
+#include "money/Money.h"
+#include "money/MoneyMover.h"
+#include "money/ObjectPool.h"
+#include "platform/engine.h"
+#include "player/PlayerInventory.h"
+
+namespace fp::test {
+
+struct MoneyWorld {
+    Engine engine;
+    Scene& scene = engine.newScene("level");
+    ObjectPool* pool = nullptr;
+    SceneObject* playerObj = nullptr;
+    PlayerInventory* inv = nullptr;
+    CashRegister* reg = nullptr;
+
+    SceneObject& noteTemplate(const char* name, bool passive) {
+        SceneObject& t = scene.createTemplate(name);
+        t.tag = passive ? "Money2" : "Money";
+        ObjectType& ot = t.add<ObjectType>();
+        ot.type = Types::Type::Money;
+        ot.objectHeight = 0.05f;
+        t.add<MoneyMover>().pasiveMoney = passive;
+        return t;
+    }
+
+    explicit MoneyWorld(int thrown = 5, int stacked = 5) {
+        scene.create("registry").add<GameManager>();
+        pool = &scene.create("pool").add<ObjectPool>();
+        pool->objects.resize(10);
+        pool->amountPool.assign(10, 0);
+        pool->objects[ObjectPool::kThrownNote] = noteTemplate("thrownNote", false);
+        pool->amountPool[ObjectPool::kThrownNote] = thrown;
+        pool->objects[ObjectPool::kRegisterNote] = noteTemplate("registerNote", true);
+        pool->amountPool[ObjectPool::kRegisterNote] = stacked;
+
+        playerObj = &scene.create("player");
+        playerObj->tag = "Player";
+        playerObj->setPosition({0, 0, -6});
+        inv = &playerObj->add<PlayerInventory>();
+        inv->isPlayer = true;
+
+        SceneObject& regObj = scene.create("register");
+        regObj.setPosition({4, 0, 4});
+        reg = &regObj.add<CashRegister>();
+        reg->moneySpawnPos = scene.create("stackAnchor", &regObj);
+    }
+
+    void start() { scene.start(); }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine.step(1.0 / 60.0);
+    }
+    void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
+
+    // A paid note: a register note from the pool, placed and activated.
+    MoneyMover& payNote(int value = 1) {
+        SceneObject* note = pool->GetPooledObject(ObjectPool::kRegisterNote);
+        note->setPosition(reg->object().position() + Vec3::up());
+        note->setActive(true);
+        MoneyMover& m = *note->get<MoneyMover>();
+        m.moneyValue = value;
+        return m;
+    }
+    int activeNotes(int index) const {
+        int n = 0;
+        for (auto& h : pool->lists[static_cast<size_t>(index)])
+            if (h && h->activeInHierarchy()) ++n;
+        return n;
+    }
+};
+
+}  // namespace fp::test
