@@ -57,13 +57,19 @@ struct MoneyWorld {
     }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
-    // A paid note: a register note from the pool, placed and activated.
-    MoneyMover& payNote(int value = 1) {
+    // A register note from the pool, placed and activated.
+    MoneyMover& takeNote(int value = 1) {
         SceneObject* note = pool->GetPooledObject(ObjectPool::kRegisterNote);
         note->setPosition(reg->object().position() + Vec3::up());
         note->setActive(true);
         MoneyMover& m = *note->get<MoneyMover>();
         m.moneyValue = value;
+        return m;
+    }
+    // A note paid onto the register's stack.
+    MoneyMover& payNote(int value = 1) {
+        MoneyMover& m = takeNote(value);
+        reg->AddMoneyToStack(m);
         return m;
     }
     int activeNotes(int index) const {

@@ -54,6 +54,7 @@ TEST(CashRegister, FullStackMergesNotesAndCollectingYieldsEveryCoin) {
     EXPECT_EQ(left[4], 4);
     EXPECT_EQ(left.back(), 0);
     EXPECT_EQ(w.reg->currentMoney, 0);
+    w.seconds(2);
     int worth = 0;
     for (int i = 0; i < 10; ++i) {
         MoneyMover* m = paid[static_cast<size_t>(i)]->get<MoneyMover>();
@@ -62,7 +63,6 @@ TEST(CashRegister, FullStackMergesNotesAndCollectingYieldsEveryCoin) {
         worth += m->moneyValue;
     }
     EXPECT_EQ(worth, 12);
-    w.seconds(2);
     EXPECT_NEAR(distance(paid[0]->position(), w.playerObj->position() + Vec3::up()), 0, 1e-3);
 }
 
@@ -87,7 +87,7 @@ TEST(CashRegister, ServedByThePlayerOrACashierAndTheDebugKeyAddsFifty) {
 TEST(MoneyNote, PassiveNoteComesBackFromThePoolAtScaleOneWorthOne) {
     MoneyWorld w;
     w.start();
-    MoneyMover& m = w.payNote(7);
+    MoneyMover& m = w.takeNote(7);
     m.object().setLocalScale({0.3f, 0.3f, 0.3f});
     m.SetTarget(*w.playerObj);
     m.object().setActive(false);
