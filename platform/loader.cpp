@@ -12,10 +12,6 @@
 
 namespace fp {
 
-// The contact world lives in its own source; a build without it still loads scenes (with no
-// contacts).
-[[gnu::weak]] std::unique_ptr<PhysicsWorld> makePhysicsWorld();
-
 namespace {
 
 constexpr int kLayerCount = 32;
@@ -591,7 +587,7 @@ Json saveScene(const Scene& scene) {
 void installSceneLoader(Engine& engine) {
     engine.setSceneBuilder([](Scene& scene, const std::string& file) {
         // The worlds come first so the file's layer pairs land in the contact world.
-        if (makePhysicsWorld) scene.setPhysics(makePhysicsWorld());
+        scene.setPhysics(makePhysicsWorld());
         scene.setNav(makeNavWorld());
         loadSceneFile(scene, file);
         if (onSceneBuilt) onSceneBuilt(scene);

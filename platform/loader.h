@@ -76,8 +76,8 @@ void loadSceneJson(Scene& scene, const Json& document, const std::string& displa
 // layer pairs that do not touch are written under "physicsLayers".
 Json saveScene(const Scene& scene);
 
-// Makes engine.loadSceneNow(i) build assets/<sceneList[i]>, with a contact world and a walking
-// world when those are linked in, and then calls onSceneBuilt (if set).
+// Makes engine.loadSceneNow(i) build assets/<sceneList[i]> into a scene with a contact world
+// (the file's layer pairs applied) and a walking world, then calls onSceneBuilt (if set).
 void installSceneLoader(Engine& engine);
 // Called with every scene the installed loader built, before it starts.
 inline std::function<void(Scene&)> onSceneBuilt;

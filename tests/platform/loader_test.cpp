@@ -353,12 +353,15 @@ TEST_F(LoaderTest, FilesThatCannotBeReadNameTheFile) {
 
 TEST_F(LoaderTest, TheEngineLoadsSceneListEntriesAndRunsNothingOfARefusedFile) {
     installSceneLoader(engine);
-    engine.setSceneList({"instances.json", "bad_type.json", "../fixtures/kinds.json"});
+    engine.setSceneList({"kinds.json", "bad_type.json", "../fixtures/kinds.json"});
     engine.loadSceneNow(0);
     Scene* good = engine.scene();
     ASSERT_NE(good, nullptr);
-    ASSERT_NE(good->findByName("CrateA"), nullptr);
+    ASSERT_NE(good->findByName("Gadget"), nullptr);
     EXPECT_NE(good->nav(), nullptr);
+    ASSERT_NE(good->physics(), nullptr);
+    EXPECT_FALSE(good->physics()->layersCollide(6, 10));
+    EXPECT_TRUE(good->physics()->layersCollide(6, 9));
     engine.step(1.0 / 60);
 
     const int created = g_markersCreated;
