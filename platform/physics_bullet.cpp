@@ -223,6 +223,7 @@ struct BodyRec {
     std::vector<Part> parts;
     bool hasParts = false;
     BodySettings settings;
+    std::vector<VolRec*> carried;  // gathered afresh at every step, in creation order
     bool written = false;
     unsigned writtenVersion = 0;
 };
@@ -232,6 +233,87 @@ bool samePart(const BodyRec::Part& a, const BodyRec::Part& b) {
     return a.serial == b.serial && a.shape == b.shape && near(a.pos.x, b.pos.x) && near(a.pos.y, b.pos.y) &&
            near(a.pos.z, b.pos.z) && near(a.rot.x, b.rot.x) && near(a.rot.y, b.rot.y) && near(a.rot.z, b.rot.z) &&
            near(a.rot.w, b.rot.w);
+}
+
+// Exact distances of the common simple pairs (negative: overlapping), without the general
+// convex machinery. Spheres and capsules are points and segments with a radius.
+struct Rounded {
+    btVector3 a, b;  // segment ends (equal for a sphere)
+    btScalar radius;
+};
+
+bool roundedOf(const btCollisionObject& o, Rounded& out) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    const btTransform& t = o.getWorldTransform();
+    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        out = {t.getOrigin(), t.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius()};
+        return true;
+    }
+    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        auto* c = static_cast<const btCapsuleShape*>(shape);
+        btVector3 up = t.getBasis().getColumn(1) * c->getHalfHeight();
+        out = {t.getOrigin() - up, t.getOrigin() + up, c->getRadius()};
+        return true;
+    }
+    return false;
+}
+
+// Closest points of segments p1-q1 and p2-q2: the squared distance.
+btScalar segmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    btScalar s = 0, t = 0;
+    const btScalar eps = 1e-12f;
+    if (a <= eps && e <= eps) return r.length2();
+    if (a <= eps) {
+        t = btClamped(f / e, btScalar(0), btScalar(1));
+    } else {
+        btScalar c = d1.dot(r);
+        if (e <= eps) {
+            s = btClamped(-c / a, btScalar(0), btScalar(1));
+        } else {
+            btScalar b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = btClamped(-c / a, btScalar(0), btScalar(1));
+            } else if (t > 1) {
+                t = 1;
+                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+// A sphere against a box: outside, the distance from the box; inside, minus the way out.
+btScalar sphereBoxDistance(const btVector3& centre, btScalar radius, const btCollisionObject& box) {
+    auto* shape = static_cast<const btBoxShape*>(box.getCollisionShape());
+    btVector3 h = shape->getHalfExtentsWithMargin();
+    btVector3 local = box.getWorldTransform().invXform(centre);
+    btVector3 q(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()), btClamped(local.z(), -h.z(), h.z()));
+    btScalar outside = (local - q).length();
+    if (outside > 0) return outside - radius;
+    btScalar in = std::min({h.x() - btFabs(local.x()), h.y() - btFabs(local.y()), h.z() - btFabs(local.z())});
+    return -in - radius;
+}
+
+bool simpleDistance(const btCollisionObject& a, const btCollisionObject& b, float& out) {
+    Rounded ra, rb;
+    bool roundA = roundedOf(a, ra), roundB = roundedOf(b, rb);
+    if (roundA && roundB) {
+        out = static_cast<float>(btSqrt(segmentDistance2(ra.a, ra.b, rb.a, rb.b)) - ra.radius - rb.radius);
+        return true;
+    }
+    // Spheres (not capsules) against boxes.
+    const btCollisionObject* box = nullptr;
+    const Rounded* sphere = nullptr;
+    if (roundA && ra.a == ra.b && b.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) box = &b, sphere = &ra;
+    if (roundB && rb.a == rb.b && a.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) box = &a, sphere = &rb;
+    if (!box) return false;
+    out = static_cast<float>(sphereBoxDistance(sphere->a, sphere->radius, *box));
+    return true;
 }
 
 struct ClosestDistance : btCollisionWorld::ContactResultCallback {
@@ -295,6 +377,8 @@ public:
             rec->serial = v.serial;
             rec->obj = &v.object();
             volumes_[v.serial] = std::move(owned);
+            if (bySerial_.size() <= v.serial) bySerial_.resize(v.serial + 1, nullptr);
+            bySerial_[v.serial] = rec;
             v.backend = rec;
             syncVolume(*rec);
         } else if (!v.live && rec) {
@@ -360,14 +444,16 @@ private:
         return layersCollide(a.layer, b.layer);
     }
     float distance(VolRec& a, VolRec& b) {
+        float d;
+        if (simpleDistance(*a.probe, *b.probe, d)) return d;
         ClosestDistance cb;
         cb.m_closestDistanceThreshold = kSolidEnd;
         probes_.contactPairTest(a.probe.get(), b.probe.get(), cb);
         return cb.best;
     }
     Volume* liveVolume(unsigned serial) const {
-        auto it = volumes_.find(serial);
-        return it == volumes_.end() ? nullptr : it->second->handle.get();
+        VolRec* r = serial < bySerial_.size() ? bySerial_[serial] : nullptr;
+        return r ? r->handle.get() : nullptr;
     }
     void deliver(unsigned a, unsigned b, void (Component::*hook)(Volume&));
     void file(btCollisionWorld& world, btCollisionObject* o, int layer) {
@@ -392,7 +478,8 @@ private:
     std::map<unsigned, std::unique_ptr<VolRec>> volumes_;
     std::map<unsigned, std::unique_ptr<BodyRec>> bodies_;
     // Pairs touching as of the last step, and what they are.
-    std::map<uint64_t, Kind> touching_;
+    std::unordered_map<uint64_t, Kind> touching_;
+    std::vector<VolRec*> bySerial_;  // the live records by serial, for the lookups of delivery
     // The exact test's last answer per pair, kept while neither probe moves.
     struct Narrow {
         unsigned poseA, poseB;
@@ -417,6 +504,7 @@ void BulletWorld::dropVolume(unsigned serial) {
         unsigned lo = static_cast<unsigned>(p->first >> 32), hi = static_cast<unsigned>(p->first & 0xffffffffu);
         p = (lo == serial || hi == serial) ? narrow_.erase(p) : std::next(p);
     }
+    bySerial_[serial] = nullptr;
     volumes_.erase(it);
 }
 
@@ -584,8 +672,8 @@ void BulletWorld::syncBody(BodyRec& r) {
     // so that a body's own motion never looks like a change of shape).
     std::vector<BodyRec::Part> parts;
     std::vector<std::shared_ptr<btCollisionShape>> shapes;
-    for (auto& [serial, v] : volumes_) {
-        if (v->carrier != &r || !v->handle.get()) continue;
+    for (VolRec* v : r.carried) {
+        unsigned serial = v->serial;
         Vec3 p = v->handle.get()->center;
         Quat q{};
         for (const SceneObject* x = v->obj; x && x != &o; x = x->parent()) {
@@ -681,6 +769,9 @@ void BulletWorld::step(Scene& scene, double dt) {
         if (!r.handle.get()) dropVolume(r.serial);
         else syncVolume(r);
     }
+    for (auto& [serial, r] : bodies_) r->carried.clear();
+    for (auto& [serial, v] : volumes_)
+        if (v->carrier) v->carrier->carried.push_back(v.get());
     for (auto& [serial, r] : bodies_)
         if (r->rb) syncBody(*r);
 
@@ -704,8 +795,9 @@ void BulletWorld::step(Scene& scene, double dt) {
     for (auto& [serial, r] : volumes_)
         if (r->handle.get()) placeProbe(*r);
     probeBroadphase_.calculateOverlappingPairs(&probeDispatcher_);
-    std::map<uint64_t, Kind> now;
+    std::vector<std::pair<uint64_t, Kind>> now;
     std::unordered_map<uint64_t, Narrow> narrow;
+    narrow.reserve(narrow_.size() + 16);
     btBroadphasePairArray& pairs = probeBroadphase_.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<VolRec*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserPointer());
@@ -723,16 +815,20 @@ void BulletWorld::step(Scene& scene, double dt) {
         narrow[key] = {a->pose, b->pose, d};
         auto before = touching_.find(key);
         bool was = before != touching_.end() && before->second == Kind::Solid;
-        if (trigger ? d < kTriggerTouch : d < (was ? kSolidEnd : kSolidBegin)) now[key] = trigger ? Kind::Trigger : Kind::Solid;
+        if (trigger ? d < kTriggerTouch : d < (was ? kSolidEnd : kSolidBegin)) now.emplace_back(key, trigger ? Kind::Trigger : Kind::Solid);
     }
     narrow_ = std::move(narrow);
+    // The broadphase lists pairs in no useful order: creation order it is.
+    std::sort(now.begin(), now.end());
+    std::unordered_map<uint64_t, Kind> next(now.begin(), now.end());
 
     // 5. Gather the step's events, then deliver them.
     std::vector<uint64_t> left, entered, stays, collided;
     for (auto& [key, kind] : touching_) {
-        auto it = now.find(key);
-        if (kind == Kind::Trigger && (it == now.end() || it->second != Kind::Trigger)) left.push_back(key);
+        auto it = next.find(key);
+        if (kind == Kind::Trigger && (it == next.end() || it->second != Kind::Trigger)) left.push_back(key);
     }
+    std::sort(left.begin(), left.end());
     for (auto& [key, kind] : now) {
         auto it = touching_.find(key);
         bool isNew = it == touching_.end() || it->second != kind;
@@ -743,7 +839,7 @@ void BulletWorld::step(Scene& scene, double dt) {
             collided.push_back(key);
         }
     }
-    touching_ = std::move(now);
+    touching_ = std::move(next);
     auto run = [&](const std::vector<uint64_t>& keys, void (Component::*hook)(Volume&)) {
         for (uint64_t key : keys) deliver(static_cast<unsigned>(key >> 32), static_cast<unsigned>(key & 0xffffffffu), hook);
     };

@@ -93,13 +93,15 @@ TEST_F(PhysicsTest, BodyWalkingThroughTriggerGetsEnteredStaysLeftInOrder) {
 }
 
 TEST_F(PhysicsTest, TriggersCompareShapesNotBoundingBoxes) {
-    // Each case stands far from the others; a box of 2 at its origin meets the second shape.
+    // Each case stands far from the others: a trigger at its origin (a box of 2 unless said
+    // otherwise; spheres of radius 0.5, capsules 0.5 by 2 upright) meets the second shape.
     struct Case {
         const char* name;
         Volume::Shape shape;
         Vec3 offset;
-        Vec3 euler;  // of the box
+        Vec3 euler;  // of the first
         bool touches;
+        Volume::Shape first = Volume::Shape::Box;
     };
     const std::vector<Case> cases{
         {"sphere-off-corner", Volume::Shape::Sphere, {1.4f, 0, 1.4f}, {}, false},  // boxes meet, shapes do not
@@ -109,12 +111,18 @@ TEST_F(PhysicsTest, TriggersCompareShapesNotBoundingBoxes) {
         {"box-turned-45", Volume::Shape::Box, {1.85f, 0, 0}, {0, 45, 0}, true},  // its corner reaches 1.41
         {"box-square", Volume::Shape::Box, {1.85f, 0, 0}, {}, false},
         {"hull-touching", Volume::Shape::Hull, {1.45f, 0, 0}, {}, true},
+        {"spheres-apart", Volume::Shape::Sphere, {0.7f, 0, 0.72f}, {}, false, Volume::Shape::Sphere},
+        {"spheres-meeting", Volume::Shape::Sphere, {0.7f, 0, 0.7f}, {}, true, Volume::Shape::Sphere},
+        {"sphere-off-capsule-cap", Volume::Shape::Sphere, {0.9f, 1.3f, 0}, {}, false, Volume::Shape::Capsule},
+        {"sphere-at-capsule-cap", Volume::Shape::Sphere, {0.9f, 0.9f, 0}, {}, true, Volume::Shape::Capsule},
+        {"capsules-crossed", Volume::Shape::Capsule, {0.9f, 0, 0}, {0, 0, 90}, true, Volume::Shape::Capsule},
+        {"capsules-parallel-apart", Volume::Shape::Capsule, {1.05f, 0.5f, 0}, {}, false, Volume::Shape::Capsule},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         Vec3 base{static_cast<float>(i) * 20, 0, 0};
-        Volume& box = volume(std::string("box:") + cases[i].name, base, Volume::Shape::Box, true);
-        box.size = {2, 2, 2};
-        box.object().setEulerAngles(cases[i].euler);
+        Volume& first = volume(std::string("first:") + cases[i].name, base, cases[i].first, true);
+        first.size = {2, 2, 2};
+        first.object().setEulerAngles(cases[i].euler);
         Volume& other = volume(cases[i].name, base + cases[i].offset, cases[i].shape, false);
         if (cases[i].shape == Volume::Shape::Hull) other.object().add<Visual>().size = {1, 1, 1};
     }
