@@ -1,10 +1,20 @@
 #include "core/registration.h"
+#include "guidance/Levels.h"
+#include "guidance/Pointer.h"
+#include "guidance/Tutorial.h"
 #include "platform/registry.h"
 
 namespace fp {
 
 void registerGuidanceComponents(ComponentRegistry& r) {
-    (void)r;
+    r.add<TargetIndicator>("TargetIndicator");
+    r.add<ArrowAnim>("ArrowAnim");
+    r.add<Tutorial>("Tutorial");
+    r.add<Level2Tut>("Level2Tut");
+    r.add<Level3Tut>("Level3Tut");
+    r.add<Level4Tut>("Level4Tut");
+    r.add<Level5Tut>("Level5Tut");
+    r.add<EndLevelTut>("EndLevelTut");
 }
 
 }  // namespace fp
