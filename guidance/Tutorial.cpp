@@ -1,6 +1,8 @@
 #include "guidance/Tutorial.h"
 
 #include "customers/ConsumerGroup.h"
+#include "player/PlayerInventory.h"
+#include "player/PlayerManager.h"
 #include "customers/ConsumerManager.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
