@@ -71,7 +71,7 @@ public:
         t.type = kind;
         inventory->items.push_back(&t);
     }
-    std::vector<std::string> events() const {
+    std::vector<std::string> events() {
         return static_cast<MemoryAnalytics&>(engine.analytics()).customNames();
     }
 
@@ -90,7 +90,6 @@ public:
 
 TEST(FirstTutorial, FreshStartZeroesMoneyClosesZonesAndPointsAtTheMoney) {
     Level l(12);
-    store().setInt("playerMoney", 430);
     l.engine.store().setInt("playerMoney", 430);
     auto& t = l.tutorial<Tutorial>();
     l.start();
@@ -138,7 +137,9 @@ TEST(FirstTutorial, RestartsResumeAsSaved) {
         EXPECT_EQ(t.state, c.state) << c.saved;
         EXPECT_EQ(l.engine.store().getInt("Tutorial", -1), c.stored) << c.saved;
         EXPECT_EQ(l.spawner->enabled(), c.spawner) << c.saved;
-        if (c.saved == 8) EXPECT_EQ(l.spawner->consumerSpawnCount, 1);
+        if (c.saved == 8) {
+            EXPECT_EQ(l.spawner->consumerSpawnCount, 1);
+        }
     }
 }
 
@@ -157,6 +158,34 @@ TEST(FirstTutorial, WaitFinalNeedsTwoHundredFifty) {
     EXPECT_EQ(t.state, Tutorial::State::FINAL);
     EXPECT_EQ(l.title->text, "你可以解锁下一关     ");
     EXPECT_TRUE(l.arrow->activeSelf());
+}
+
+TEST(SecondTutorial, UpgradeStepNeedsMoreThanAHundredAndTwoSlides) {
+    Level l(9);
+    l.engine.store().setInt("Level2", 5);
+    auto& pumpObj = l.scene.create("Pump");
+    auto& pump = pumpObj.add<Producer>();
+    auto& t = l.tutorial<Level2Tut>();
+    t.producer = &pump;
+    std::vector<SlideController*> slides;
+    for (int i = 0; i < 2; ++i) {
+        auto& o = l.scene.create("Slide" + std::to_string(i));
+        slides.push_back(&o.add<SlideController>());
+    }
+    l.start();
+    GameManager::gm->slideControllers = {slides[0]};
+    l.inventory->SetCoin(150);
+    l.frames(2);
+    EXPECT_EQ(t.state, Level2Tut::State::WAITUPGRADEPLAYER);  // one slide only
+    GameManager::gm->slideControllers.push_back(slides[1]);
+    l.inventory->SetCoin(100);
+    l.frames(2);
+    EXPECT_EQ(t.state, Level2Tut::State::WAITUPGRADEPLAYER);  // exactly 100 is not enough
+    l.inventory->SetCoin(101);
+    l.frames(1);
+    EXPECT_EQ(t.state, Level2Tut::State::UPGRADEPLAYER);
+    EXPECT_EQ(l.title->text, "升级你的能力   ");
+    EXPECT_EQ(l.engine.store().getInt("Level2", -1), 6);
 }
 
 TEST(TrashHint, FullStackOfUnwantedRingsPointsAtTheBinAndReturns) {
