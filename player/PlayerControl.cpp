@@ -3,7 +3,7 @@
 namespace fp {
 
 void PlayerControl::onFirstActive() {
-    // rb: taken once the contact world is linked in (PENDING-PHYSICS)
+    rb = get<Body>();
     anim = get<Animator>();
     inventory = get<PlayerInventory>();
     playerBody = object().child(0);

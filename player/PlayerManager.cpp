@@ -44,7 +44,8 @@ void PlayerManager::onCreated() {
     characterController = get<MoveController>();
     playerController = characterController;
     anim = get<Animator>();
-    // rigid / coll: taken once the contact world is linked in (PENDING-PHYSICS)
+    rigid = get<Body>();
+    coll = get<Volume>();
     characterMovement = scene().findFirst<Joystick>();
 }
 

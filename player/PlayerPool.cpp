@@ -13,7 +13,7 @@ constexpr float kTurnSpeed = 20;
 
 void PlayerPool::describe(FieldList<PlayerPool>& f) {
     f.add("slidePos", &PlayerPool::slidePos);
-    // wallCollider: registered once the contact world is linked in (PENDING-PHYSICS)
+    f.add("wallCollider", &PlayerPool::wallCollider);
 }
 
 void PlayerPool::Slide(PlayerManager& player, Handle<SceneObject> empty, Handle<Animator> anim) {
