@@ -1,17 +1,27 @@
-// The ending's contact and body steps. The contact world is not linked into the game yet, so
-// these stand in without touching volumes or bodies; the diagnostic lines still name them.
+// The ending's contact and body steps.
 #include "player/PlayerManager.h"
 #include "purchases/BuyLevel.h"
 
 namespace fp {
 
-void BuyLevel::FindDoorVolume() {}
-std::string BuyLevel::DescribeDoorVolume() const { return coll ? object().name + " (Volume)" : "null"; }
-void BuyLevel::DisableDoorVolume() {}
-std::string BuyLevel::DescribePlayerBody() const {
-    return player && player->rigid ? player->object().name + " (Body)" : "null";
+void BuyLevel::FindDoorVolume() { coll = object().get<Volume>(); }
+
+std::string BuyLevel::DescribeDoorVolume() const { return describeComponent(coll.get()); }
+
+void BuyLevel::DisableDoorVolume() {
+    if (coll) coll->setEnabled(false);
 }
-void BuyLevel::StopPlayerBody() {}
-void BuyLevel::DropLock() {}
+
+std::string BuyLevel::DescribePlayerBody() const { return describeComponent(player ? player->rigid.get() : nullptr); }
+
+void BuyLevel::StopPlayerBody() {
+    if (player && player->rigid) player->rigid->setKinematic(true);
+}
+
+void BuyLevel::DropLock() {
+    for (SceneObject* part : {lockBody.get(), lockTorus.get()})
+        if (part) part->add<Volume>().shape = Volume::Shape::Hull;
+    if (lockTorus) lockTorus->add<Body>();
+}
 
 }  // namespace fp
