@@ -1,0 +1,77 @@
+// The pumper: fills its stack at the box area, feeds the pumps, prefers pumps of its kind.
+#include <gtest/gtest.h>
+
+#include "world.h"
+#include "workers/PumperServer.h"
+
+namespace fp::test {
+namespace {
+
+TEST(PumperServer, AloneKeepsAPumpFedFromTheBoxArea) {
+    Yard y;
+    y.boxArea({0, 0, 0});
+    Producer& pump = y.pump("PumpA", {10, 0, 4}, Types::Type::BOX, Types::Type::SINGLERING);
+    SceneObject& tmpl = y.workerTemplate<PumperServer>("Pumper", ServerStats::ServerType::pumper);
+    y.s.start();
+    y.gm->producers.push_back(&pump);
+    PumperServer& pumper = *y.s.copy(tmpl, {-4, 0, -4}, Quat::identity()).get<PumperServer>();
+    pumper.state = PumperServer::State::WAIT;
+    y.engine.step(kFrame);
+    y.engine.step(kFrame);
+    EXPECT_EQ(pumper.state, PumperServer::State::COLLECTDEFRING) << "a fresh pumper heads for the box area";
+
+    // Boxes come from the pool and are reused, so count arrivals in the pump's input pile.
+    size_t fed = 0, inputBefore = 0;
+    y.runUntil(90, [&] {
+        if (pump.inputObjects.size() > inputBefore) fed += pump.inputObjects.size() - inputBefore;
+        inputBefore = pump.inputObjects.size();
+        return fed >= 6;
+    });
+    EXPECT_EQ(fed, 6u) << "the pump keeps getting boxes until its output and input are full";
+    EXPECT_EQ(pump.outputObjects.size(), 3u);
+    y.run(10);
+    EXPECT_EQ(pumper.get<PlayerInventory>()->items.size(), 1u) << "with every input full the pumper keeps its box";
+}
+
+// Pump choice without walking: CheckItem prefers pumps making `requiredType`, first in order.
+TEST(PumperServer, ChoosesAPreferredPumpWithRoomBeforeARandomOne) {
+    Yard y;
+    y.boxArea({0, 0, 0});
+    Producer& a = y.pump("A", {10, 0, 0}, Types::Type::BOX, Types::Type::MULTIPLERING);
+    Producer& b = y.pump("B", {10, 0, 6}, Types::Type::BOX, Types::Type::SINGLERING);
+    Producer& c = y.pump("C", {10, 0, 12}, Types::Type::BOX, Types::Type::SINGLERING);
+    SceneObject& tmpl = y.workerTemplate<PumperServer>("Pumper", ServerStats::ServerType::pumper);
+    y.s.start();
+    y.gm->producers = {&a, &b, &c};
+    SceneObject& w = y.s.copy(tmpl, {-4, 0, -4}, Quat::identity());
+    PumperServer& pumper = *w.get<PumperServer>();
+    pumper.requiredType = Types::Type::SINGLERING;
+    SceneObject& box = y.s.copy(*y.pool->objects[ObjectPool::kBox].get());
+    y.engine.step(kFrame);
+    w.get<PlayerInventory>()->items.push_back(box.get<ObjectType>());
+
+    pumper.CheckItem();
+    EXPECT_EQ(pumper.producer.get(), &b);
+    EXPECT_EQ(pumper.target.get(), b.inputPos.get());
+    EXPECT_EQ(pumper.state, PumperServer::State::PRODUCER);
+
+    // B full: the next preferred one.
+    for (int i = 0; i < b.inputCapacity; ++i) b.inputObjects.push_back(box.get<ObjectType>());
+    pumper.CheckItem();
+    EXPECT_EQ(pumper.producer.get(), &c);
+
+    // No preferred pump with room: a random pump with room (only A is left).
+    for (int i = 0; i < c.inputCapacity; ++i) c.inputObjects.push_back(box.get<ObjectType>());
+    pumper.CheckItem();
+    EXPECT_EQ(pumper.producer.get(), &a);
+    EXPECT_EQ(pumper.state, PumperServer::State::PRODUCER);
+
+    // Every input full: back to the box area, keeping its stack.
+    for (int i = 0; i < a.inputCapacity; ++i) a.inputObjects.push_back(box.get<ObjectType>());
+    pumper.CheckItem();
+    EXPECT_EQ(pumper.state, PumperServer::State::COLLECTDEFRING);
+    EXPECT_EQ(w.get<PlayerInventory>()->items.size(), 1u);
+}
+
+}  // namespace
+}  // namespace fp::test
