@@ -17,7 +17,9 @@
 //
 // The mesh is built when the scene starts, from the geometry active at that moment; geometry
 // activated, deactivated, copied in or destroyed later makes the world rebuild the mesh before
-// the agents' next step (agents keep their destinations and find new paths). A scene with no
+// the agents' next step (rebuilds are at least 0.25 s apart); geometry moved, scaled or turned
+// (a platform popping up with a tween) is rebuilt once it has kept still for 0.2 s, or every 2 s
+// while it keeps moving. Agents keep their destinations and find new paths. A scene with no
 // walkable geometry at all has no mesh: agents then walk in straight lines in open space.
 //
 // Shapes (centred on the object, `size` and `offset` in the object's local space) count as solids:

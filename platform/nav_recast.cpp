@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/nav.h"
@@ -32,6 +33,9 @@ constexpr float kArrived = 1e-4f;
 constexpr float kReplanPeriod = 1.0f;
 // Shortest time between two rebuilds of the mesh.
 constexpr double kRebuildGap = 0.25;
+// Geometry that moves is rebuilt once it has kept still this long, or this often while it moves.
+constexpr double kSettleTime = 0.2;
+constexpr double kMovingRebuildPeriod = 2.0;
 
 // ---- geometry ----
 //
@@ -215,6 +219,7 @@ public:
 
     void step(Scene& scene, double dtD) override {
         if (!built_) build(scene);
+        watchGeometry(scene.time());
         // Geometry switched on and off in quick succession is rebuilt at most a few times a second.
         if (dirty_ && scene.time() >= nextRebuildAt_) rebuild(false);
         float dt = static_cast<float>(dtD);
@@ -297,6 +302,10 @@ public:
 
     void surfaceActivated(SceneObject& obj, bool) override {
         if (!built_ || dirty_) return;
+        if (inMesh_.count(&obj)) {
+            dirty_ = true;
+            return;
+        }
         for (const Visual* v : obj.getAll<Visual>())
             if ((v->walkable || v->solid) && isStatic(obj)) dirty_ = true;
     }
@@ -349,12 +358,44 @@ private:
         return key;
     }
 
+    // Geometry moved, scaled or turned after the build (a platform popping up with a tween) is
+    // rebuilt once it has kept still for a moment, or every few seconds while it keeps moving.
+    // Every object of the mesh is alive here: switching one off or destroying it makes the world
+    // dirty, and a dirty world looks at the scene afresh.
+    void watchGeometry(double now) {
+        if (!built_ || dirty_) return;
+        bool moved = false;
+        for (size_t i = 0; i < geometryKey_.size(); ++i) {
+            unsigned v = geometryKey_[i].first->transformVersion();
+            if (v != seenVersions_[i]) {
+                seenVersions_[i] = v;
+                moved = true;
+            }
+        }
+        if (moved) {
+            if (!moving_) movingSince_ = now;
+            moving_ = true;
+            lastMovedAt_ = now;
+        }
+        if (moving_ && (now - lastMovedAt_ >= kSettleTime || now - movingSince_ >= kMovingRebuildPeriod)) {
+            moving_ = false;
+            dirty_ = true;
+        }
+    }
+
     void rebuild(bool force) {
         dirty_ = false;
         auto key = geometryKey();
         if (built_ && !force && key == geometryKey_) return;  // switched off and on again
         built_ = true;
         geometryKey_ = std::move(key);
+        inMesh_.clear();
+        seenVersions_.clear();
+        for (const auto& [o, version] : geometryKey_) {
+            inMesh_.insert(o);
+            seenVersions_.push_back(version);
+        }
+        moving_ = false;
         if (scene_) nextRebuildAt_ = scene_->time() + kRebuildGap;
         freeMesh();
         if (scene_) buildMesh(*scene_);
@@ -908,6 +949,10 @@ private:
     bool dirty_ = false;
     double nextRebuildAt_ = 0;
     std::vector<std::pair<const SceneObject*, unsigned>> geometryKey_;
+    std::unordered_set<const SceneObject*> inMesh_;
+    std::vector<unsigned> seenVersions_;
+    bool moving_ = false;
+    double movingSince_ = 0, lastMovedAt_ = 0;
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtQueryFilter filter_;

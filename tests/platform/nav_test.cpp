@@ -172,6 +172,29 @@ TEST(Nav, PlatformActivatedAfterLoadBecomesReachable) {
     EXPECT_LT(a.object().position().z, 5.0f);
 }
 
+TEST(Nav, AnObstacleThatPopsUpWithATweenIsWalkedAround) {
+    NavScene t;
+    t.floor({0, 0, 0}, 20, 20);
+    SceneObject& block = t.wall({0, 1, 0}, {8, 2, 1});
+    block.setActive(false);
+    WalkAgent& a = t.agent({0, 0, -5});
+    t.scene.start();
+    t.run(0.5);
+    block.setLocalScale({0, 0, 0});
+    block.setActive(true);
+    tween::scale(block, {1, 1, 1}, 1.0f);
+    t.run(1.5);
+    a.setDestination({0, 0, 5});
+    bool crossed = false;
+    for (int i = 0; i < 60 * 8; ++i) {
+        t.engine.step(kFrame);
+        Vec3 p = a.object().position();
+        if (std::fabs(p.x) < 4 && std::fabs(p.z) < 0.5f) crossed = true;
+    }
+    EXPECT_FALSE(crossed);
+    EXPECT_LE(distance(a.object().position(), {0, 0, 5}), 0.01f);
+}
+
 TEST(Nav, LowerPriorityNumberPassesFirstThroughACorridor) {
     struct Case {
         int west, east;
