@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/core/checkdata.h"
+#include "app/core/components_list.h"
 #include "app/core/cli.h"
 #include "app/core/datadir.h"
 #include "app/core/headless.h"
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
     const fp::CommandLine commandLine = fp::parseCommandLine(argc, argv, std::cout, std::cerr);
     if (!commandLine.options) return commandLine.exitCode;
     const fp::Options& options = *commandLine.options;
+
+    if (options.listComponents) {
+        fp::registerGameComponents();
+        std::cout << fp::describeComponents().dump(2) << "\n";
+        return 0;
+    }
 
 #ifndef FLOATPARK_HAS_WINDOW
     if (!options.headless && !options.checkData)

@@ -73,6 +73,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     auto* resetOpt = app.add_flag("--reset", o.reset, "erase saved progress before starting");
     auto* fontOpt = app.add_option("--font", font, "TrueType/OpenType font for labels (default: a CJK font from fontconfig)");
     fontOpt->option_text("FILE")->check(CLI::ExistingFile);
+    app.add_flag("--list-components", o.listComponents, "")->group("");
     auto* killOpt = app.add_option("--kill-at-second", killAt, "");
     killOpt->check(seconds(true))->group("");
     for (CLI::Option* other : {headlessOpt, autoplayOpt, levelsOpt, maxOpt, shotOpt, resetOpt}) checkOpt->excludes(other);

@@ -18,6 +18,7 @@ struct Options {
     std::optional<std::filesystem::path> screenshot;
     int frames = 1;  // with --screenshot
     bool checkData = false;
+    bool listComponents = false;  // hidden: every component kind with its designer fields
     bool reset = false;
     std::optional<std::filesystem::path> font;
     // Hidden: the process kills itself (SIGKILL) at this simulated second, to test what a crash keeps.
