@@ -405,6 +405,7 @@ bool containsWord(const std::string& s, std::initializer_list<const char*> words
 struct PoseState {
     float phase = 0;   // walking bob
     float hop = -1;    // seconds into a hop, < 0 when none
+    bool pumping = false;
     bool seen = false;
 };
 
@@ -565,9 +566,14 @@ void addText(Walk& w, std::vector<Sprite>& out, const Label& label, glm::vec3 ce
                 s.centre = centre + right * (cx * px) + up * (cy * px);
                 s.ax = right * (g.width * 0.5f * px);
                 s.ay = up * (g.height * 0.5f * px);
-                s.color = color;
                 s.uv = {g.u0, g.v0, g.u1, g.v1};
                 s.params = {kText, 0, 0, 0};
+                // A soft dark copy underneath keeps light letters readable on light ground.
+                Sprite shade = s;
+                shade.centre += (right * 0.05f - up * 0.07f) * (static_cast<float>(FontAtlas::kPixelSize) * px);
+                shade.color = {0.05f, 0.08f, 0.15f, 0.45f * color.a};
+                out.push_back(shade);
+                s.color = color;
                 out.push_back(s);
             }
             penX += g.advance;
@@ -617,6 +623,16 @@ glm::mat4 poseOf(Walk& w, Animator& a) {
         else bob += 4 * t * (1 - t) * 0.8f;
     }
     float sx = 1, sy = 1;
+    // Pumping by hand: a squash and stretch until the pumping ends.
+    if (a.consumeTrigger("StartPumping")) p.pumping = true;
+    if (a.consumeTrigger("FinishedPumping")) p.pumping = false;
+    if (a.consumeTrigger("isIdle")) p.pumping = false;
+    if (p.pumping) {
+        const float k = static_cast<float>(std::sin(w.time * 12.0));
+        sy = 1.0f - 0.1f * std::fabs(k);
+        sx = 1.0f + 0.05f * std::fabs(k);
+    }
+    if (a.getBool("buyingIceCream")) roll += static_cast<float>(std::sin(w.time * 6.0)) * 6.0f;
     if (victory) {
         const float k = static_cast<float>(std::sin(w.time * 10.0));
         bob += std::fabs(k) * 0.25f;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Drives the real window under a private X server with the mouse: press, drag to the right, hold,
-# release, wait, then Esc. The game (with FLOATPARK_REPORT_PLAYER set) writes the player's
-# position on release and on exit to its stderr, which goes to OUT.
+# Drives the real window under a private X server with the mouse: a press and drag on the screen
+# button, then a press in the park, a drag to the right, hold, release, wait, and Esc. The game (with FLOATPARK_REPORT_PLAYER set) writes the player's
+# position when its first frames are drawn, when a joystick press ends and on exit to its stderr, which goes to OUT.
 # Usage: window_drag_test.sh FLOATPARK ASSETS WORKDIR OUT
 set -u
 bin=$1 assets=$2 work=$3 out=$4
@@ -22,6 +22,16 @@ window=$(timeout 60 xdotool search --sync --name '^floatpark$' | head -n1)
 for _ in $(seq 600); do grep -q '^player start' "$out" && break; sleep 0.1; done
 grep -q '^player start' "$out" || { echo "the game drew no frame" >&2; kill "$game"; exit 1; }
 sleep 0.5
+
+# A press on the screen button (top right) and a drag away from it: no joystick.
+xdotool mousemove --window "$window" 1203 72 mousedown 1
+for x in 1180 1150 1120; do
+  xdotool mousemove --window "$window" "$x" 72
+  sleep 0.05
+done
+sleep 0.5
+xdotool mouseup 1
+sleep 0.3
 
 xdotool mousemove --window "$window" 640 420 mousedown 1
 for x in 660 680 700 720 740 760; do

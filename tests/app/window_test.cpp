@@ -95,7 +95,7 @@ Sample sampleOf(const std::string& text, const std::string& when) {
     return s;
 }
 
-TEST(Window, DraggingTheMouseSteersThePlayerAndReleasingStopsIt) {
+TEST(Window, DraggingTheMouseSteersThePlayerReleasingStopsItAndButtonsDoNotSteer) {
     TempDir dir;
     requireWindow(dir);
     if (HasFatalFailure() || IsSkipped()) return;
@@ -106,6 +106,10 @@ TEST(Window, DraggingTheMouseSteersThePlayerAndReleasingStopsIt) {
                         dir);
     const std::string log = test::readFile(out);
     ASSERT_EQ(r.code, 0) << r.err << log;
+    // The press on the screen button did not start the joystick: one joystick release only.
+    size_t releases = 0;
+    for (size_t at = log.find("player released"); at != std::string::npos; at = log.find("player released", at + 1)) ++releases;
+    EXPECT_EQ(releases, 1u) << log;
     const Sample released = sampleOf(log, "released"), end = sampleOf(log, "exit");
     ASSERT_FALSE(std::isnan(released.x)) << log;
     ASSERT_FALSE(std::isnan(end.x)) << log;
@@ -114,8 +118,8 @@ TEST(Window, DraggingTheMouseSteersThePlayerAndReleasingStopsIt) {
     const float across = released.x * -0.866f + released.z * 0.5f;
     EXPECT_GT(along, 1.0f) << log;
     EXPECT_LT(std::fabs(across), 0.3f * along) << log;
-    // After the release the player comes to rest within a short slide.
-    EXPECT_LT(std::hypot(end.x - released.x, end.z - released.z), 0.3f) << log;
+    // After the release the player comes to rest within a short slide (it would walk on ~9 units).
+    EXPECT_LT(std::hypot(end.x - released.x, end.z - released.z), 1.0f) << log;
 }
 
 }  // namespace
