@@ -832,7 +832,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         if (groundY < -1e8f) continue;
         const float lift = c.bottom - groundY;
         if (lift > 0.6f) continue;
-        const float alpha = 0.38f * (1.0f - std::clamp(lift / 0.6f, 0.0f, 1.0f) * 0.6f);
+        const float alpha = 0.5f * (1.0f - std::clamp(lift / 0.6f, 0.0f, 1.0f) * 0.6f);
         const float radius = c.radius * 1.25f + 0.05f;
         r.ground.push_back({{c.centre.x, groundY + 0.015f, c.centre.z}, {radius, 0, 0}, {0, 0, radius}, {0.05f, 0.08f, 0.12f, alpha}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
     }
