@@ -693,7 +693,9 @@ void BulletWorld::syncBody(BodyRec& r) {
         if (r.settings.layer >= 0) dynamics_.removeRigidBody(r.rb.get());
         btVector3 inertia(0, 0, 0);
         if (r.hasParts) r.compound->calculateLocalInertia(want.mass, inertia);
-        else inertia = btVector3(0.1f, 0.1f, 0.1f) * want.mass;
+        // A floor keeps shrunken shapes from spinning without bound.
+        inertia.setMax(btVector3(1e-4f, 1e-4f, 1e-4f) * want.mass);
+        if (!r.hasParts) inertia = btVector3(0.1f, 0.1f, 0.1f) * want.mass;
         r.rb->setMassProps(want.mass, inertia);
         r.rb->updateInertiaTensor();
         r.rb->setDamping(1 - std::exp(-std::max(want.drag, 0.0f)), 1 - std::exp(-std::max(want.angularDrag, 0.0f)));
