@@ -10,13 +10,7 @@ void PlayerControl::onFirstActive() {
 }
 
 void PlayerControl::onPhysicsStep() {
-    PlayerInventory* inv = inventory.get();
-    if (!inv) return;
-    const int count = static_cast<int>(inv->items.size());
-    if (count != oldCount) {
-        oldCount = count;
-        inv->SortItems();
-    }
+    if (PlayerInventory* inv = inventory.get()) inv->SortItemsIfChanged(oldCount);
 }
 
 }  // namespace fp

@@ -108,6 +108,13 @@ void PlayerInventory::SortItems() {
     CheckMaxItemStatus(nonMoneyItems);
 }
 
+void PlayerInventory::SortItemsIfChanged(int& lastCount) {
+    const int count = static_cast<int>(items.size());
+    if (count == lastCount) return;
+    lastCount = count;
+    SortItems();
+}
+
 void PlayerInventory::CheckMaxItemStatus(int count) {
     if (!isPlayer) return;
     SceneObject* sign = maxItemSign.get();

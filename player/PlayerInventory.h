@@ -47,6 +47,8 @@ public:
     void AddDebugMoney(int addedMoney);
     // Lays out the whole stack, bottom to top.
     void SortItems();
+    // Lays the stack out when its count differs from `lastCount` (each caller keeps its own).
+    void SortItemsIfChanged(int& lastCount);
     void CheckMaxItemStatus(int count);
     // Takes the topmost note off the stack (it keeps its world position); none without notes.
     SceneObject* FindLastMoney();

@@ -59,11 +59,7 @@ void PlayerManager::onFirstActive() {
 void PlayerManager::onFrame() {
     PlayerInventory* inv = inventory.get();
     if (!inv) return;
-    const int count = static_cast<int>(inv->items.size());
-    if (count != oldCount) {
-        oldCount = count;
-        inv->SortItems();
-    }
+    inv->SortItemsIfChanged(oldCount);
     if (inv->boxPickupTimer <= 20) inv->boxPickupTimer += static_cast<float>(deltaTime());
 }
 
