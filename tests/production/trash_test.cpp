@@ -39,6 +39,25 @@ TEST(Trash, ThrowsTopFirstAboutEveryPointFourSecondsAndReportsEach) {
     EXPECT_EQ(throws, 3);
 }
 
+TEST(Trash, AThrownBoxComesBackFromTheBoxAreaAtItsNormalScale) {
+    World w(1);
+    Trash& trash = w.scene.create("bin").add<Trash>();
+    w.start();
+    w.inv->boxPickupTimer = 5;
+    w.boxArea->GetItem(*w.inv);
+    ASSERT_EQ(w.inv->items.size(), 1u);
+    Handle<SceneObject> box = w.inv->items[0]->object();
+    trash.DeleteObject(w.inv->items);
+    w.seconds(0.5);
+    ASSERT_FALSE(box->activeSelf());
+    w.inv->boxPickupTimer = 5;
+    w.boxArea->GetItem(*w.inv);
+    ASSERT_EQ(w.inv->items.size(), 1u);
+    EXPECT_EQ(&w.inv->items[0]->object(), box.get()) << "the pool hands the same box out again";
+    EXPECT_EQ(box->localScale(), (Vec3{1, 1, 1}));
+    EXPECT_EQ(box->parent(), w.inv->item.get());
+}
+
 TEST(Trash, DestroyedObjectOnTopIsDroppedWithoutBlockingTheBin) {
     World w;
     Trash& trash = w.scene.create("bin").add<Trash>();
