@@ -20,6 +20,8 @@ namespace {
 
 const char* kHeader = "#version 330 core\n";
 
+// Lighting is worked out per vertex (the shapes are simple and software renderers are short of
+// fragment time); the fragment stage only adds the moving stripes.
 const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -32,61 +34,55 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iExtra;
 layout(location = 9) in vec4 iSpec;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
+uniform vec3 uSun;
+uniform vec3 uCamPos;
+uniform vec3 uSky;
+out vec3 vLit;
 out vec2 vUv;
-out vec4 vColor;
 out vec4 vExtra;
-out vec4 vSpec;
+out float vAlpha;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
     mat3 r = mat3(m);
     vec3 s2 = vec3(dot(r[0], r[0]), dot(r[1], r[1]), dot(r[2], r[2])) + vec3(1e-8);
-    vNormal = r * (aNormal / s2);
-    vWorld = w.xyz;
+    vec3 n = normalize(r * (aNormal / s2));
+    vec3 toCam = normalize(uCamPos - w.xyz);
+    if (dot(n, toCam) < 0.0) n = -n;
+    float ndl = dot(n, uSun);
+    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
+    float diffuse = wrap * wrap;
+    float hemi = 0.5 + 0.5 * n.y;
+    vec3 col = iColor.rgb * (0.30 + 0.22 * hemi + 0.62 * diffuse);
+    vec3 h = normalize(uSun + toCam);
+    vec3 specTint = iSpec.w > 0.5 ? iSpec.rgb : vec3(0.15);
+    col += specTint * pow(max(dot(n, h), 0.0), 24.0) * step(0.0, ndl);
+    float dist = length(uCamPos - w.xyz);
+    float fog = clamp((dist - 60.0) / 140.0, 0.0, 0.7);
+    vLit = mix(col, uSky, fog);
     vUv = aUv;
-    vColor = iColor;
     vExtra = iExtra;
-    vSpec = iSpec;
+    vAlpha = iColor.a;
     gl_Position = uViewProj * w;
 }
 )";
 
 const char* kMeshFragment = R"(
 precision highp float;
-in vec3 vNormal;
-in vec3 vWorld;
+in vec3 vLit;
 in vec2 vUv;
-in vec4 vColor;
 in vec4 vExtra;
-in vec4 vSpec;
-uniform vec3 uSun;
-uniform vec3 uCamPos;
-uniform vec3 uSky;
+in float vAlpha;
 out vec4 outColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    vec3 toCam = normalize(uCamPos - vWorld);
-    if (dot(n, toCam) < 0.0) n = -n;
-    vec3 base = vColor.rgb;
+    vec3 col = vLit;
     if (vExtra.z > 0.5) {
         vec2 off = vExtra.xy;
         float c = abs(off.x) >= abs(off.y) ? vUv.x + off.x : vUv.y + off.y;
         float band = smoothstep(0.35, 0.5, abs(fract(c * 4.0) - 0.5) * 2.0);
-        base *= mix(0.8, 1.12, band);
+        col *= mix(0.8, 1.12, band);
     }
-    float ndl = dot(n, uSun);
-    float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
-    float diffuse = wrap * wrap;
-    float hemi = 0.5 + 0.5 * n.y;
-    vec3 col = base * (0.30 + 0.22 * hemi + 0.62 * diffuse);
-    vec3 h = normalize(uSun + toCam);
-    vec3 specTint = vSpec.w > 0.5 ? vSpec.rgb : vec3(0.15);
-    col += specTint * pow(max(dot(n, h), 0.0), 24.0) * step(0.0, ndl);
-    float dist = length(uCamPos - vWorld);
-    float fog = clamp((dist - 60.0) / 140.0, 0.0, 0.7);
-    outColor = vec4(mix(col, uSky, fog), vColor.a);
+    outColor = vec4(col, vAlpha);
 }
 )";
 
