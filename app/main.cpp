@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "app/core/checkdata.h"
@@ -19,7 +20,10 @@
 #include "platform/store_sqlite.h"
 
 #ifdef FLOATPARK_HAS_WINDOW
+#include "app/core/autoplay_hook.h"
 #include "app/core/window_entry.h"
+#include "autoplay/AutoPlayer.h"
+#include "platform/engine.h"
 #endif
 
 namespace fs = std::filesystem;
@@ -103,7 +107,21 @@ int main(int argc, char** argv) {
         code = fp::runHeadless(options, services);
     } else {
 #ifdef FLOATPARK_HAS_WINDOW
+        // In a window the built-in player is a demo: it steers the same joystick a person would.
+        std::optional<fp::AutoPlayer> bot;
+        if (options.autoplay) {
+            bot.emplace(options.seed.value_or(1));
+            fp::windowAutoplayStep = [&bot, lastScene = static_cast<const fp::Scene*>(nullptr)](fp::Engine& engine, double dt) mutable {
+                if (!engine.scene()) return;
+                if (engine.scene() != lastScene) {
+                    lastScene = engine.scene();
+                    bot.emplace(7);
+                }
+                bot->step(*engine.scene(), engine.input(), dt);
+            };
+        }
         code = fp::runWindow(options, services);
+        fp::windowAutoplayStep = nullptr;
 #endif
     }
     // The log outlives nothing that writes to it.

@@ -1,5 +1,7 @@
 #include "app/core/headless.h"
 
+#include "autoplay/AutoPlayer.h"
+
 #include <csignal>
 #include <charconv>
 #include <chrono>
@@ -85,8 +87,12 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
     uint64_t frames = 0;
     auto now = [&] { return static_cast<double>(frames) * kHeadlessFrame; };
 
+    // The built-in player starts afresh in every scene.
+    std::optional<AutoPlayer> bot;
+    if (options.autoplay) bot.emplace(options.seed.value_or(1));
     LevelTracker levels;
     engine.onSceneLoaded = [&](int buildIndex) {
+        if (bot) bot.emplace(options.seed.value_or(1) + static_cast<uint64_t>(buildIndex));
         const double at = static_cast<double>(engine.frameCount()) * kHeadlessFrame;
         const auto level = levels.sceneLoaded(buildIndex, at, engine.store().getInt("PlayerLevel", 1));
         if (level) {
@@ -115,6 +121,7 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
             if (options.levels && levels.completed() >= *options.levels) break;
             if (frames >= maxFrames || stopRequested) break;
             if (frames >= killFrame) std::raise(SIGKILL);
+            if (bot && engine.scene()) bot->step(*engine.scene(), engine.input(), kHeadlessFrame);
             engine.step(kHeadlessFrame);
             ++frames;
             if (frames % 3600 == 0) progress("at");

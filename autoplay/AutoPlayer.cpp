@@ -1,0 +1,249 @@
+#include "autoplay/AutoPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/input.h"
+#include "platform/nav.h"
+
+namespace fp {
+
+namespace {
+
+float flatDistance(Vec3 a, Vec3 b) {
+    float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+bool carries(const PlayerView& v, Types::Type k) { return std::find(v.stack.begin(), v.stack.end(), k) != v.stack.end(); }
+
+// Kinds some waiting group still asks for.
+bool wanted(const PlayerView& v, Types::Type k) {
+    for (const auto& s : v.slides)
+        for (const auto& d : s.demand)
+            if (d.kind == k && d.remaining > 0) return true;
+    return false;
+}
+
+bool slideWants(const SlideView& s, const PlayerView& v) {
+    for (const auto& d : s.demand)
+        if (d.remaining > 0 && carries(v, d.kind)) return true;
+    return false;
+}
+
+bool hasRoom(const PlayerView& v) { return static_cast<int>(v.stack.size()) < v.maxItem; }
+
+}  // namespace
+
+const char* AutoPlayer::name(Goal g) {
+    switch (g) {
+        case Goal::Idle: return "idle";
+        case Goal::Arrow: return "arrow";
+        case Goal::Deliver: return "deliver";
+        case Goal::Vip: return "vip";
+        case Goal::Trash: return "trash";
+        case Goal::Collect: return "collect";
+        case Goal::Stand: return "stand";
+        case Goal::Buy: return "buy";
+        case Goal::Pickup: return "pickup";
+        case Goal::Feed: return "feed";
+        case Goal::Boxes: return "boxes";
+        case Goal::Notes: return "notes";
+    }
+    return "?";
+}
+
+bool AutoPlayer::arrowWorthFollowing(const PlayerView& v) const {
+    if (!v.arrowShown || now_ < arrowIgnoredUntil_) return false;
+    // An arrow over a zone the player cannot pay for yet, or over a slide the stack has nothing
+    // for, waits on something else first.
+    for (const auto& z : v.zones)
+        if (flatDistance(z.position, v.arrow) < 1.5f && z.price > v.money) return false;
+    for (const auto& s : v.slides)
+        if (flatDistance(s.input, v.arrow) < 1.5f && s.hasGroup && !slideWants(s, v)) return false;
+    return true;
+}
+
+AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
+    Plan p;
+    p.started = now_;
+    auto to = [&](Goal g, Vec3 target, double limit, float radius = 0.6f) {
+        p.goal = g;
+        p.target = target;
+        p.limit = limit;
+        p.radius = radius;
+        return p;
+    };
+    if (arrowWorthFollowing(v)) return to(Goal::Arrow, v.arrow, 8, 0.5f);
+
+    // Rings a waiting group wants: to the nearest such slide.
+    const SlideView* best = nullptr;
+    for (const auto& s : v.slides)
+        if (s.hasGroup && slideWants(s, v))
+            if (!best || flatDistance(s.input, v.position) < flatDistance(best->input, v.position)) best = &s;
+    if (best) return to(Goal::Deliver, best->input, 6);
+
+    // The VIP float, pumped by hand.
+    if (v.hasVipPump && v.vipReady && wanted(v, Types::Type::UNICORN) && !carries(v, Types::Type::UNICORN))
+        return to(Goal::Vip, v.vipPump, 12, 0.5f);
+
+    bool full = !v.stack.empty() && !hasRoom(v);
+    bool useful = carries(v, Types::Type::BOX);
+    for (auto k : v.stack) useful = useful || wanted(v, k);
+    if (full && !useful && v.hasTrash) return to(Goal::Trash, v.trash, 8, 0.5f);
+
+    // Money waiting at the register or the stand.
+    if (v.hasRegister && v.registerNotes > 0) return to(Goal::Collect, v.registerPos, 6);
+    if (v.hasStand && v.standNotes > 0) return to(Goal::Stand, v.stand, 6);
+    if (!v.looseNotes.empty()) {
+        Vec3 nearest = v.looseNotes.front();
+        for (Vec3 n : v.looseNotes)
+            if (flatDistance(n, v.position) < flatDistance(nearest, v.position)) nearest = n;
+        if (flatDistance(nearest, v.position) < 25) return to(Goal::Notes, nearest, 2, 0.3f);
+    }
+
+    // The next useful purchase: unlocks, hires and upgrades by price; the door once nothing else
+    // to unlock is affordable.
+    const ZoneView* buy = nullptr;
+    const ZoneView* door = nullptr;
+    for (const auto& z : v.zones) {
+        if (z.price > v.money) continue;
+        if (z.kind == ZoneView::Kind::FinalDoor) {
+            door = &z;
+            continue;
+        }
+        auto rank = [](const ZoneView& a) { return a.kind == ZoneView::Kind::Unlock ? 0 : 1; };
+        if (!buy || rank(z) < rank(*buy) || (rank(z) == rank(*buy) && z.price < buy->price)) buy = &z;
+    }
+    if (door && (!buy || buy->kind != ZoneView::Kind::Unlock)) return to(Goal::Buy, door->position, 12, 0.4f);
+    if (buy) return to(Goal::Buy, buy->position, 12, 0.4f);
+
+    // Rings some group wants, from the pump that makes them.
+    if (hasRoom(v)) {
+        const PumpView* src = nullptr;
+        for (const auto& pump : v.pumps)
+            if (pump.outputPile > 0 && wanted(v, pump.makes))
+                if (!src || flatDistance(pump.output, v.position) < flatDistance(src->output, v.position)) src = &pump;
+        if (src) return to(Goal::Pickup, src->output, 5);
+    }
+    // Boxes into a pump with room.
+    for (const auto& pump : v.pumps)
+        if (carries(v, pump.takes) && pump.inputPile < pump.inputCapacity) return to(Goal::Feed, pump.input, 5);
+    if (v.hasBoxArea && hasRoom(v) && !v.pumps.empty()) return to(Goal::Boxes, v.boxArea, 12);
+    // Rings of any kind while groups are on their way.
+    if (hasRoom(v))
+        for (const auto& pump : v.pumps)
+            if (pump.outputPile > 0) return to(Goal::Pickup, pump.output, 5);
+    if (v.hasRegister) return to(Goal::Collect, v.registerPos, 3);
+    return p;
+}
+
+bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
+    if (p.goal == Goal::Idle) return true;
+    if (p.arrived >= 0 && now_ - p.arrived > p.limit) return true;
+    if (now_ - p.started > p.limit + 60) return true;  // never reached
+    switch (p.goal) {
+        case Goal::Arrow: return !v.arrowShown || flatDistance(v.arrow, p.target) > 0.5f;
+        case Goal::Deliver: {
+            for (const auto& s : v.slides)
+                if (flatDistance(s.input, p.target) < 0.1f) return !s.hasGroup || !slideWants(s, v);
+            return true;
+        }
+        case Goal::Vip: return carries(v, Types::Type::UNICORN);
+        case Goal::Trash: return v.stack.empty();
+        case Goal::Collect: return p.arrived >= 0 && v.registerNotes == 0;
+        case Goal::Stand: return p.arrived >= 0 && v.standNotes == 0;
+        case Goal::Notes: return p.arrived >= 0;
+        case Goal::Buy: {
+            for (const auto& z : v.zones)
+                if (flatDistance(z.position, p.target) < 0.1f) return z.price > v.money;
+            return true;  // the zone is gone: bought
+        }
+        case Goal::Pickup: return !hasRoom(v);
+        case Goal::Feed: {
+            for (const auto& pump : v.pumps)
+                if (flatDistance(pump.input, p.target) < 0.1f) return !carries(v, pump.takes) || pump.inputPile >= pump.inputCapacity;
+            return true;
+        }
+        case Goal::Boxes: return !hasRoom(v);
+        case Goal::Idle: return true;
+    }
+    return true;
+}
+
+void AutoPlayer::steer(const PlayerView& v, InputState& input) {
+    float dist = flatDistance(v.position, plan_.target);
+    if (plan_.goal == Goal::Idle || dist <= plan_.radius) {
+        if (plan_.arrived < 0 && plan_.goal != Goal::Idle) plan_.arrived = now_;
+        input.stickHeld = false;
+        input.stick = {};
+        lastMoveAt_ = now_;
+        return;
+    }
+    plan_.arrived = -1;
+    // A way over the walkable map, found again when the target moves and now and then.
+    if (v.map && (flatDistance(pathFor_, plan_.target) > 0.3f || now_ - pathAt_ > 1.0)) {
+        path_ = v.map->findPath(v.position, plan_.target);
+        pathFor_ = plan_.target;
+        pathAt_ = now_;
+    }
+    Vec3 next = plan_.target;
+    while (!path_.empty() && flatDistance(path_.front(), v.position) < 0.35f) path_.erase(path_.begin());
+    if (!path_.empty() && path_.size() > 1) next = path_.front();
+    Vec3 d{next.x - v.position.x, 0, next.z - v.position.z};
+    if (d.lengthSquared() < 1e-8f) d = {plan_.target.x - v.position.x, 0, plan_.target.z - v.position.z};
+    d = d.normalized();
+    // Stuck against something: step aside for a moment.
+    if (flatDistance(v.position, lastPos_) > 0.05f) {
+        lastPos_ = v.position;
+        lastMoveAt_ = now_;
+    } else if (now_ - lastMoveAt_ > 0.8 && now_ > sidestepUntil_) {
+        std::uniform_real_distribution<float> a(0, 2 * kPi);
+        float ang = a(rng_);
+        sidestep_ = {std::cos(ang), std::sin(ang)};
+        sidestepUntil_ = now_ + 0.5;
+        lastMoveAt_ = now_;
+        path_.clear();
+    }
+    // The joystick's up walks up the screen: the camera looks along a yaw of 120 degrees.
+    Vec3 stick = Quat::euler(0, -120, 0) * d;
+    input.stickHeld = true;
+    input.stick = now_ < sidestepUntil_ ? sidestep_ : Vec2{stick.x, stick.z};
+    // Slow down on the last stretch so the character stops inside small zones.
+    if (dist < 1.2f && now_ >= sidestepUntil_) input.stick = input.stick * std::max(0.35f, dist / 1.2f);
+}
+
+void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
+    now_ += dt;
+    PlayerView v = look(scene);
+    if (!v.valid || v.controlled) {
+        input.stickHeld = false;
+        input.stick = {};
+        return;
+    }
+    // Watch the arrow: a change of place, title, money or stack is progress.
+    if (v.arrowShown) {
+        if (flatDistance(v.arrow, arrowSeen_) > 0.5f || v.title != titleSeen_ || v.money != moneySeen_ ||
+            v.stack.size() != stackSeen_) {
+            arrowSeen_ = v.arrow;
+            titleSeen_ = v.title;
+            moneySeen_ = v.money;
+            stackSeen_ = v.stack.size();
+            if (plan_.goal == Goal::Arrow) plan_.arrived = plan_.arrived >= 0 ? now_ : -1;
+        }
+        if (plan_.goal == Goal::Arrow && plan_.arrived >= 0 && now_ - plan_.arrived > 8) arrowIgnoredUntil_ = now_ + 25;
+    }
+    if (now_ >= nextThink_ || done(v, plan_)) {
+        nextThink_ = now_ + 0.25;
+        if (done(v, plan_)) {
+            plan_ = choose(v);
+        } else if (plan_.goal != Goal::Arrow && arrowWorthFollowing(v)) {
+            plan_ = choose(v);
+        }
+        goalName_ = name(plan_.goal);
+    }
+    steer(v, input);
+}
+
+}  // namespace fp

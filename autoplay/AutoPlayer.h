@@ -1,0 +1,65 @@
+#pragma once
+// The built-in player: looks at the screen (autoplay/View.h) and moves the joystick like a
+// person would — follows the tutorial's arrow when one is shown, and otherwise runs a good
+// player's loop: boxes to the pumps, rings to the slides that want them, money from the register
+// and the stand, the next useful purchase, the VIP float, the trash for a useless stack, the final
+// door once it is affordable. It never calls game operations and never moves the character
+// itself: its only output is the joystick.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "autoplay/View.h"
+
+namespace fp {
+
+struct InputState;
+
+class AutoPlayer {
+public:
+    explicit AutoPlayer(uint64_t seed = 7) : rng_(seed) {}
+    // One frame: look, decide, steer.
+    void step(const Scene& scene, InputState& input, double dt);
+    const std::string& goalName() const { return goalName_; }
+
+private:
+    enum class Goal { Idle, Arrow, Deliver, Vip, Trash, Collect, Stand, Buy, Pickup, Feed, Boxes, Notes };
+    struct Plan {
+        Goal goal = Goal::Idle;
+        Vec3 target;
+        float radius = 0.6f;
+        double started = 0;
+        double limit = 10;  // give the goal up after this long at the target
+        double arrived = -1;
+    };
+
+    Plan choose(const PlayerView& v);
+    bool done(const PlayerView& v, const Plan& p);
+    void steer(const PlayerView& v, InputState& input);
+    bool arrowWorthFollowing(const PlayerView& v) const;
+    static const char* name(Goal g);
+
+    Plan plan_;
+    double now_ = 0;
+    double nextThink_ = 0;
+    std::vector<Vec3> path_;
+    Vec3 pathFor_{1e9f, 0, 0};
+    double pathAt_ = -10;
+    // Progress seen at the arrow: when nothing changes for a while, the arrow waits on something
+    // the player must fetch first.
+    Vec3 arrowSeen_{1e9f, 0, 0};
+    std::string titleSeen_;
+    double arrowIgnoredUntil_ = -1;
+    int moneySeen_ = -1;
+    size_t stackSeen_ = 0;
+    // Unsticking.
+    Vec3 lastPos_;
+    double lastMoveAt_ = 0;
+    double sidestepUntil_ = -1;
+    Vec2 sidestep_;
+    std::mt19937_64 rng_;
+    std::string goalName_ = "idle";
+};
+
+}  // namespace fp
