@@ -8,6 +8,7 @@
 #include "core/GameManager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/physics.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "purchases/CheckBuying.h"
@@ -19,28 +20,29 @@ namespace fp::test {
 
 constexpr double kFrame = 1.0 / 60;
 
-// What the player's dispatch does for the zones it stays in: every physics step it reports the
-// move speed and calls CanBuy; leaving calls ExitBuyArea.
-struct ZoneDriver : Component {
+// Walks the player in and out of zones: the player's own contact dispatch does the rest
+// (every physics step in a "Purchase" volume calls CanBuy on the zone entered last; leaving
+// calls ExitBuyArea).
+struct ZoneWalker {
+    SceneObject* hero = nullptr;
+    InputState* input = nullptr;
     std::vector<Handle<Purchase>> zones;
-    Handle<PlayerManager> player;
-    bool inside = false;
+    // Held joystick while inside; the character's walk speed is 0, so it stays in the zone.
     bool moving = false;
 
-    void onPhysicsStep() override {
-        if (!inside || !player) return;
-        for (auto& z : zones) {
-            if (!z || !z->object().activeInHierarchy()) continue;
-            player->currentSpeed = moving ? 1.0f : 0.0f;
-            z->CanBuy(*player);
-        }
+    void enter() {
+        input->stickHeld = moving;
+        input->stick = moving ? Vec2{1, 0} : Vec2{};
+        // As if walking in with the stick held: the move direction is already there.
+        if (MoveController* mc = hero->get<MoveController>()) mc->moveDirection = moving ? Vec3{1, 0, 0} : Vec3{};
+        if (!zones.empty() && zones[0]) hero->setPosition(zones[0]->object().position());
     }
-    void enter() { inside = true; }
     void leave() {
-        inside = false;
-        for (auto& z : zones)
-            if (z && z->object().activeInHierarchy()) z->ExitBuyArea();
+        input->stickHeld = false;
+        input->stick = {};
+        hero->setPosition(kOutside);
     }
+    static constexpr Vec3 kOutside{0, 0, -40};
 };
 
 // Counts its sales; optionally asks a new price each time, like an upgrade rung.
@@ -64,7 +66,8 @@ struct Level {
     CheckBuying* checkBuying = nullptr;
     PlayerManager* player = nullptr;
     PlayerInventory* inventory = nullptr;
-    ZoneDriver* driver = nullptr;
+    std::unique_ptr<ZoneWalker> driver = std::make_unique<ZoneWalker>();
+    int zonesMade = 0;
 
     // A level on `shared` (a store kept across restarts) or on a store of its own.
     explicit Level(Store* shared = nullptr)
@@ -76,18 +79,38 @@ struct Level {
         gm = &reg.add<GameManager>();
         checkBuying = &s.create("checkBuying").add<CheckBuying>();
         s.create("events").add<CustomEventManager>();
+        s.setPhysics(makePhysicsWorld());
+        s.physics()->setGravity({0, 0, 0});
+        s.create("joystick").add<Joystick>();
         SceneObject& p = s.create("Player");
         p.tag = "Player";
+        p.setPosition(ZoneWalker::kOutside);
         inventory = &p.add<PlayerInventory>();
         inventory->isPlayer = true;
         p.add<Animator>();
+        p.add<MoveController>().walkSpeed = 0;
+        p.add<Body>().isKinematic = true;
+        Volume& trigger = p.add<Volume>();
+        trigger.shape = Volume::Shape::Sphere;
+        trigger.radius = 0.3f;
+        trigger.isTrigger = true;
         player = &p.add<PlayerManager>();
-        driver = &s.create("dispatch").add<ZoneDriver>();
-        driver->player = player;
+        driver->hero = &p;
+        driver->input = &engine.input();
     }
 
+    // A zone with its trigger volume; zones stand 8 units apart unless placed.
     Purchase& zone(const std::string& name, int price, SceneObject* parent = nullptr) {
+        return zoneAt(name, price, Vec3{8.0f * static_cast<float>(zonesMade), 0, 0}, parent);
+    }
+    Purchase& zoneAt(const std::string& name, int price, Vec3 at, SceneObject* parent = nullptr) {
+        ++zonesMade;
         SceneObject& o = s.create(name, parent);
+        o.tag = "Purchase";
+        o.setPosition(at);
+        Volume& v = o.add<Volume>();
+        v.size = {2, 2, 2};
+        v.isTrigger = true;
         Purchase& z = o.add<Purchase>();
         z.price = price;
         SceneObject& label = s.create("price", &o);

@@ -33,7 +33,6 @@ TEST(LevelCompletion, TheDoorRidesToTheEndAndTheLoaderOpensTheNextLevel) {
     std::vector<int> loaded;
     installScenes(l.engine, loaded);
     SceneObject& hero = l.player->object();
-    hero.add<MoveController>();
     SceneObject& stack = l.s.create("stack", &hero);
     l.inventory->item = &stack;
 

@@ -1,4 +1,5 @@
-// Purchase zones: coin steps that speed up, the bulk payment after three seconds of standing,
+// Purchase zones, through the player's own contacts: coin steps that speed up, the bulk payment
+// after three seconds of standing,
 // one sale per visit, and what moving or leaving does.
 #include <gtest/gtest.h>
 

@@ -172,8 +172,9 @@ struct HireLevel : Level {
         spawn = &s.create("spawn");
         spawn->setPosition({5, 0, 5});
 
-        hire = &zone("hireZone", 50);
-        upgradeZone = &zone("upgradeZone", 0);
+        // The upgrade zone lies on the hire zone: the player standing there is in both.
+        hire = &zoneAt("hireZone", 50, {30, 0, 0});
+        upgradeZone = &zoneAt("upgradeZone", 0, {30, 0, 0});
         upgradeZone->isUpgrade = true;
         upgrade = &upgradeZone->object().add<ServerUpgrade>();
         upgrade->type = ServerUpgrade::ServerType::carrier;
