@@ -58,7 +58,8 @@ protected:
     // Whole physics steps, in frames of 1/60 s (three steps every five frames).
     void steps(int n) {
         int target = g_step + n;
-        while (g_step < target) engine.step(1.0 / 60.0);
+        for (int frame = 0; g_step < target && frame < 2 * n + 2; ++frame) engine.step(1.0 / 60.0);
+        ASSERT_EQ(g_step, target) << "the scene has no step counter";
     }
     std::vector<std::string> eventsOf(const std::string& self) const {
         std::vector<std::string> out;
@@ -295,6 +296,41 @@ TEST_F(PhysicsTest, VolumesAddedAtRunTimeAndHullsOfCarriedChildrenFallAsOneBody)
     EXPECT_NEAR(lockBody.position().y - ring.position().y, -0.5f, 0.05f);
     EXPECT_LT(ring.position().y, 1.0f);
     EXPECT_GT(lockBody.position().y, -0.05f);
+}
+
+TEST_F(PhysicsTest, BodiesLoseTheirPartsWhenChildrenLeaveOrDieAndScenesEndWithLiveBodies) {
+    Volume& ground = volume("ground", {0, -0.5f, 0}, Volume::Shape::Box, false);
+    ground.size = {20, 1, 20};
+    auto& crate = scene.create("crate");
+    crate.setPosition({0, 4, 0});
+    crate.add<Body>();
+    auto part = [&](const char* name, float x) -> SceneObject& {
+        auto& o = scene.create(name, &crate);
+        o.setLocalPosition({x, 0, 0});
+        o.add<Volume>().size = {0.5f, 0.5f, 0.5f};
+        o.add<ContactLog>();
+        return o;
+    };
+    SceneObject& left = part("left", -1);
+    SceneObject& right = part("right", 1);
+    scene.start();
+    steps(10);
+    EXPECT_LT(crate.position().y, 4.0f);
+    // Taken off the body, a part stays where it was let go: it is static geometry now.
+    left.setParent(nullptr);
+    Vec3 letGo = left.position();
+    scene.destroy(right);
+    steps(100);
+    EXPECT_EQ(left.position(), letGo);
+    EXPECT_LT(crate.position().y, -5.0f);  // nothing solid left on it: it falls through the ground
+    EXPECT_TRUE(eventsOf("right").empty());
+    // Ending the scene with live bodies and volumes, then starting another, is clean.
+    Scene& next = engine.newScene("next");
+    next.create("clock").add<StepCounter>();
+    next.create("late").add<Volume>().isTrigger = true;
+    next.create("mover").add<Body>();
+    steps(5);
+    EXPECT_LT(next.findByName("mover")->position().y, 0.0f);
 }
 
 TEST_F(PhysicsTest, CharacterStopsAtSolidStaticGeometryOnly) {
