@@ -5,7 +5,7 @@ namespace fp {
 
 class BuyBananaPump : public BuyPump {
 public:
-    static constexpr Kind kKind{"BananaPumpisSold", RingFlag::Banana};
+    static constexpr Kind kKind{&SaveKeys::BananaPumpisSold, RingFlag::Banana};
     Handle<SceneObject> result;
 
     BuyBananaPump() : BuyPump(kKind) {}

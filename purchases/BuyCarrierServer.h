@@ -15,7 +15,7 @@ public:
     Handle<ServerUpgrade> serverUpgrade;
     bool isstarted = false;
 
-    BuyCarrierServer() : BuyServer({"CarrierisSold", "CarrierJustBought", "CarrierHired"}) {}
+    BuyCarrierServer() : BuyServer({&SaveKeys::CarrierisSold, &SaveKeys::CarrierJustBought, "CarrierHired"}) {}
     static void describe(FieldList<BuyCarrierServer>& f);
 
 protected:

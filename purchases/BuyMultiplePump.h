@@ -5,7 +5,7 @@ namespace fp {
 
 class BuyMultiplePump : public BuyPump {
 public:
-    static constexpr Kind kKind{"MultiplePumpisSold", RingFlag::Multi};
+    static constexpr Kind kKind{&SaveKeys::MultiplePumpisSold, RingFlag::Multi};
     Handle<SceneObject> resultObj;
 
     BuyMultiplePump() : BuyPump(kKind) {}

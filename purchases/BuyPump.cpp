@@ -42,7 +42,7 @@ void BuyPump::Check() {
     CopyId();
     gm = GameManager::gm;
     purchase = object().get<Purchase>();
-    if (store().getInt(kind_.key, 0) != 1) return;
+    if (kind_.key->read() != 1) return;
     Unlock(true);
 }
 
@@ -52,7 +52,7 @@ void BuyPump::Unlock(bool restoring) {
     if (!purchase) purchase = object().get<Purchase>();
     if (!gm) gm = GameManager::gm;
     if (purchase) FinishZone(*purchase);
-    if (!restoring) store().setInt(kind_.key, 1);
+    if (!restoring) kind_.key->write(1);
 
     SceneObject* pump = machine();
     if (pump) pump->setActive(true);

@@ -1,6 +1,7 @@
 #pragma once
 // The work shared by the four pump unlock actions; each kind differs only in its saved key and
 // the ring kind it lets customers want.
+#include "core/SaveKeys.h"
 #include "platform/engine.h"
 #include "purchases/IAction.h"
 
@@ -14,7 +15,7 @@ class BuyPump : public IAction {
 public:
     enum class RingFlag { Single, Multi, Watermelon, Banana };
     struct Kind {
-        const char* key;
+        const SaveKeys::IntKey* key;
         RingFlag flag;
     };
 

@@ -15,7 +15,7 @@ public:
     Handle<Purchase> purchase;
     bool isStarted = false;
 
-    BuyPumperServer() : BuyServer({"PumperisSold", "PumperJustBought", "UnloaderHired"}) {}
+    BuyPumperServer() : BuyServer({&SaveKeys::PumperisSold, &SaveKeys::PumperJustBought, "UnloaderHired"}) {}
     static void describe(FieldList<BuyPumperServer>& f);
 
 protected:

@@ -13,19 +13,17 @@
 
 namespace fp {
 
-static SaveKeys::TextKey textKey(const char* name) { return SaveKeys::TextKey{name, "0_0"}; }
-
 void BuyServer::onFirstActive() { Check(); }
 
 void BuyServer::Result() {
     Handle<Purchase>& zone = ownZone();
     if (!zone) zone = object().get<Purchase>();
     if (zone) FinishZone(*zone);
-    const SaveKeys::HireValue hired = SaveKeys::readHire(textKey(kind_.soldKey));
-    store().setInt(kind_.justBoughtKey, 1);
+    const SaveKeys::HireValue hired = SaveKeys::readHire(*kind_.soldKey);
+    kind_.justBoughtKey->write(1);
     const int n = hired.count + 1;
     Spawn();
-    SaveKeys::writeHire(textKey(kind_.soldKey), n);
+    SaveKeys::writeHire(*kind_.soldKey, n);
     SendEvent(kind_.hiredEvent + formatInt(n));
     // The player standing in the upgrade zone must step out before buying there.
     if (Purchase* upgrade = upgradePurchase()) upgrade->onCoolDown = true;
@@ -39,7 +37,7 @@ void BuyServer::Check() {
     Handle<Purchase>& zone = ownZone();
     zone = object().get<Purchase>();
     FindParts();
-    const SaveKeys::HireValue hired = SaveKeys::readHire(textKey(kind_.soldKey));
+    const SaveKeys::HireValue hired = SaveKeys::readHire(*kind_.soldKey);
     if (hired.hired != 1) return;
     if (zone) FinishZone(*zone);
     for (int i = 0; i < hired.count; ++i) Spawn();

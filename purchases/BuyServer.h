@@ -3,6 +3,7 @@
 // to the worker kind's upgrade zone.
 #include <string>
 
+#include "core/SaveKeys.h"
 #include "platform/engine.h"
 #include "purchases/IAction.h"
 
@@ -17,8 +18,8 @@ public:
     void onFirstActive() override;
 
     struct Kind {
-        const char* soldKey;        // "1_" + number hired
-        const char* justBoughtKey;  // flag for the upgrade's hand-back
+        const SaveKeys::TextKey* soldKey;       // "1_" + number hired
+        const SaveKeys::IntKey* justBoughtKey;  // flag for the upgrade's hand-back
         const char* hiredEvent;     // + number hired
     };
 

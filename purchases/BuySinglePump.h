@@ -5,7 +5,7 @@ namespace fp {
 
 class BuySinglePump : public BuyPump {
 public:
-    static constexpr Kind kKind{"SinglePumpisSold", RingFlag::Single};
+    static constexpr Kind kKind{&SaveKeys::SinglePumpisSold, RingFlag::Single};
     Handle<SceneObject> result;
 
     BuySinglePump() : BuyPump(kKind) {}

@@ -5,7 +5,7 @@ namespace fp {
 
 class BuyWatermelonPump : public BuyPump {
 public:
-    static constexpr Kind kKind{"WatermelonPumpisSold", RingFlag::Watermelon};
+    static constexpr Kind kKind{&SaveKeys::WatermelonPumpisSold, RingFlag::Watermelon};
     Handle<SceneObject> result;
 
     BuyWatermelonPump() : BuyPump(kKind) {}

@@ -7,6 +7,7 @@
 namespace fp {
 
 void ServerStats::describe(FieldList<ServerStats>& f) {
+    f.add("agent", &ServerStats::agent);
     f.add("inventory", &ServerStats::inventory);
     f.add("level", &ServerStats::level);
     f.add("maxLevel", &ServerStats::maxLevel);

@@ -1,6 +1,5 @@
 // Purchase zones, through the player's own contacts: coin steps that speed up, the bulk payment
-// after three seconds of standing,
-// one sale per visit, and what moving or leaving does.
+// after three seconds of standing, one sale per visit, and what moving or leaving does.
 #include <gtest/gtest.h>
 
 #include "fixture.h"
