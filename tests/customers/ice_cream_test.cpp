@@ -1,0 +1,144 @@
+// The ice-cream stand: walk-in customers, the note stack in layers of six, the full pop-up and the
+// player taking one note per physics step.
+#include <gtest/gtest.h>
+
+#include "customers/IceCreamConsumer.h"
+#include "customers/IceCreamStand.h"
+#include "park.h"
+#include "player/PlayerInventory.h"
+
+namespace fp {
+namespace {
+
+using namespace fp::test;
+
+// Takes one note per physics step while standing at the stand, as the player's zone dispatch.
+struct StandVisitor : Component {
+    Handle<IceCreamStand> stand;
+    Handle<PlayerInventory> player;
+    bool inside = false;
+    int steps = 0;
+    void onPhysicsStep() override {
+        if (!inside || !stand || !player) return;
+        ++steps;
+        stand->GetItem(*player);
+    }
+};
+
+struct StandPark : Park {
+    IceCreamStand* stand = nullptr;
+    StandVisitor* visitor = nullptr;
+    PlayerInventory* player = nullptr;
+
+    StandPark(int maxMoney, int maxActive, int moneyAmount = 3) : Park(0, 0) {
+        SceneObject& body = s.createTemplate("iceBody");
+        body.add<Animator>();
+        SceneObject& figure = s.createTemplate("iceCustomer");
+        figure.add<WalkAgent>().speed = 5;
+        IceCreamConsumer& c = figure.add<IceCreamConsumer>();
+        c.bodys = {&body};
+        c.iceCreamBuyDuration = 1;
+        c.moneyAmount = moneyAmount;
+        pool->objects[ObjectPool::kIceCreamCustomer] = &figure;
+        pool->amountPool[ObjectPool::kIceCreamCustomer] = 4;
+        gm->object().child(0)->setPosition({20, 0, -10});  // where walk-ins come in
+
+        SceneObject& o = s.create("stand");
+        o.setPosition({20, 0, 0});
+        for (const char* n : {"a", "b", "counter"}) s.create(n, &o).setPosition({20, 0, 2});
+        stand = &o.add<IceCreamStand>();
+        stand->maxMoney = maxMoney;
+        stand->maxActiveCustomer = maxActive;
+        stand->moneySpawnPos = &s.create("notes", &o);
+        stand->moneySpawnPos->setPosition({21, 1, 0});
+        stand->buyIceCreamPos = &s.create("buyHere");
+        stand->buyIceCreamPos->setPosition({20, 0, -3});
+        stand->stackFullPopUp = &s.create("popup", &o);
+        stand->stackFullPopUp->setLocalScale({2, 2, 2});
+
+        SceneObject& p = s.create("Player");
+        p.tag = "Player";
+        p.setPosition({25, 0, 0});
+        player = &p.add<PlayerInventory>();
+        visitor = &p.add<StandVisitor>();
+        visitor->stand = stand;
+        visitor->player = player;
+    }
+    int walkIns() const {
+        int n = 0;
+        for (const auto& h : pool->lists[ObjectPool::kIceCreamCustomer])
+            if (h && h->activeSelf()) ++n;
+        return n;
+    }
+};
+
+TEST(IceCreamStand, SendsWalkInsOneDelayApartUpToTheLimit) {
+    StandPark park(0, 2);
+    park.start();
+    park.run(kFrame);
+    EXPECT_EQ(park.stand->activeCustomerCount, 1);  // the first comes on the first frame
+    EXPECT_EQ(park.walkIns(), 1);
+    park.run(1.9);
+    EXPECT_EQ(park.stand->activeCustomerCount, 1);
+    park.run(0.2);
+    EXPECT_EQ(park.stand->activeCustomerCount, 2);
+    park.run(4);
+    EXPECT_LE(park.stand->activeCustomerCount, 2);
+    // With no stack limit they keep coming and pay nothing.
+    park.run(20);
+    EXPECT_EQ(park.stand->currentMoney, 0);
+    EXPECT_GE(park.stand->activeCustomerCount, 1);
+}
+
+TEST(IceCreamStand, FullStackStopsCustomersAndShowsThePopUp) {
+    StandPark park(7, 1, 3);
+    park.start();
+    SceneObject& popup = *park.stand->stackFullPopUp;
+    EXPECT_FALSE(popup.activeSelf());  // nothing on the stack
+    ASSERT_TRUE(park.runUntil(40, [&] { return park.stand->currentMoney >= 7; }));
+    // The third customer stopped at the limit: 3 + 3 + 1.
+    EXPECT_EQ(park.stand->currentMoney, 7);
+    park.run(0.3);
+    EXPECT_TRUE(popup.activeSelf());
+    EXPECT_TRUE(park.stand->popOpOpen);
+    EXPECT_NEAR(distance(popup.localScale(), Vec3{2, 2, 2}), 0, 1e-3f);
+    // Notes lie in layers of six: the seventh directly above the first, 0.17 higher.
+    const Vec3 first = park.stand->moneys[0]->object().position();
+    const Vec3 seventh = park.stand->moneys[6]->object().position();
+    EXPECT_NEAR(distance(seventh, first + Vec3{0, 0.17f, 0}), 0, 1e-3f);
+    EXPECT_NEAR(distance(park.stand->moneys[5]->object().position(),
+                         park.stand->moneySpawnPos->position() - Vec3{0, 0, 0.85f} - Vec3{0.9f, 0, 0}),
+                0, 1e-3f);
+    // No new customer while full, once the last one has gone.
+    ASSERT_TRUE(park.runUntil(20, [&] { return park.stand->activeCustomerCount == 0; }));
+    park.run(5);
+    EXPECT_EQ(park.stand->activeCustomerCount, 0);
+
+    // The player takes one note per physics step; after the first the pop-up shrinks away.
+    park.visitor->inside = true;
+    park.run(kFrame * 2);  // a frame of 1/60 s holds no or one 0.02 s step
+    park.visitor->inside = false;
+    EXPECT_EQ(park.stand->currentMoney, 7 - park.visitor->steps);
+    EXPECT_FALSE(park.stand->popOpOpen);
+    park.run(0.3);
+    EXPECT_FALSE(popup.activeSelf());
+    // A customer comes again, and the notes taken home in on the player.
+    park.run(0.1);
+    EXPECT_EQ(park.stand->activeCustomerCount, 1);
+    park.visitor->inside = true;
+    park.run(0.2);
+    park.visitor->inside = false;
+    EXPECT_EQ(park.stand->currentMoney, 0);
+    EXPECT_FALSE(popup.activeSelf());
+    park.run(1);
+    for (const auto& h : park.pool->lists[ObjectPool::kRegisterNote]) {
+        if (!h || !h->activeSelf()) continue;
+        const MoneyMover* note = h->get<MoneyMover>();
+        if (note->object().parent() == park.stand->moneySpawnPos.get()) continue;  // paid since
+        EXPECT_TRUE(note->hasTarget);
+        EXPECT_EQ(note->playerTransform.get(), &park.player->object());
+    }
+}
+
+}  // namespace
+}  // namespace fp
