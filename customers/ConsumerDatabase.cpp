@@ -337,4 +337,8 @@ std::vector<std::string> ConsumerDatabase::CheckTables(const std::optional<std::
     return CheckRules(customers, demands, openingStages);
 }
 
+std::vector<std::string> ConsumerDatabase::CheckAssets(const Engine& engine, int openingStages) {
+    return CheckTables(engine.textAsset(kCustomerTable), engine.textAsset(kDemandTable), openingStages);
+}
+
 }  // namespace fp

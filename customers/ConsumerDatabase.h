@@ -84,6 +84,11 @@ public:
     static std::vector<std::string> CheckTables(const std::optional<std::string>& customerText,
                                                 const std::optional<std::string>& demandText,
                                                 int openingStages);
+    // The same for the tables among an engine's text assets. `openingStages` is the longest opening
+    // sequence of the levels (the largest onboardingLimit of their spawners).
+    static std::vector<std::string> CheckAssets(const Engine& engine, int openingStages = kShippedOpeningStages);
+    // Opening stages the shipped tables provide for.
+    static constexpr int kShippedOpeningStages = 3;
 };
 
 }  // namespace fp

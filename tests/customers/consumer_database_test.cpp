@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "customers/ConsumerDatabase.h"
@@ -19,13 +17,6 @@ using DB = ConsumerDatabase;
 const std::string kCustomerHeader =
     "Case,Level,TEKLI POMPA,CIFT POMPA,KARPUZ POMPASI,MUZ POMPASI,Onboarding Stage,Customer Output";
 const std::string kDemandHeader = "Case,Customer Group,Demand,Rate";
-
-std::string readAsset(const std::string& name) {
-    std::ifstream in(std::string(FP_ASSETS_DIR) + "/" + name, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 struct DatabaseTest : ::testing::Test {
     Engine engine;
@@ -156,10 +147,9 @@ TEST_F(DatabaseTest, CustomerDrawUsesTheFirstMatchingRowAndKeepsEntryOrder) {
 }
 
 TEST(ConsumerDatabaseRules, ShippedTablesKeepTheRules) {
-    const auto problems = DB::CheckTables(readAsset("ConsumerData.csv"), readAsset("ConsumerDemandData.csv"), 3);
-    for (const auto& p : problems) ADD_FAILURE() << p;
-    // And the game loads them through its text assets.
     Engine engine({}, FP_ASSETS_DIR);
+    for (const auto& p : DB::CheckAssets(engine)) ADD_FAILURE() << p;
+    // And the game loads them through its text assets.
     Scene& scene = engine.newScene();
     DB& db = scene.create("db").add<DB>();
     scene.start();
