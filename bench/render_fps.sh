@@ -4,7 +4,8 @@
 # start-up and scene loading do not count.
 # Usage: bench/render_fps.sh [FLOATPARK] [ASSETS] [FRAMES]
 #   FLOATPARK  default build/release/app/floatpark
-#   ASSETS     default the window demo (tests/app/fixtures/window_demo); a level's assets later
+#   ASSETS     default the window demo (tests/app/fixtures/window_demo); "crowd" makes the demo
+#              with CROWD (default 400) extra figures and labels, to see what a full park costs
 #   FRAMES     default 600
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,6 +16,34 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed (apt-get ins
 [ -x "$bin" ] || { echo "$bin: not built (./play builds build/release)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+if [ "$assets" = crowd ]; then
+  demo=tests/app/fixtures/window_demo
+  mkdir -p "$work/crowd"
+  cp "$demo/scenes.json" "$work/crowd/"
+  {
+    # The demo's objects, then a grid of figures: body, head, a ring each and a count label.
+    sed '$d' "$demo/demo.json" | sed '$d' | sed '$ s/$/,/'
+    n=${CROWD:-400}
+    for ((i = 0; i < n; i++)); do
+      x=$(( (i % 20) * 2 - 20 )); z=$(( (i / 20) * 2 - 20 ))
+      sep=','; [ "$i" -eq $((n - 1)) ] && sep=''
+      printf '    {"name": "Figure%d", "position": [%d, 0, %d], "components": [{"type": "Animator"}], "children": [
+' "$i" "$x" "$z"
+      printf '      {"name": "Body", "position": [0, 0.7, 0], "components": [{"type": "Visual", "fields": {"shape": "capsule", "size": [0.7, 1.4, 0.7], "color": "#%02x%02xd0"}}]},
+' $(( (i * 37) % 256 )) $(( (i * 91) % 256 ))
+      printf '      {"name": "Head", "position": [0, 1.6, 0], "components": [{"type": "Visual", "fields": {"shape": "sphere", "size": [0.55, 0.55, 0.55], "color": "#ffd9b3"}}]},
+'
+      printf '      {"name": "Ring", "position": [0, 0.8, 0], "components": [{"type": "Visual", "fields": {"shape": "torus", "size": [1, 0.3, 1], "color": "#ff4fa3"}}]},
+'
+      printf '      {"name": "Count", "position": [0, 2.4, 0], "components": [{"type": "Label", "fields": {"text": "%d", "fontSize": 4}}]}]}%s
+' "$((i % 7))" "$sep"
+    done
+    echo '  ]'
+    echo '}'
+  } > "$work/crowd/demo.json"
+  assets="$work/crowd"
+fi
 
 run() {
   local n=$1 start end

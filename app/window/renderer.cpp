@@ -260,9 +260,10 @@ MeshData makePlane() {
     return m;
 }
 
-MeshData makeCylinder() {
+// `fine`: the tessellation near the camera; far away the coarse one does.
+MeshData makeCylinder(bool fine) {
     MeshData m;
-    const int n = 24;
+    const int n = fine ? 16 : 10;
     m.grid(1, n, [](float u, float v, glm::vec3& p, glm::vec3& nn) {
         const float a = u * kTwoPi;
         nn = {std::sin(a), 0, std::cos(a)};
@@ -283,9 +284,9 @@ MeshData makeCylinder() {
     return m;
 }
 
-MeshData makeSphere() {
+MeshData makeSphere(bool fine) {
     MeshData m;
-    m.grid(14, 24, [](float u, float v, glm::vec3& p, glm::vec3& n) {
+    m.grid(fine ? 8 : 5, fine ? 14 : 9, [](float u, float v, glm::vec3& p, glm::vec3& n) {
         const float th = v * 3.14159265f, ph = u * kTwoPi;
         n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
         p = n * 0.5f;
@@ -294,11 +295,11 @@ MeshData makeSphere() {
 }
 
 // A capsule of diameter 1 and total height `height` (at least 1), centred.
-MeshData makeCapsule(float height) {
+MeshData makeCapsule(float height, bool fine) {
     MeshData m;
     const float half = std::max(0.0f, height * 0.5f - 0.5f);
-    const int rows = 16;
-    m.grid(rows + 1, 24, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    const int rows = fine ? 8 : 4;
+    m.grid(rows + 1, fine ? 14 : 9, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
         // v in [0, 1]: the lower half-sphere, then the upper one, joined by the straight side.
         const float k = v * static_cast<float>(rows + 1);
         const int row = static_cast<int>(std::lround(k));
@@ -312,10 +313,10 @@ MeshData makeCapsule(float height) {
 }
 
 // Fills its unit box: outer diameter 1, the tube's height 1 (scaled by the visual's size.y).
-MeshData makeTorus() {
+MeshData makeTorus(bool fine) {
     MeshData m;
     const float major = 0.34f, minorH = 0.16f, minorV = 0.5f;
-    m.grid(16, 32, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    m.grid(fine ? 8 : 5, fine ? 18 : 11, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
         const float a = u * kTwoPi, b = v * kTwoPi;
         const glm::vec3 dir{std::sin(a), 0, std::cos(a)};
         p = dir * (major + minorH * std::cos(b)) + glm::vec3(0, minorV * std::sin(b), 0);
@@ -412,6 +413,7 @@ struct Renderer::Impl {
     GLint meshViewProj = -1, meshSun = -1, meshCam = -1, meshSky = -1;
     GLint spriteViewProj = -1, spriteAtlas = -1;
     GpuMesh meshes[7];
+    GpuMesh coarse[7];  // round shapes far from the camera
     std::map<int, GpuMesh> capsules;  // by height/diameter in quarters
     GLuint spriteVao = 0, spriteCorners = 0, spriteInstances = 0, whiteTexture = 0;
     std::unordered_map<const Component*, PoseState> poses;
@@ -429,12 +431,13 @@ struct Renderer::Impl {
     };
     std::vector<Caster> casters;
 
-    GpuMesh& capsule(float ratio) {
-        const int key = std::clamp(static_cast<int>(std::lround(ratio * 4)), 4, 32);
+    GpuMesh& capsule(float ratio, bool fine) {
+        const int quarters = std::clamp(static_cast<int>(std::lround(ratio * 4)), 4, 32);
+        const int key = quarters * 2 + (fine ? 1 : 0);
         auto it = capsules.find(key);
         if (it == capsules.end()) {
             it = capsules.emplace(key, GpuMesh{}).first;
-            it->second.create(makeCapsule(static_cast<float>(key) / 4.0f));
+            it->second.create(makeCapsule(static_cast<float>(quarters) / 4.0f, fine));
         }
         return it->second;
     }
@@ -459,6 +462,8 @@ Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 Renderer::~Renderer() {
     if (!impl_->meshProgram) return;
     for (auto& m : impl_->meshes) m.destroy();
+    for (auto& m : impl_->coarse)
+        if (m.vao) m.destroy();
     for (auto& [k, m] : impl_->capsules) m.destroy();
     glDeleteProgram(impl_->meshProgram);
     glDeleteProgram(impl_->spriteProgram);
@@ -478,10 +483,13 @@ bool Renderer::init(std::string& error) {
     r.spriteAtlas = glGetUniformLocation(r.spriteProgram, "uAtlas");
 
     r.meshes[static_cast<int>(Visual::Shape::Box)].create(makeBox());
-    r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder());
-    r.meshes[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere());
-    r.meshes[static_cast<int>(Visual::Shape::Capsule)].create(makeCapsule(2));
-    r.meshes[static_cast<int>(Visual::Shape::Torus)].create(makeTorus());
+    r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(true));
+    r.meshes[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(true));
+    r.meshes[static_cast<int>(Visual::Shape::Capsule)].create(makeCapsule(2, true));
+    r.meshes[static_cast<int>(Visual::Shape::Torus)].create(makeTorus(true));
+    r.coarse[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(false));
+    r.coarse[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(false));
+    r.coarse[static_cast<int>(Visual::Shape::Torus)].create(makeTorus(false));
     r.meshes[static_cast<int>(Visual::Shape::Ramp)].create(makeRamp());
     r.meshes[static_cast<int>(Visual::Shape::Plane)].create(makePlane());
 
@@ -687,11 +695,15 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canva
             if (v->shape == Visual::Shape::None || onScreen) continue;
             const Vec3 size = v->size;
             glm::mat4 m = glm::translate(world, glm::vec3(v->offset.x, v->offset.y, v->offset.z));
-            GpuMesh* mesh = &r.meshes[static_cast<int>(v->shape)];
+            const int shape = static_cast<int>(v->shape);
+            const glm::vec3 at = column(m, 3);
+            const float extent = std::max({std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)}) * glm::length(sy);
+            const bool fine = glm::distance(at, w.camPos) < 18.0f + 8.0f * extent;
+            GpuMesh* mesh = fine || !r.coarse[shape].vao ? &r.meshes[shape] : &r.coarse[shape];
             glm::vec3 scale{size.x, size.y, size.z};
             if (v->shape == Visual::Shape::Capsule) {
                 const float ratio = std::max(1.0f, size.y / std::max(1e-3f, std::max(size.x, size.z)));
-                mesh = &r.capsule(ratio);
+                mesh = &r.capsule(ratio, fine);
                 scale.y = size.y / (std::round(ratio * 4) / 4);
             }
             m = glm::scale(m, scale);
@@ -775,6 +787,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     r.groundRects.clear();
     r.casters.clear();
     for (auto& m : r.meshes) m.opaque.clear(), m.transparent.clear();
+    for (auto& m : r.coarse) m.opaque.clear(), m.transparent.clear();
     for (auto& [k, m] : r.capsules) m.opaque.clear(), m.transparent.clear();
 
     // The camera.
@@ -860,6 +873,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     glUniform3f(r.meshCam, camPos.x, camPos.y, camPos.z);
     glUniform3f(r.meshSky, sky.r, sky.g, sky.b);
     for (auto& m : r.meshes) m.drawList(m.opaque);
+    for (auto& m : r.coarse) m.drawList(m.opaque);
     for (auto& [k, m] : r.capsules) m.drawList(m.opaque);
 
     glEnable(GL_BLEND);
@@ -871,6 +885,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     glDisable(GL_POLYGON_OFFSET_FILL);
     glUseProgram(r.meshProgram);
     for (auto& m : r.meshes) m.drawList(m.transparent);
+    for (auto& m : r.coarse) m.drawList(m.transparent);
     for (auto& [k, m] : r.capsules) m.drawList(m.transparent);
     r.drawSprites(r.worldFx, viewProj, 0);
 
