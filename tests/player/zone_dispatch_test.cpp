@@ -12,6 +12,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "player/PlayerPool.h"
+#include "customers/SlideController.h"
 #include "production/BoxzoneManager.h"
 #include "production/Trash.h"
 
@@ -247,6 +248,32 @@ TEST(PlayerZones, ABumpedNoteIsCarriedOnlyWhenNotesAreStackable) {
             EXPECT_FALSE(note.activeSelf());
         }
     }
+}
+
+TEST(PlayerZones, ASlideIsFoundTwoLevelsAboveItsRingInputAndForgetsTheStackOnLeaving) {
+    World w;
+    SceneObject& slideObject = w.s.create("Slide1");
+    SlideController& slide = slideObject.add<SlideController>();
+    SceneObject& area = w.s.create("inputArea", &slideObject);
+    SceneObject& input = w.s.create("input", &area);
+    input.tag = "InputFloatRing";
+    Volume& v = input.add<Volume>();
+    v.isTrigger = true;
+    v.size = {2, 2, 2};
+    SceneObject& task = w.s.create("task", &slideObject);
+    task.tag = "Task";
+    Volume& t = task.add<Volume>();
+    t.isTrigger = true;
+    t.size = {2, 2, 2};
+    w.s.start();
+    slide.isFull = true;  // an offer with no group holding the slide clears it
+    w.run(0.05);
+    EXPECT_FALSE(slide.isFull) << "the stay reached the slide";
+    std::vector<Handle<ObjectType>> offered;
+    slide.playerObjects = &offered;
+    w.body.setPosition({20, 0, 0});
+    w.run(0.05);
+    EXPECT_EQ(slide.playerObjects, nullptr);
 }
 
 }  // namespace
