@@ -6,7 +6,7 @@
 #include "customers/ConsumerGroup.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
-#include "customers/Turning.h"
+#include "customers/Figure.h"
 #include "money/CashRegister.h"
 #include "money/MoneyMover.h"
 #include "money/ObjectPool.h"
@@ -25,24 +25,13 @@ void Consumer::onCreated() {
     source = get<SoundSource>();
     mission = get<Mission>();
     if (!mission) mission = &object().add<Mission>();
-    SceneObject* body = nullptr;
-    if (!bodys.empty()) {
-        const int index = random().rangeInt(0, static_cast<int>(bodys.size()));
-        if (const Handle<SceneObject>& chosen = bodys[static_cast<size_t>(index)]) {
-            body = &scene().copy(*chosen, &object());
-            body->setLocalPosition({});
-            body->setLocalRotation(Quat::identity());
-        }
-    }
+    const FigureParts parts = dressFigure(object(), bodys);
+    // The marker that works out facing directions during the ride.
     SceneObject& marker = scene().create("child", &object());
     marker.setPosition(object().position());
     empty = &marker;
-    agent = get<WalkAgent>();
-    if (!agent) agent = object().getInChildren<WalkAgent>(true);
-    SceneObject* first = body ? body : object().child(0);
-    if (first) anim = first->getInChildren<Animator>(true);
-    if (!anim) anim = object().getInChildren<Animator>(true);
-    if (agent) agent->updateRotation = true;
+    agent = parts.agent;
+    anim = parts.anim;
 }
 
 void Consumer::onFirstActive() {

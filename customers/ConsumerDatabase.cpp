@@ -305,35 +305,25 @@ std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<Consumer
 std::vector<std::string> ConsumerDatabase::CheckTables(const std::optional<std::string>& customerText,
                                                        const std::optional<std::string>& demandText,
                                                        int openingStages) {
-    const std::string cFile = std::string(kCustomerTable) + ".csv";
-    const std::string dFile = std::string(kDemandTable) + ".csv";
     std::vector<std::string> problems;
+    // Parses one table, or notes why it cannot be read.
+    auto parse = [&problems](const std::optional<std::string>& text, const char* name, auto parser, auto& rows) {
+        const std::string file = std::string(name) + ".csv";
+        if (!text) {
+            problems.push_back(file + ": line 0: the table is missing");
+            return;
+        }
+        try {
+            rows = parser(*text, file);
+        } catch (const LoadError& e) {
+            problems.push_back(e.what());
+        }
+    };
     std::vector<ConsumerDatas> customers;
     std::vector<ConsumerDemandData> demands;
-    bool ok = true;
-    if (!customerText) {
-        problems.push_back(cFile + ": line 0: the table is missing");
-        ok = false;
-    } else {
-        try {
-            customers = ParseCustomerTable(*customerText, cFile);
-        } catch (const LoadError& e) {
-            problems.push_back(e.what());
-            ok = false;
-        }
-    }
-    if (!demandText) {
-        problems.push_back(dFile + ": line 0: the table is missing");
-        ok = false;
-    } else {
-        try {
-            demands = ParseDemandTable(*demandText, dFile);
-        } catch (const LoadError& e) {
-            problems.push_back(e.what());
-            ok = false;
-        }
-    }
-    if (!ok) return problems;
+    parse(customerText, kCustomerTable, ParseCustomerTable, customers);
+    parse(demandText, kDemandTable, ParseDemandTable, demands);
+    if (!problems.empty()) return problems;
     return CheckRules(customers, demands, openingStages);
 }
 

@@ -1,6 +1,6 @@
 #include "customers/GateController.h"
 
-#include "customers/Turning.h"
+#include "customers/Figure.h"
 #include "platform/physics.h"
 
 namespace fp {

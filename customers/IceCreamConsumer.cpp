@@ -1,7 +1,7 @@
 #include "customers/IceCreamConsumer.h"
 
 #include "customers/IceCreamStand.h"
-#include "customers/Turning.h"
+#include "customers/Figure.h"
 #include "money/MoneyMover.h"
 #include "money/ObjectPool.h"
 
@@ -14,21 +14,9 @@ void IceCreamConsumer::describe(FieldList<IceCreamConsumer>& f) {
 }
 
 void IceCreamConsumer::onCreated() {
-    SceneObject* body = nullptr;
-    if (!bodys.empty()) {
-        const int index = random().rangeInt(0, static_cast<int>(bodys.size()));
-        if (const Handle<SceneObject>& chosen = bodys[static_cast<size_t>(index)]) {
-            body = &scene().copy(*chosen, &object());
-            body->setLocalPosition({});
-            body->setLocalRotation(Quat::identity());
-        }
-    }
-    agent = get<WalkAgent>();
-    if (!agent) agent = object().getInChildren<WalkAgent>(true);
-    SceneObject* first = body ? body : object().child(0);
-    if (first) anim = first->getInChildren<Animator>(true);
-    if (!anim) anim = object().getInChildren<Animator>(true);
-    if (agent) agent->updateRotation = true;
+    const FigureParts parts = dressFigure(object(), bodys);
+    agent = parts.agent;
+    anim = parts.anim;
 }
 
 void IceCreamConsumer::SetupConsumer(Vec3 standPos_, Vec3 exitPos_, IceCreamStand& standScript_) {

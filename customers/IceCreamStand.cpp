@@ -1,7 +1,7 @@
 #include "customers/IceCreamStand.h"
 
 #include "core/GameManager.h"
-#include "customers/Turning.h"
+#include "customers/Figure.h"
 #include "customers/IceCreamConsumer.h"
 #include "money/MoneyMover.h"
 #include "money/ObjectPool.h"
