@@ -556,12 +556,17 @@ void addText(Walk& w, std::vector<Sprite>& out, const Label& label, glm::vec3 ce
     const float total = lineH * static_cast<float>(lines.size());
     const glm::vec4 color{label.color.r, label.color.g, label.color.b, label.color.a};
     for (size_t li = 0; li < lines.size(); ++li) {
+        // Lines are centred on `centre` by their visible letters: spaces around them (the titles
+        // carry some) do not shift the text.
+        size_t first = lines[li].first, last = lines[li].second;
+        const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\r'; };
+        while (first < last && blank(text[first])) ++first;
+        while (last > first && blank(text[last - 1])) --last;
         float width = 0;
-        for (size_t i = lines[li].first; i < lines[li].second; ++i) width += w.font->glyph(text[i]).advance;
-        // Pen at the left of the line, on its baseline; lines centred on `centre`.
+        for (size_t i = first; i < last; ++i) width += w.font->glyph(text[i]).advance;
         float penX = -width * 0.5f;
         const float baseline = total * 0.5f - lineH * static_cast<float>(li) - w.font->ascender() - (lineH - w.font->ascender()) * 0.25f;
-        for (size_t i = lines[li].first; i < lines[li].second; ++i) {
+        for (size_t i = first; i < last; ++i) {
             const FontAtlas::Glyph& g = w.font->glyph(text[i]);
             if (g.width > 0) {
                 const float cx = penX + g.left + g.width * 0.5f;

@@ -1,5 +1,9 @@
 // The window front end: a GLFW window with an OpenGL 3.3 core context, the frame loop, mouse and
 // keyboard input (the floating joystick), sound, screenshots.
+//
+// Environment, for scripts: FLOATPARK_SWAP_INTERVAL=0 turns vsync off; FLOATPARK_REPORT_PLAYER
+// makes the window write "player start|released|exit X Y Z" lines to stderr (after the first
+// frames are drawn, when a joystick press ends, on exit).
 #include "app/window/gl.h"
 #include <GLFW/glfw3.h>
 
@@ -258,8 +262,7 @@ int runWindow(const Options& options, Services& services) {
                 glfwPollEvents();
                 if (controls.toggleFullscreen) {
                     controls.toggleFullscreen = false;
-                    if (GLFWmonitor* current = glfwGetWindowMonitor(window)) {
-                        (void)current;
+                    if (glfwGetWindowMonitor(window)) {
                         glfwSetWindowMonitor(window, nullptr, windowedPos[0], windowedPos[1], windowedPos[2], windowedPos[3], 0);
                     } else if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
                         glfwGetWindowPos(window, &windowedPos[0], &windowedPos[1]);
