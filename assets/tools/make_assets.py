@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""Writes the prefabs, the level scenes and the scene list under assets/.
+
+The park of every level is laid out in screen terms: the objects under "Park" use x as the
+screen's right and z as the screen's up, since "Park" turns them by the camera's 120° yaw.
+After a change run this script, then `floatpark --check-data` and a headless run.
+"""
+import json
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from prefabs import KIND_COLOURS, all_prefabs, comp, label, obj, trigger_box, visual  # noqa: E402
+
+ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+YAW = 120.0
+
+
+def world(u, v, y=0.0):
+    """A point given in screen terms (u right, v up) in world coordinates."""
+    a = math.radians(YAW)
+    fx, fz = math.sin(a), math.cos(a)
+    rx, rz = math.cos(a), -math.sin(a)
+    return [round(u * rx + v * fx, 3), y, round(u * rz + v * fz, 3)]
+
+
+def zone(name, at, price, action, children=None, active=True, **overrides):
+    z = {"prefab": "PurchaseZone", "name": name, "position": list(at), "components": [action],
+         "overrides": {".": {"Purchase.price": price}, "Price": {"Label.text": str(price)}}}
+    for key, value in overrides.items():
+        z["overrides"][key] = value
+    if children:
+        z["children"] = children
+    if not active:
+        z["active"] = False
+    return z
+
+
+PUMP_ACTIONS = {"SINGLERING": ("BuySinglePump", "result", "Pumps/SinglePump", "SinglePump"),
+                "MULTIPLERING": ("BuyMultiplePump", "resultObj", "Pumps/DoublePump", "DoublePump"),
+                "TRIPLERING": ("BuyWatermelonPump", "result", "Pumps/WatermelonPump", "WatermelonPump"),
+                "QUADROLING": ("BuyBananaPump", "result", "Pumps/BananaPump", "BananaPump")}
+
+
+class Level:
+    """One level scene: the shared systems, the player, the park and its tutorial."""
+
+    def __init__(self, number, start_money, line=3, spawn_delay=3.0, onboarding=3, vip_chance=0):
+        self.number = number
+        self.start_money = start_money
+        self.park = []          # objects under Park, in screen terms
+        self.roots = []         # other root objects
+        self.slide_zones = []   # (manager, zone path)
+        self.pump_paths = {}
+        self.flags = {}
+        self.line = line
+        self.spawn_delay = spawn_delay
+        self.onboarding = onboarding
+        self.vip_chance = vip_chance
+        self.managers = []
+        self.spawner_enabled = False
+
+    # -- pieces ---------------------------------------------------------------------------------
+    def add(self, o):
+        self.park.append(o)
+        return "Park/" + o["name"]
+
+    def slide_manager(self, name, wait_at, wait_yaw, capacity):
+        o = obj(name, wait_at, [comp("SlideManager", waitPos=f"Park/{name}/WaitPos", consumerInputCapacity=capacity,
+                                     slides=[], lockedSlides=[])],
+                [obj("WaitPos", (0, 0, 0), rotation=[0, wait_yaw, 0])])
+        self.park.append(o)
+        self.managers.append(o)
+        return o
+
+    def slide(self, manager, name, at, price, slide_id, active=True):
+        """A slide's purchase zone with the slide above it; the first slide of a manager is
+        offered at once, the others wait in the manager's chain."""
+        zone_name = name + "Zone"
+        path = f"Park/{zone_name}"
+        action = comp("BuySlide", slideObj=f"{path}/{name}", slideController=f"{path}/{name}",
+                      slideManager=f"Park/{manager['name']}", id=slide_id)
+        child = {"prefab": "Slide", "name": name, "position": [0, 0, 3.2], "active": False}
+        self.park.append(zone(zone_name, at, price, action, [child], active))
+        fields = manager["components"][0]["fields"]
+        if self.slides_of(manager):
+            fields["lockedSlides"].append(path)
+        self.slide_zones.append((manager["name"], path, name))
+        return path
+
+    def slides_of(self, manager):
+        return [z for z in self.slide_zones if z[0] == manager["name"]]
+
+    def pump(self, kind, at, price, pump_id, upgrade_shown=True):
+        action_kind, result_field, prefab, name = PUMP_ACTIONS[kind]
+        zone_name = name + "Zone"
+        path = f"Park/{zone_name}"
+        action = comp(action_kind, **{result_field: f"{path}/{name}", "body": f"{path}/{name}/Body",
+                                      "id": pump_id, "upgradeScript": f"{path}/{name}/Upgrade"})
+        child = {"prefab": prefab, "name": name, "position": [0, 0, 2.6], "active": False}
+        if not upgrade_shown:
+            # The tutorial shows the pump's upgrade zone itself, at its step.
+            child["overrides"] = {"Upgrade": {"active": False}}
+        self.park.append(zone(zone_name, at, price, action, [child]))
+        self.pump_paths[kind] = path
+        return path
+
+    def box_area(self, at, upgrade_at=None, upgrade_cost="100,150,200,250"):
+        self.add({"prefab": "BoxArea", "name": "BoxArea", "position": list(at)})
+        if upgrade_at is not None:
+            z = zone("BoxUpgrade", upgrade_at, int(upgrade_cost.split(",")[0]),
+                     comp("BoxesAreaUpgrade", moneyImage="./Coin", maxText="./Max", levelText="./Level",
+                          cost=upgrade_cost, boxManager="Park/BoxArea"),
+                     [obj("Coin", (-0.9, 0.6, 0), [visual("cylinder", (0.35, 0.06, 0.35), "#ffc83d")]),
+                      label("Max", "MAX", 3.0, "#ff5252", (0, 1.2, 0), active=False),
+                      label("Level", "LV 1", 2.5, "#1b3a5c", (0, 1.6, 0))])
+            z["overrides"]["."]["Purchase.isUpgrade"] = True
+            z["overrides"]["Rim"] = {"Visual.color": "#ffb300"}
+            self.park.append(z)
+
+    def register(self, at):
+        self.add({"prefab": "Register", "name": "Register", "position": list(at)})
+
+    def trash(self, at):
+        self.add({"prefab": "Trash", "name": "Trash", "position": list(at)})
+
+    def door(self, at, price):
+        d = {"prefab": "FinalDoor", "name": "FinalDoor", "position": list(at),
+             "overrides": {"Zone": {"Purchase.price": price, "BuyLevel.ingameCanvas": "Hud",
+                                    "BuyLevel.winCanvas": "WinCanvas", "BuyLevel.tutorialCanvas": "TutorialCanvas",
+                                    "BuyLevel.arrow": "Arrow"},
+                           "Zone/Price": {"Label.text": str(price)}}}
+        self.park.append(d)
+
+    def point(self, name, at):
+        return self.add(obj(name, at))
+
+    # -- the scene ------------------------------------------------------------------------------
+    def systems(self):
+        flags = {"isSingleRing": False, "isMultiRing": False, "isWaterMelongRing": False, "isBananaRing": False}
+        return [
+            obj("Registry", None, [
+                comp("GameManager", moneyValueperObject=1),
+                {"type": "ConsumerManager", "enabled": self.spawner_enabled,
+                 "fields": dict(consumerGroup="prefab:Group", spawnPos="Park/Spawn", spawnDelay=self.spawn_delay,
+                                onboardingLimit=self.onboarding, vipChance=self.vip_chance, **flags)}],
+                [obj("StandCustomers", world(26, -2))]),
+            {"prefab": "ObjectPool", "name": "ObjectPool"},
+            obj("Tables", None, [comp("ConsumerDatabase")]),
+            obj("Checker", None, [comp("CheckBuying")]),
+            obj("Events", None, [comp("CustomEventManager")]),
+            obj("Sound", None, [comp("SoundManager")]),
+        ]
+
+    def player(self):
+        return obj("Player", world(0, 0), [
+            comp("Volume", shape="capsule", radius=0.45, height=1.8, center=[0, 0.9, 0]),
+            comp("Body", isKinematic=True, useGravity=False),
+            comp("Animator"),
+            comp("MoveController", joystick="Joystick", animator="Player", walkSpeed=6.0),
+            comp("PlayerInventory", isPlayer=True, maxItem=3, item="Player/Anchor", itemPos=[0, 0, 0],
+                 moneyStackHeight=3, moneyStackWidth=2, moneyText="Hud/Amount", maxItemSign="Player/Full",
+                 source="Player", pickupItemSound="pickup", dropItemSound="drop", pickupMoney="coin",
+                 dropMoneySound="coin"),
+            comp("PlayerManager", child="Player/child"),
+            comp("PlayerControl"),
+            comp("SoundSource")], [
+            obj("Body", (0, 0, 0), None, [
+                obj("Legs", (0, 0.4, 0), [visual("capsule", (0.5, 0.8, 0.4), "#1e5aa8")]),
+                obj("Torso", (0, 1.05, 0), [visual("capsule", (0.75, 0.85, 0.5), "#ff7a1a")]),
+                obj("Head", (0, 1.7, 0), [visual("sphere", (0.55, 0.55, 0.55), "#ffd9b3")]),
+                obj("Nose", (0, 1.7, 0.28), [visual("box", (0.12, 0.12, 0.16), "#e0a070")])]),
+            obj("Anchor", (0, 0.9, -0.55)),
+            obj("child", (0, 0, 0)),
+            obj("Indicator", (0, 0.08, 0), [comp("TargetIndicator")], [
+                obj("Tip", (0, 0, 1.4), [visual("ramp", (0.6, 0.05, 0.8), "#fff27a")])]),
+            label("Full", "满", 3, "#ff5252", (0, 3.2, 0), active=False)], tag="Player")
+
+    def interface(self):
+        return [
+            obj("Joystick", None, [comp("Joystick")]),
+            obj("Main Camera", [p + o for p, o in zip(world(0, 0), [-9.8, 11.3, 5.66])],
+                [comp("Cam", speed=2.0)], rotation=[45, YAW, 0]),
+            obj("Hud", None, [comp("Canvas", screen=True, anchor=[0.1, 0.92])], [
+                obj("Coin", None, [comp("Image", sprite="coin", color="#ffc83d")], scale=[0.5, 0.5, 1]),
+                obj("Amount", (70, 0, 0), [comp("Label", text="0", fontSize=36, color="#ffffff")])]),
+            obj("TutorialCanvas", None, [comp("Canvas", screen=True, anchor=[0.5, 0.86])], [
+                obj("Panel", None, [comp("Image", sprite="panel", color=[0.1, 0.2, 0.35, 0.75])], [
+                    obj("Title", None, [comp("Label", text="", fontSize=44, color="#ffffff")])])]),
+            obj("WinCanvas", None, [comp("Canvas", screen=True, anchor=[0.5, 0.5])], [
+                obj("Title", None, [comp("Label", text="太棒了!", fontSize=64, color="#ffd23b")])], active=False),
+            obj("Arrow", world(0, 0, 3.5), None, [
+                obj("Base", (0, 0, 0), None, [
+                    obj("Shaft", (0, 0.9, 0), [visual("capsule", (0.35, 1.2, 0.35), "#ff3b3b")]),
+                    obj("Head", (0, 0.1, 0), [visual("sphere", (0.7, 0.6, 0.7), "#ff3b3b")])])]),
+        ]
+
+    def ground(self):
+        return [
+            obj("Ground", (0, 0, 5), [visual("plane", (90, 1, 90), "#8fd17a", walkable=True)]),
+            obj("Deck", (4, 0.01, 4), [visual("plane", (46, 1, 32), "#f2dcb0", walkable=True)]),
+            obj("Floor", (0, -0.5, 0), [comp("Volume", shape="box", size=[200, 1, 200])]),
+            obj("Spawn", (30, 0, 8)),
+            obj("Exit", (30, 0, -8), tag="ExitLocation"),
+            obj("Sign", (-12, 0, -6), [visual("box", (2.2, 1.4, 0.2), "#2e7dd7", offset=[0, 2.2, 0])], [
+                obj("Post", (0, 0, 0), [visual("cylinder", (0.2, 1.5, 0.2), "#8e5b3a", offset=[0, 0.75, 0])]),
+                obj("Text", (0, 2.2, -0.15), [comp("Canvas"), comp("Label", text="", fontSize=3, color="#ffffff"),
+                                              comp("LevelSignboard", text="Park/Sign/Text")])]),
+        ]
+
+    def build(self, tutorial):
+        for m in self.managers:
+            m["components"][0]["fields"]["slides"] = []
+        park = obj("Park", None, None, self.ground() + self.park, rotation=[0, YAW, 0])
+        objects = self.systems() + [park, self.player(),
+                                    obj("StartMoney", world(0, 3, 0.5),
+                                        [comp("Money", money=self.start_money, isStartMoney=True)])]
+        objects += self.interface() + [tutorial]
+        return {"physicsLayers": {"ignore": [[6, 6], [6, 10], [10, 10]]}, "objects": objects}
+
+
+def pointer_fields(points):
+    return {"pos": points, "titleText": "TutorialCanvas/Panel/Title", "arrow": "Arrow"}
+
+
+# ---- the levels --------------------------------------------------------------------------------
+
+def level1():
+    L = Level(1, 80, line=3, spawn_delay=3.0)
+    m = L.slide_manager("Slides", (20, 0, 6), 90, 3)
+    L.box_area((-7, 0, 1), upgrade_at=(-10.5, 0, 1), upgrade_cost="100,150,200,250")
+    s1 = L.slide(m, "Slide1", (4, 0, 5), 40, 1)
+    s2 = L.slide(m, "Slide2", (12, 0, 5), 50, 2)
+    p1 = L.pump("SINGLERING", (-7, 0, 6), 35, 1, upgrade_shown=False)
+    L.register((8, 0, -3))
+    L.trash((-3, 0, -5))
+    L.door((-8, 0, 15), 250)
+    pts = [L.point(n, at) for n, at in [
+        ("P00Money", (0, 0, 3)), ("P01Slide", (4, 0, 5)), ("P02Pump", (-7, 0, 6)), ("P03Boxes", (-7, 0, 1)),
+        ("P04PumpInput", (-10.4, 0, 8.6)), ("P05PumpOutput", (-3.8, 0, 8.6)), ("P06SlideInput", (0.6, 0, 9.2)),
+        ("P07Register", (8, 0, -4.4)), ("P08PumpUpgrade", (-3.8, 0, 6.0)), ("P09Slide2", (12, 0, 5)),
+        ("P10Door", (-8, 0, 15)), ("P11BoxUpgrade", (-10.5, 0, 1))]]
+    tut = obj("Tutorial", None, [comp("Tutorial", **pointer_fields(pts), player="Player",
+                                      consumerManager="Registry", slide=f"{s1}/Slide1", slide2=f"{s2}/Slide2",
+                                      slideBuyArea=s1, slideBuyArea2=s2, pumpBuyArea=p1, ringType="SINGLERING",
+                                      prodUpgrade=f"{p1}/SinglePump/Upgrade", producer=f"{p1}/SinglePump",
+                                      moneys="StartMoney", checkBuy="Checker", buyLevel="Park/FinalDoor/Zone",
+                                      boxUpgrade="Park/BoxUpgrade", boxzoneManager="Park/BoxArea",
+                                      slideInputArea=f"{s1}/Slide1/Input/InputFloatRing",
+                                      producerInputArea=f"{p1}/SinglePump/InputArea")])
+    return L.build(tut)
+
+
+LEVELS = {"level1.json": level1}
+
+
+def intro():
+    return {"objects": [obj("Intro", None, [comp("Intro")]),
+                        obj("Main Camera", (0, 10, -10), rotation=[45, 0, 0]),
+                        obj("Title", None, [comp("Canvas", screen=True), comp("Label", text="floatpark", fontSize=64)])]}
+
+
+def write(path, doc):
+    full = os.path.join(ASSETS, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def main():
+    for name, doc in all_prefabs().items():
+        write(f"prefabs/{name}.json", doc)
+    write("intro.json", intro())
+    scenes = ["intro.json"]
+    for name, make in LEVELS.items():
+        write(name, make())
+        scenes.append(name)
+    write("scenes.json", {"scenes": scenes})
+
+
+if __name__ == "__main__":
+    main()

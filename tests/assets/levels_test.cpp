@@ -1,0 +1,133 @@
+// The shipped levels, played headless: each loads, runs without warnings or errors in the log,
+// keeps its pools bounded, and the tutorials' milestones come in order under a scripted player.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/services.h"
+#include "core/registration.h"
+#include "money/ObjectPool.h"
+#include "platform/engine.h"
+#include "platform/loader.h"
+#include "platform/log.h"
+#include "tests/assets/park_player.h"
+
+namespace fp {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct LevelRun {
+    std::unique_ptr<Store> store = makeMemoryStore();
+    MemoryAnalytics analytics;
+    Log log;
+    int index = -1;
+    Engine engine{EngineServices{store.get(), &analytics, &log, nullptr}, FP_ASSETS_DIR};
+
+    explicit LevelRun(int level) {
+        registerGameComponents();
+        installSceneLoader(engine);
+        engine.onSceneLoaded = [this](int i) { index = i; };
+        engine.loadSceneList();
+        store->setInt("PlayerLevel", level);
+        engine.loadSceneNow(0);
+        engine.step(kFrame);
+    }
+    int buildIndex() const { return index; }
+    void run(double seconds, test::ParkPlayer* player = nullptr) {
+        for (int i = 0, n = static_cast<int>(seconds / kFrame); i < n; ++i) {
+            if (player) player->frame();
+            engine.step(kFrame);
+        }
+    }
+    std::vector<std::string> problems() const {
+        std::vector<std::string> out;
+        for (const auto& e : log.entries())
+            if (e.level != LogLevel::Info) out.push_back(e.text);
+        return out;
+    }
+    std::vector<std::string> events() const {
+        std::vector<std::string> out;
+        for (const auto& name : analytics.customNames()) out.push_back(name);
+        return out;
+    }
+};
+
+// Every level scene starts from the intro, runs a minute untouched with nothing in the log but
+// notes, and its pools stop growing.
+TEST(Levels, EachLevelLoadsFromTheIntroAndRunsAMinuteQuietly) {
+    for (int level = 1; level <= 7; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LevelRun r(level);
+        ASSERT_EQ(r.buildIndex(), std::min(level, 6));
+        r.run(30);
+        ObjectPool* pool = r.engine.scene()->findFirst<ObjectPool>();
+        ASSERT_NE(pool, nullptr);
+        std::vector<size_t> sizes;
+        for (const auto& list : pool->lists) sizes.push_back(list.size());
+        r.run(30);
+        for (size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(pool->lists[i].size(), sizes[i]) << "pool list " << i;
+        EXPECT_EQ(r.problems(), std::vector<std::string>{});
+    }
+}
+
+// A scripted player walks each tutorial level to its door: the level completes in the time a
+// newcomer would need at most, and the tutorial's milestones are reported in their order.
+struct Walkthrough {
+    int level;
+    double minutes;
+    std::vector<std::string> milestones;
+};
+
+void trace(LevelRun& r, const test::ParkPlayer& player) {
+    Scene* s = r.engine.scene();
+    if (!s) return;
+    SceneObject* p = s->findByTag("Player");
+    SceneObject* arrow = s->findByName("Arrow");
+    PlayerManager* pm = p ? p->get<PlayerManager>() : nullptr;
+    std::fprintf(stderr, "t=%.0f doing=%s coins=%d items=%zu player=(%.1f,%.1f) arrow=%s(%.1f,%.1f) store:", s->time(),
+                 player.doing.c_str(), pm ? pm->inventory->GetCoin() : -1, pm ? pm->inventory->items.size() : 0,
+                 p ? p->position().x : 0.f, p ? p->position().z : 0.f,
+                 arrow && arrow->activeInHierarchy() ? "on" : "off", arrow ? arrow->position().x : 0.f,
+                 arrow ? arrow->position().z : 0.f);
+    for (const char* k : {"Tutorial", "Level2", "Level3", "Level4", "Level5"})
+        std::fprintf(stderr, " %s=%d", k, r.store->getInt(k, -1));
+    std::fprintf(stderr, "\n");
+}
+
+class LevelWalkthrough : public ::testing::TestWithParam<Walkthrough> {};
+
+TEST_P(LevelWalkthrough, TheTutorialLeadsToTheDoor) {
+    const Walkthrough& w = GetParam();
+    LevelRun r(w.level);
+    test::ParkPlayer player(r.engine);
+    const int start = r.buildIndex();
+    for (int i = 0; i < static_cast<int>(w.minutes * 60 / kFrame) && r.buildIndex() == start; ++i) {
+        player.frame();
+        r.engine.step(kFrame);
+        if (std::getenv("FP_LEVEL_TRACE") && i % 300 == 0) trace(r, player);
+    }
+    EXPECT_EQ(r.buildIndex(), std::min(w.level + 1, 6)) << "stuck at: " << player.doing;
+    const std::string prefix = "level" + std::to_string(w.level) + "-";
+    std::vector<std::string> seen;
+    for (const std::string& e : r.events())
+        if (std::find(w.milestones.begin(), w.milestones.end(), e.substr(prefix.size())) != w.milestones.end())
+            seen.push_back(e.substr(prefix.size()));
+    EXPECT_EQ(seen, w.milestones);
+    EXPECT_EQ(r.problems(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tutorials, LevelWalkthrough,
+    ::testing::Values(Walkthrough{1, 12, {"CollectedStartMoney", "CollectedBoxes", "PuttedBoxesOnPump", "PickedUpFloats",
+                                          "FloatsDeliveredToSlide", "PickupRewardedMoney", "DeliveredFloatToBigGroup",
+                                          "Completed"}}),
+    [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
+}  // namespace fp
