@@ -46,7 +46,7 @@ PUMP_ACTIONS = {"SINGLERING": ("BuySinglePump", "result", "Pumps/SinglePump", "S
 class Level:
     """One level scene: the shared systems, the player, the park and its tutorial."""
 
-    def __init__(self, number, start_money, line=3, spawn_delay=3.0, onboarding=3, vip_chance=0):
+    def __init__(self, number, start_money, line=3, spawn_delay=3.0, onboarding=3, vip_chance=0, rewards=None):
         self.number = number
         self.start_money = start_money
         self.park = []          # objects under Park, in screen terms
@@ -60,6 +60,7 @@ class Level:
         self.vip_chance = vip_chance
         self.managers = []
         self.spawner_enabled = False
+        self.rewards = rewards or {}
 
     # -- pieces ---------------------------------------------------------------------------------
     def add(self, o):
@@ -133,6 +134,70 @@ class Level:
                            "Zone/Price": {"Label.text": str(price)}}}
         self.park.append(d)
 
+    def upgrade(self, name, at, kind, price, **fields):
+        z = zone(name, at, price, comp(kind, moneyImage="./Coin", maxText="./Max", levelText="./Level", **fields),
+                 [obj("Coin", (-0.9, 0.6, 0), [visual("cylinder", (0.35, 0.06, 0.35), "#ffc83d")]),
+                  label("Max", "MAX", 3.0, "#ff5252", (0, 1.2, 0), active=False),
+                  label("Level", "LV 1", 2.5, "#1b3a5c", (0, 1.6, 0))])
+        z["overrides"]["."]["Purchase.isUpgrade"] = True
+        z["overrides"]["Rim"] = {"Visual.color": "#ffb300"}
+        self.park.append(z)
+        return "Park/" + name
+
+    def player_upgrade(self, at, cost="100,150,200,250,300"):
+        return self.upgrade("PlayerUpgrade", at, "PlayerUpgrade", int(cost.split(",")[0]), cost=cost,
+                            bubbleText="./Bubble")
+
+    def workers(self, kind, at, price, upgrade_at, spawn_at):
+        """A hire zone for pumpers or carriers and its upgrade zone, off until the first hire."""
+        name = "Pumper" if kind == "pumper" else "Carrier"
+        action = "BuyPumperServer" if kind == "pumper" else "BuyCarrierServer"
+        up = f"Park/{name}Upgrade"
+        spawn = self.point(f"{name}Spawn", spawn_at)
+        hire = zone(f"{name}Hire", at, price, comp(action, serverPrefab=f"prefab:Workers/{name}", upgradeArea=up,
+                                                  spawnPos=spawn, upgradeScript=up),
+                    [obj("Icon", (0, 1.2, 0), [visual("capsule", (0.5, 1.0, 0.5),
+                                                      "#f39c12" if kind == "pumper" else "#16a085")])])
+        self.park.append(hire)
+        z = zone(f"{name}Upgrade", upgrade_at, 100,
+                 comp("ServerUpgrade", moneyImage="./Coin", maxText="./Max", levelText="./Level",
+                      type=1 if kind == "pumper" else 0, maxLevel=10, buyServerArea=f"Park/{name}Hire",
+                      statsText="./Level", bubbleText="./Bubble"),
+                 [obj("Coin", (-0.9, 0.6, 0), [visual("cylinder", (0.35, 0.06, 0.35), "#ffc83d")]),
+                  label("Max", "MAX", 3.0, "#ff5252", (0, 1.2, 0), active=False),
+                  label("Level", "LV 1", 2.5, "#1b3a5c", (0, 1.6, 0))], active=False)
+        z["overrides"]["."]["Purchase.isUpgrade"] = True
+        z["overrides"]["Rim"] = {"Visual.color": "#ffb300"}
+        self.park.append(z)
+        return "Park/" + f"{name}Hire"
+
+    def cashier(self, at, price, idle_at):
+        self.add(obj("CashierWorker", idle_at, None, [{"prefab": "Workers/Cashier", "name": "Cashier"}]))
+        self.park.append(zone("CashierHire", at, price, comp("BuyCashier", server="Park/CashierWorker/Cashier",
+                                                            cashRegister="Park/Register"),
+                              [obj("Icon", (0, 1.2, 0), [visual("capsule", (0.5, 1.0, 0.5), "#c0392b")])]))
+        return "Park/CashierHire"
+
+    def ice_cream(self, at, price):
+        stand = {"prefab": "IceCreamStand", "name": "Stand", "position": [0, 0, 2.6], "active": False}
+        self.park.append(zone("IceCreamZone", at, price, comp("BuyIceCream", resultObj="Park/IceCreamZone/Stand",
+                                                             body="Park/IceCreamZone/Stand/Body"), [stand]))
+        return "Park/IceCreamZone"
+
+    def vip_pump(self, at):
+        self.add({"prefab": "VipPump", "name": "VipPump", "position": list(at)})
+
+    def player_pool(self, at, barrier=False):
+        o = {"prefab": "PlayerPool", "name": "PlayerPool", "position": list(at)}
+        self.add(o)
+        if barrier:
+            # Closed until the tutorial opens it: a solid wall around the pool's entrance.
+            self.add(obj("PoolBarrier", at, [comp("Volume", shape="box", size=[2.8, 2.0, 2.8], center=[0, 1, 0])]))
+        return "Park/PlayerPool"
+
+    def pump_manager(self, kinds):
+        self.add(obj("PumpChain", None, [comp("PumpManager", lockedPump=[self.pump_paths[k] for k in kinds])]))
+
     def point(self, name, at):
         return self.add(obj(name, at))
 
@@ -144,7 +209,8 @@ class Level:
                 comp("GameManager", moneyValueperObject=1),
                 {"type": "ConsumerManager", "enabled": self.spawner_enabled,
                  "fields": dict(consumerGroup="prefab:Group", spawnPos="Park/Spawn", spawnDelay=self.spawn_delay,
-                                onboardingLimit=self.onboarding, vipChance=self.vip_chance, **flags)}],
+                                onboardingLimit=self.onboarding, vipChance=self.vip_chance, **flags,
+                                **self.rewards)}],
                 [obj("StandCustomers", world(26, -2))]),
             {"prefab": "ObjectPool", "name": "ObjectPool"},
             obj("Tables", None, [comp("ConsumerDatabase")]),
@@ -252,7 +318,157 @@ def level1():
     return L.build(tut)
 
 
-LEVELS = {"level1.json": level1}
+# Where the shared pieces stand in the larger parks (screen terms).
+SLIDE_AT = [(4, 0, 5), (12, 0, 5), (20, 0, 5), (28, 0, 5), (38, 0, 5), (46, 0, 5)]
+PUMP_AT = [(-7, 0, 6), (-7, 0, 13), (-7, 0, 20), (-7, 0, 27)]
+DOOR_AT = (-19, 0, 2)
+TRASH_AT = (-3, 0, -5)
+
+
+def slide_input(zone_at):
+    return (zone_at[0] - 3.4, 0, zone_at[2] + 3.8)
+
+
+def pump_upgrade(zone_at):
+    return (zone_at[0] + 3.2, 0, zone_at[2])
+
+
+def opening(L, manager, slide_price, pump_price, slides=1, kinds=("SINGLERING",), pump_prices=(), upgrades=True):
+    """The common park: box area, register, trash, slides of one manager and the pumps."""
+    L.box_area((-7, 0, 1), upgrade_at=(-10.5, 0, 1))
+    L.register((8, 0, -3))
+    L.trash(TRASH_AT)
+    paths = [L.slide(manager, f"Slide{i + 1}", SLIDE_AT[i], slide_price if i == 0 else 50 + 25 * i, i + 1)
+             for i in range(slides)]
+    pumps = []
+    for i, kind in enumerate(kinds):
+        price = pump_price if i == 0 else pump_prices[i - 1]
+        pumps.append(L.pump(kind, PUMP_AT[i], price, i + 1, upgrade_shown=upgrades))
+    return paths, pumps
+
+
+def tut_pointer(L, names_at):
+    return [L.point(n, at) for n, at in names_at]
+
+
+def level2():
+    L = Level(2, 80, line=3, spawn_delay=3.0)
+    m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
+    (s1, s2, s3), (p1,) = opening(L, m, 40, 35, slides=3, upgrades=False)
+    L.door(DOOR_AT, 450)
+    L.player_pool((-20, 0, -16), barrier=True)
+    up = L.player_upgrade((-3, 0, 2.5))
+    L.add(label("StackHint", "背更多", 2.5, "#1b3a5c", (-3, 0, 4.2)))
+    cash = L.cashier((11.5, 0, -4.4), 100, (13, 0, -8))
+    ice = L.ice_cream((0, 0, -13), 150)
+    pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
+                          ("P3Pool", (-20, 0, -16)), ("P4Upgrade", (-3, 0, 2.5)), ("P5Slide3", SLIDE_AT[2]),
+                          ("P6Cashier", (11.5, 0, -4.4)), ("P7IceCream", (0, 0, -13)), ("P8Door", DOOR_AT)])
+    tut = obj("Tutorial", None, [comp("Level2Tut", **pointer_fields(pts), canvas="TutorialCanvas/Panel",
+                                      producer=f"{p1}/SinglePump", stackText="Park/StackHint", playerUpgrade=up,
+                                      buyCashier=cash, buyIceCream=ice, slide1BuyArea=s1, slide2BuyArea=s2,
+                                      slide3BuyArea=s3, pumpBuyArea=p1, slide1=f"{s1}/Slide1", slide2=f"{s2}/Slide2",
+                                      slide3=f"{s3}/Slide3", iceCreamMachine=f"{ice}/Stand",
+                                      buyLevelObject="Park/FinalDoor/Zone", consumerManager="Registry",
+                                      cashRegister="Park/Register", playerSlideCollider="Park/PoolBarrier",
+                                      producerUpgrade=f"{p1}/SinglePump/Upgrade", buyLevel="Park/FinalDoor/Zone")])
+    return L.build(tut)
+
+
+def level3():
+    L = Level(3, 200, line=3, spawn_delay=3.0)
+    m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
+    (s1, s2), (p1, p2) = opening(L, m, 60, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(80,),
+                                 upgrades=False)
+    L.pump_manager(["SINGLERING", "MULTIPLERING"])
+    L.door(DOOR_AT, 600)
+    pumper = L.workers("pumper", (2, 0, -8), 150, (2, 0, -11), (0, 0, -9.5))
+    carrier = L.workers("carrier", (5.5, 0, -8), 150, (5.5, 0, -11), (0, 0, -9.5))
+    pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
+                          ("P3Pump2", PUMP_AT[1]), ("P4Pumper", (2, 0, -8)), ("P5Carrier", (5.5, 0, -8)),
+                          ("P6Door", DOOR_AT), ("P7Trash", TRASH_AT)])
+    tut = obj("Tutorial", None, [comp("Level3Tut", **pointer_fields(pts), canvas="TutorialCanvas/Panel",
+                                      checkBuy="Checker", buyCarrierServer=carrier, buyPumperServer=pumper,
+                                      openPurchase=[], buyPumpServerPurchase=pumper, buyCarrierServerPurchase=carrier,
+                                      producerUpgrade=f"{p1}/SinglePump/Upgrade", slideManager="Park/Slides",
+                                      slideBuyArea=s1, pumpBuyArea=p1, secondPumpBuyArea=p2, slide=f"{s1}/Slide1",
+                                      nextLevelDoor="Park/FinalDoor/Zone", producer=f"{p1}/SinglePump",
+                                      secondProducer=f"{p2}/DoublePump", buyLevel="Park/FinalDoor/Zone",
+                                      buyLevelPurchase="Park/FinalDoor/Zone")])
+    return L.build(tut)
+
+
+def level4():
+    L = Level(4, 100, line=3, spawn_delay=3.0, vip_chance=0)
+    m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
+    (s1, s2), (p1, p2) = opening(L, m, 50, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(100,))
+    L.pump_manager(["SINGLERING", "MULTIPLERING"])
+    L.door(DOOR_AT, 900)
+    L.vip_pump((-13, 0, -4))
+    pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
+                          ("P3VipSlide", SLIDE_AT[0]), ("P4VipPump", (-13, 0, -4)), ("P5Door", DOOR_AT),
+                          ("P6Trash", TRASH_AT)])
+    tut = obj("Tutorial", None, [comp("Level4Tut", **pointer_fields(pts), canvas="TutorialCanvas/Panel",
+                                      checkBuy="Checker", buyMultiplePump=p2, buySinglePump=p1, openPurchase=[],
+                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=900,
+                                      finaldoor="Park/FinalDoor/Zone", slideBuyArea=s1, slide=f"{s1}/Slide1",
+                                      pumpBuyArea=p1, producer=f"{p1}/SinglePump",
+                                      buyLevelPurchase="Park/FinalDoor/Zone")])
+    return L.build(tut)
+
+
+def level5():
+    L = Level(5, 100, line=4, spawn_delay=2.5, rewards={"singleReward": 15, "doubleReward": 30, "tripleReward": 45})
+    m = L.slide_manager("Slides", (16, 0, -6), 90, 4)
+    (s1, s2, s3), (p1, p2, p3) = opening(L, m, 50, 50, slides=3,
+                                         kinds=("SINGLERING", "MULTIPLERING", "TRIPLERING"), pump_prices=(100, 200))
+    L.pump_manager(["SINGLERING", "MULTIPLERING", "TRIPLERING"])
+    L.door(DOOR_AT, 500)
+    L.workers("pumper", (2, 0, -8), 150, (2, 0, -11), (0, 0, -9.5))
+    L.workers("carrier", (5.5, 0, -8), 150, (5.5, 0, -11), (0, 0, -9.5))
+    L.cashier((11.5, 0, -4.4), 100, (13, 0, -8))
+    L.player_upgrade((-3, 0, 2.5))
+    pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
+                          ("P3Door", DOOR_AT), ("P4Trash", TRASH_AT)])
+    tut = obj("Tutorial", None, [comp("Level5Tut", **pointer_fields(pts), canvas="TutorialCanvas/Panel",
+                                      checkBuy="Checker", slideBuyArea=s1, slide=f"{s1}/Slide1", pumpBuyArea=p1,
+                                      producer=f"{p1}/SinglePump", buyLevel="Park/FinalDoor/Zone")])
+    return L.build(tut)
+
+
+def level6():
+    L = Level(6, 150, line=4, spawn_delay=2.5, vip_chance=10,
+              rewards={"singleReward": 15, "doubleReward": 30, "tripleReward": 45, "quadroReward": 60})
+    a = L.slide_manager("SlidesA", (16, 0, -6), 90, 4)
+    b = L.slide_manager("SlidesB", (36, 0, -6), 90, 3)
+    L.box_area((-7, 0, 1), upgrade_at=(-10.5, 0, 1))
+    L.register((8, 0, -3))
+    L.trash(TRASH_AT)
+    for i in range(3):
+        L.slide(a, f"Slide{i + 1}", SLIDE_AT[i], 50 + 50 * i, i + 1)
+    for i in range(2):
+        L.slide(b, f"Slide{i + 4}", SLIDE_AT[4 + i], 200 + 100 * i, i + 4)
+    kinds = ("SINGLERING", "MULTIPLERING", "TRIPLERING", "QUADROLING")
+    for i, (kind, price) in enumerate(zip(kinds, (50, 150, 300, 500))):
+        L.pump(kind, PUMP_AT[i], price, i + 1)
+    L.pump_manager(list(kinds))
+    L.door(DOOR_AT, 3000)
+    L.vip_pump((-13, 0, -4))
+    L.player_pool((-20, 0, -16))
+    L.player_upgrade((-3, 0, 2.5))
+    L.workers("pumper", (2, 0, -8), 150, (2, 0, -11), (0, 0, -9.5))
+    L.workers("carrier", (5.5, 0, -8), 150, (5.5, 0, -11), (0, 0, -9.5))
+    L.cashier((11.5, 0, -4.4), 100, (13, 0, -8))
+    L.ice_cream((0, 0, -13), 200)
+    pts = tut_pointer(L, [("P0Door", DOOR_AT)])
+    tut = obj("Tutorial", None, [comp("EndLevelTut", pos=pts, titleText="TutorialCanvas/Panel/Title", arrow="Arrow",
+                                      canvas="TutorialCanvas/Panel", checkBuy="Checker",
+                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=3000)])
+    return L.build(tut)
+
+
+LEVELS = {"level1.json": level1, "level2.json": level2, "level3.json": level3, "level4.json": level4,
+          "level5.json": level5, "level6.json": level6}
 
 
 def intro():
