@@ -20,8 +20,11 @@
 #include "money/CashRegister.h"
 #include "money/MoneyMover.h"
 #include "money/ObjectPool.h"
+#include "player/PlayerInventory.h"
+#include "player/PlayerManager.h"
 #include "platform/engine.h"
 #include "platform/nav.h"
+#include "platform/physics.h"
 #include "platform/visuals.h"
 
 namespace fp::test {
@@ -173,6 +176,31 @@ struct Park {
     void setDemand(const std::string& demand, int size = 1) {
         auto [customers, demands] = tablesFor(demand, size);
         db->LoadFrom(customers, demands);
+    }
+
+    // The player, far off, touching zones through the contact world: the register collects to
+    // it and its notes are picked up on touch.
+    PlayerInventory* addPlayer() {
+        auto trigger = [](SceneObject& o, Vec3 size) {
+            Volume& v = o.add<Volume>();
+            v.isTrigger = true;
+            v.size = size;
+        };
+        SceneObject& note = *pool->objects[ObjectPool::kRegisterNote];
+        note.tag = "Money2";
+        trigger(note, {0.3f, 0.1f, 0.3f});
+        reg->object().tag = "CashRegister";
+        trigger(reg->object(), {2, 2, 2});
+        SceneObject& p = s.create("Player");
+        p.tag = "Player";
+        p.setPosition({-30, 0, -30});
+        PlayerInventory& inventory = p.add<PlayerInventory>();
+        inventory.isPlayer = true;
+        p.add<PlayerManager>();
+        Volume& body = p.add<Volume>();
+        body.shape = Volume::Shape::Capsule;
+        body.isTrigger = true;
+        return &inventory;
     }
 
     // A ring of `type` lying at `at`.

@@ -139,6 +139,7 @@ TEST(Visit, OneWholeVisitAndTheReturn) {
     SlideController& slide = *park.slides[0];
     Deliverer& player = park.s.create("player").add<Deliverer>();
     player.slide = &slide;
+    PlayerInventory* wallet = park.addPlayer();
     park.start();
     // The first pass has put the group in the line; no further group is wanted until it returns.
     park.manager->consumerInputCapacity = 0;
@@ -215,15 +216,22 @@ TEST(Visit, OneWholeVisitAndTheReturn) {
     for (Consumer* c : m) payers += c->anim->triggerCount("buyingIceCream") > 0 ? 1 : 0;
     EXPECT_EQ(payers, 1);
     ASSERT_TRUE(park.runUntil(3, [&] { return park.reg->consumerList.empty(); }));
+    const double paidAt = park.now();
     EXPECT_EQ(park.reg->currentMoney, 6);
     int worth = 0;
     for (const auto& note : park.reg->moneys) worth += note->moneyValue;
     EXPECT_EQ(worth, 30);
+    // The player steps onto the register: the notes fly over and the balance grows by 30.
+    wallet->object().setPosition(park.reg->object().position());
+    park.run(0.2);
+    wallet->object().setPosition(park.reg->object().position() + Vec3{0, 0, -4});
+    park.run(2);
+    EXPECT_TRUE(park.reg->moneys.empty());
+    EXPECT_EQ(wallet->GetCoin(), 30);
 
     // Out, a rest of 10 + 2 seconds, and back with the next opening stage.
     EXPECT_EQ(m[0]->mission->state, MState::FINISH);
     EXPECT_TRUE(near(m[2]->agent->destination(), park.exit->position()));
-    const double paidAt = park.now();
     ASSERT_TRUE(park.runUntil(11, [&] { return !m[0]->object().activeSelf(); }));
     EXPECT_NEAR(park.now() - paidAt, 10, 0.1);
     for (Consumer* c : m) {
