@@ -2,7 +2,7 @@
 # Frames per second of the window front end at 1280x720 under Xvfb (Mesa's software renderer),
 # swap interval 0: renders FRAMES frames of a scene and times them against a one-frame run, so
 # start-up and scene loading do not count.
-# Usage: bench/render_fps.sh [FLOATPARK] [ASSETS] [FRAMES]
+# Usage: benchmarks/render_fps.sh [FLOATPARK] [ASSETS] [FRAMES]
 #   FLOATPARK  default build/release/app/floatpark
 #   ASSETS     default the window demo (tests/app/fixtures/window_demo); "crowd" makes the demo
 #              with CROWD (default 400) extra figures and labels, to see what a full park costs

@@ -1,0 +1,133 @@
+// The worst a long session reaches, one whole frame (game, engine, contacts, walking) at a time:
+// p50 and p99 of the frame time over 1200 frames after a warm-up.
+//
+// With assets/stress.json present (a scene built from the shipped prefabs: four slide managers
+// with 16 slides, 80 customer groups, 150 thrown notes, 12 workers) that scene is loaded and run
+// on its own. Without it, the same load is built here from the engine's components: 250 walking
+// figures and 12 workers re-routed as they arrive, 150 live notes on bodies, 60 trigger zones,
+// 16 slides with their ring piles bobbing (over 300 tweens) and a frame hook per figure.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "core/registration.h"
+#include "platform/engine.h"
+#include "platform/loader.h"
+#include "platform/nav.h"
+#include "platform/physics.h"
+#include "platform/visuals.h"
+
+namespace fp {
+namespace {
+
+// A figure's own frame work: a new destination on arrival.
+class Wander : public Component {
+public:
+    float extent = 26;
+    void onFrame() override {
+        if (!agent) agent = object().get<WalkAgent>();
+        if (agent && (!agent->hasDestination() || agent->remainingDistance() < 0.6f))
+            agent->setDestination({random().range(-extent, extent), 0, random().range(-extent, extent)});
+    }
+
+private:
+    WalkAgent* agent = nullptr;
+};
+
+void addBlock(Scene& s, Vec3 centre, Vec3 size, bool walkable) {
+    auto& o = s.create(walkable ? "floor" : "slide");
+    o.setPosition(centre);
+    auto& v = o.add<Visual>();
+    v.size = size;
+    v.walkable = walkable;
+    v.solid = !walkable;
+}
+
+void buildInCode(Scene& s) {
+    s.setPhysics(makePhysicsWorld());
+    s.setNav(makeNavWorld());
+    addBlock(s, {0, -0.5f, 0}, {64, 1, 64}, true);
+    auto& ground = s.create("ground");
+    ground.setPosition({0, -0.5f, 0});
+    ground.add<Volume>().size = {64, 1, 64};
+    // Four slide managers of four slides, each slide with a pile of 20 bobbing rings.
+    for (int m = 0; m < 4; ++m)
+        for (int k = 0; k < 4; ++k) {
+            const Vec3 at{-21.0f + 14.0f * static_cast<float>(m), 1, -24.0f + 3.5f * static_cast<float>(k)};
+            addBlock(s, at, {2, 2, 2}, false);
+            for (int r = 0; r < 20; ++r) {
+                auto& ring = s.create("ring");
+                ring.setPosition({at.x, 2.2f + 0.3f * static_cast<float>(r), at.z});
+                ring.add<Visual>().shape = Visual::Shape::Torus;
+                tween::moveY(ring, ring.position().y + 0.1f, 0.5f + 0.01f * static_cast<float>(r)).pingPong();
+            }
+        }
+    for (int i = 0; i < 60; ++i) {
+        auto& zone = s.create("zone");
+        zone.setPosition({-27.0f + static_cast<float>(i % 10) * 6, 0.5f, 4.0f + static_cast<float>(i / 10) * 4});
+        auto& v = zone.add<Volume>();
+        v.size = {2.5f, 1, 2.5f};
+        v.isTrigger = true;
+    }
+    Random& rng = s.engine().random();
+    for (int i = 0; i < 250 + 12; ++i) {
+        auto& o = s.create(i < 250 ? "customer" : "worker");
+        o.setPosition({rng.range(-25, 25), 0, rng.range(-10, 25)});
+        auto& w = o.add<WalkAgent>();
+        w.avoidancePriority = i < 250 ? 50 + i % 10 : 30;
+        auto& v = o.add<Volume>();
+        v.shape = Volume::Shape::Capsule;
+        v.radius = 0.3f;
+        v.height = 1.6f;
+        v.center = {0, 0.8f, 0};
+        v.isTrigger = true;
+        o.add<Body>().isKinematic = true;
+        o.add<Wander>();
+    }
+    for (int i = 0; i < 150; ++i) {
+        auto& note = s.create("note");
+        note.setPosition({rng.range(-20, 20), rng.range(0.5f, 4), rng.range(-20, 20)});
+        auto& v = note.add<Volume>();
+        v.shape = Volume::Shape::Sphere;
+        v.radius = 0.25f;
+        note.add<Body>().mass = 0.1f;
+    }
+}
+
+void BM_StressFrame(benchmark::State& state) {
+    registerGameComponents();
+    Engine engine({}, FP_ASSETS_DIR);
+    engine.random().seed(1);
+    const bool fromFile = std::filesystem::exists(std::filesystem::path(FP_ASSETS_DIR) / "stress.json");
+    Scene& s = engine.newScene("stress");
+    if (fromFile) {
+        s.setPhysics(makePhysicsWorld());
+        s.setNav(makeNavWorld());
+        loadSceneFile(s, "stress.json");
+    } else {
+        buildInCode(s);
+    }
+    s.start();
+    for (int i = 0; i < 120; ++i) engine.step(1.0 / 60);
+    std::vector<double> ms;
+    ms.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine.step(1.0 / 60);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * static_cast<double>(ms.size())))]; };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["from_file"] = fromFile ? 1 : 0;
+    state.counters["objects"] = static_cast<double>(s.objectCount());
+    state.counters["tweens"] = static_cast<double>(s.tweens().running());
+}
+BENCHMARK(BM_StressFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace fp

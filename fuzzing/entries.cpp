@@ -1,0 +1,237 @@
+#include "fuzzing/entries.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "core/SaveKeys.h"
+#include "core/registration.h"
+#include "customers/ConsumerDatabase.h"
+#include "platform/engine.h"
+#include "platform/loader.h"
+#include "platform/numbers.h"
+#include "platform/physics.h"
+#include "purchases/LevelUp.h"
+
+namespace fp::fuzz {
+
+namespace {
+
+std::string& assetsDir() {
+    static std::string dir;
+    return dir;
+}
+
+// One engine for every input: memory store, memory log, the shipped assets for prefabs.
+Engine& fuzzEngine() {
+    static std::unique_ptr<Engine> e = [] {
+        registerGameComponents();
+        return std::make_unique<Engine>(EngineServices{}, assetsDir());
+    }();
+    return *e;
+}
+
+void fault(const std::string& what) {
+    if (onFault) {
+        onFault(what);
+        return;
+    }
+    std::fprintf(stderr, "fuzz fault: %s\n", what.c_str());
+    std::abort();
+}
+
+std::string shown(std::string_view s) {
+    std::string out = "\"";
+    for (char c : s.substr(0, 200)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", u);
+            out += buf;
+        } else {
+            out += c;
+        }
+    }
+    return out + (s.size() > 200 ? "\"..." : "\"");
+}
+
+// Drops what an input left in the shared engine.
+void reset(Engine& e) {
+    e.store().clear();
+    e.log().clearEntries();
+}
+
+}  // namespace
+
+void setAssetsDir(const std::string& dir) { assetsDir() = dir; }
+
+int demandTables(const uint8_t* data, size_t size) {
+    Engine& e = fuzzEngine();
+    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    const size_t nul = all.find('\0');
+    const std::string customerText(nul == std::string_view::npos ? all : all.substr(0, nul));
+    const std::string demandText(nul == std::string_view::npos ? all : all.substr(nul + 1));
+
+    std::optional<std::vector<ConsumerDatabase::ConsumerDatas>> customers;
+    std::optional<std::vector<ConsumerDatabase::ConsumerDemandData>> demands;
+    try {
+        customers = ConsumerDatabase::ParseCustomerTable(customerText, "ConsumerData.csv");
+    } catch (const LoadError&) {
+    } catch (const std::exception& ex) {
+        fault("customer table: unexpected exception: " + std::string(ex.what()));
+    }
+    try {
+        demands = ConsumerDatabase::ParseDemandTable(demandText, "ConsumerDemandData.csv");
+    } catch (const LoadError&) {
+    } catch (const std::exception& ex) {
+        fault("demand table: unexpected exception: " + std::string(ex.what()));
+    }
+    try {
+        (void)ConsumerDatabase::CheckTables(customerText, demandText, 3);
+    } catch (const std::exception& ex) {
+        fault("table check threw: " + std::string(ex.what()));
+    }
+    for (const std::string& cell : split(demandText, ',')) {
+        try {
+            (void)ConsumerDatabase::ConvertStringToType(cell);
+        } catch (const std::invalid_argument&) {
+        } catch (const std::exception& ex) {
+            fault("demand cell " + shown(cell) + ": unexpected exception: " + ex.what());
+        }
+    }
+
+    if (customers && demands) {
+        ConsumerDatabase db;
+        db.consumerNumberData = std::move(*customers);
+        db.consumerDemandData = std::move(*demands);
+        db.isLoaded = true;
+        for (int level = 0; level <= ConsumerDatabase::kMaxLevel; ++level)
+            for (int stage = 0; stage <= 3; ++stage)
+                for (int pumps = 0; pumps < 16; ++pumps) {
+                    const auto r = db.GetCustomerData(level, stage, pumps & 1, pumps & 2, pumps & 4, pumps & 8);
+                    if (r.totalCustomerCount == 0) continue;
+                    // The size drawn is one the first matching row offers.
+                    bool offered = false;
+                    for (const auto& row : db.consumerNumberData)
+                        if (row.level == level && row.has1ring == bool(pumps & 1) && row.has2ring == bool(pumps & 2) &&
+                            row.has3ring == bool(pumps & 4) && row.has4ring == bool(pumps & 8) &&
+                            row.onboardingNumber == stage) {
+                            for (int n : row.outputs) offered = offered || n == r.totalCustomerCount;
+                            break;
+                        }
+                    if (!offered) fault("draw gave a group size no matching row offers");
+                }
+    }
+    reset(e);
+    return 0;
+}
+
+int savedValues(const uint8_t* data, size_t size) {
+    Engine& e = fuzzEngine();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    // The text as every composite value of the catalogue.
+    Store& s = e.store();
+    s.setString(SaveKeys::Player.name, text);
+    s.setString(SaveKeys::pumpKey("Pump"), text);
+    s.setString(SaveKeys::BoxesArea.name, text);
+    s.setString(SaveKeys::slideKey("Slide"), text);
+    s.setString(SaveKeys::PumperisSold.name, text);
+    s.setString(SaveKeys::ServerCarrier.name, text);
+    (void)SaveKeys::readPlayer();
+    (void)SaveKeys::readPump("Pump");
+    (void)SaveKeys::readBoxesArea();
+    (void)SaveKeys::readSlide("Slide");
+    (void)SaveKeys::readSlide("Slide", SaveKeys::SlideUpgradeAbsent);
+    (void)SaveKeys::readHire(SaveKeys::PumperisSold);
+    (void)SaveKeys::readWorker(SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent);
+    (void)SaveKeys::readLevel(SaveKeys::Player.name, SaveKeys::Player.absent);
+    for (std::string_view kinds : {"i", "f", "iiif", "ifif", "ffffff"}) {
+        if (SaveKeys::readFields("Player", "0_3", kinds).size() != kinds.size())
+            fault("readFields gave a wrong number of fields for " + shown(text));
+        // The text as the value when absent (nothing stored under the key).
+        if (SaveKeys::readFields("absent-key", text, kinds).size() != kinds.size())
+            fault("readFields with the text as absent value gave a wrong number of fields");
+    }
+
+    // The text as an upgrade ladder: every rung, and indexes either side.
+    const int rungs = LevelUpAction::RungCount(text);
+    if (rungs < 1) fault("a ladder has at least one rung");
+    for (int i = -1; i <= std::min(rungs, 64); ++i) {
+        const float v = LevelUpAction::Rung(text, i);
+        if (std::isnan(v)) fault("rung " + std::to_string(i) + " of " + shown(text) + " is NaN");
+    }
+
+    // Number helpers.
+    for (char sep : {'_', ',', '-'}) {
+        if (join(split(text, sep), sep) != text) fault("split and join differ for " + shown(text));
+    }
+    (void)parseFields(text);
+    if (auto f = parseFloat(text)) {
+        if (!std::isfinite(*f)) fault("parseFloat accepted a non-finite value from " + shown(text));
+        else if (parseFloat(formatFloat(*f)) != *f)
+            fault("formatFloat does not read back for " + shown(text) + " -> " + formatFloat(*f));
+        (void)formatScaled(*f, 10);
+        (void)formatScaled(*f, 100);
+    }
+    if (auto n = parseInt(text))
+        if (parseInt(formatInt(*n)) != *n) fault("formatInt does not read back for " + shown(text));
+    if (size >= sizeof(float)) {
+        float f;
+        std::memcpy(&f, data, sizeof f);
+        if (std::isfinite(f) && parseFloat(formatFloat(f)) != f)
+            fault("formatFloat does not read back for the float " + formatFloat(f));
+    }
+    reset(e);
+    return 0;
+}
+
+int sceneJson(const uint8_t* data, size_t size) {
+    Engine& e = fuzzEngine();
+    const Json doc = Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded()) return 0;
+    Json saved;
+    {
+        Scene& s = e.newScene("fuzz");
+        s.setPhysics(makePhysicsWorld());
+        try {
+            loadSceneJson(s, doc, "fuzz.json");
+        } catch (const LoadError&) {
+            reset(e);
+            return 0;
+        } catch (const std::exception& ex) {
+            fault("loading threw other than a load error: " + std::string(ex.what()));
+            return 0;
+        }
+        try {
+            saved = saveScene(s);
+        } catch (const std::exception& ex) {
+            fault("saving a loaded scene threw: " + std::string(ex.what()));
+            return 0;
+        }
+    }
+    Scene& again = e.newScene("fuzz-saved");
+    again.setPhysics(makePhysicsWorld());
+    try {
+        loadSceneJson(again, saved, "saved.json");
+    } catch (const std::exception& ex) {
+        fault("a saved scene does not load again: " + std::string(ex.what()));
+    }
+    e.newScene("empty");
+    reset(e);
+    return 0;
+}
+
+Entry entryFor(const std::string& target) {
+    if (target == "demand_tables") return demandTables;
+    if (target == "saved_values") return savedValues;
+    if (target == "scene_json") return sceneJson;
+    return nullptr;
+}
+
+}  // namespace fp::fuzz
