@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
+#include "money/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -64,6 +65,7 @@ struct Level {
     Scene& s;
     GameManager* gm = nullptr;
     CheckBuying* checkBuying = nullptr;
+    ObjectPool* pool = nullptr;
     PlayerManager* player = nullptr;
     PlayerInventory* inventory = nullptr;
     std::unique_ptr<ZoneWalker> driver = std::make_unique<ZoneWalker>();
@@ -79,6 +81,14 @@ struct Level {
         gm = &reg.add<GameManager>();
         checkBuying = &s.create("checkBuying").add<CheckBuying>();
         s.create("events").add<CustomEventManager>();
+        pool = &s.create("pool").add<ObjectPool>();
+        pool->objects.resize(10);
+        pool->amountPool.assign(10, 0);
+        for (int index : {ObjectPool::kRingEffect, ObjectPool::kPurchaseNote, ObjectPool::kSoldEffect}) {
+            SceneObject& t = s.createTemplate("pooled" + std::to_string(index));
+            pool->objects[index] = &t;
+            pool->amountPool[index] = 1;
+        }
         s.setPhysics(makePhysicsWorld());
         s.physics()->setGravity({0, 0, 0});
         s.create("joystick").add<Joystick>();

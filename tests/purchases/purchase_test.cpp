@@ -104,6 +104,11 @@ TEST(Purchase, SellsOncePerVisitUntilThePlayerStepsOutAndBackIn) {
     EXPECT_TRUE(l.z->onCoolDown);
     EXPECT_FLOAT_EQ(cooldown.fillAmount, 0);
     EXPECT_EQ(l.engine.log().count("Sold"), 1u);
+    ASSERT_EQ(l.pool->lists[ObjectPool::kSoldEffect].size(), 1u);
+    SceneObject* effect = l.pool->lists[ObjectPool::kSoldEffect][0].get();
+    EXPECT_TRUE(effect->activeSelf());
+    EXPECT_EQ(effect->position(), l.z->object().position());
+    for (auto& note : l.pool->lists[ObjectPool::kPurchaseNote]) EXPECT_FALSE(note->activeSelf()) << "notes land and go";
 
     l.driver->leave();
     l.run(0.1);
@@ -113,6 +118,26 @@ TEST(Purchase, SellsOncePerVisitUntilThePlayerStepsOutAndBackIn) {
     EXPECT_EQ(l.action->results, 2);
     EXPECT_EQ(l.coins(), 960);
     EXPECT_EQ(l.engine.log().count("Sold"), 2u);
+    l.run(5);
+    for (auto& fx : l.pool->lists[ObjectPool::kSoldEffect]) EXPECT_FALSE(fx->activeSelf()) << "the sold effect goes after 5 s";
+}
+
+TEST(Purchase, ThePlayerUpgradeBubbleShowsAndBobsOnlyWhileThePlayerStays) {
+    ZoneLevel l(500);
+    SceneObject& bubble = l.s.create("bubble", &l.z->object());
+    bubble.setLocalPosition({0, 2, 0});
+    l.z->bubbleText = &bubble;
+    l.z->isPlayerUpgradeArea = true;
+    l.start();
+    EXPECT_EQ(bubble.localScale(), Vec3::zero()) << "hidden until the player steps in";
+    l.driver->enter();
+    l.run(0.7);
+    EXPECT_EQ(bubble.localScale(), Vec3::one());
+    EXPECT_GT(bubble.localPosition().y, 2.05f) << "bobbing up";
+    l.driver->leave();
+    l.run(0.4);
+    EXPECT_EQ(bubble.localScale(), Vec3::zero());
+    EXPECT_FLOAT_EQ(bubble.localPosition().y, 2);
 }
 
 TEST(Purchase, FinishedZoneIgnoresThePlayer) {

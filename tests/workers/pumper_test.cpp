@@ -33,6 +33,38 @@ TEST(PumperServer, AloneKeepsAPumpFedFromTheBoxArea) {
     EXPECT_EQ(pumper.get<PlayerInventory>()->items.size(), 1u) << "with every input full the pumper keeps its box";
 }
 
+TEST(PumperServer, OneUnloadingPassHandsOverOnlyPartOfTheStack) {
+    Yard y;
+    y.engine.store().setString("PumpAProd", "0_5_3_35");
+    y.boxArea({0, 0, 0});
+    Producer& pump = y.pump("PumpA", {10, 0, 4}, Types::Type::BOX, Types::Type::SINGLERING);
+    SceneObject& tmpl = y.workerTemplate<PumperServer>("Pumper", ServerStats::ServerType::pumper);
+    y.s.start();
+    y.run(1.1);  // the pump takes objects one second after it starts
+    y.gm->producers = {&pump};
+    SceneObject& w = y.s.copy(tmpl, pump.inputPos->position(), Quat::identity());
+    y.engine.step(kFrame);
+    PumperServer& pumper = *w.get<PumperServer>();
+    PlayerInventory& stack = *w.get<PlayerInventory>();
+    stack.maxItem = 3;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& box = y.s.create("box", stack.item.get());
+        box.add<ObjectType>().type = Types::Type::BOX;
+        stack.items.push_back(box.get<ObjectType>());
+    }
+    pumper.producer = &pump;
+    pumper.target = pump.inputPos;
+    pumper.state = PumperServer::State::PRODUCER;
+    y.engine.step(kFrame);
+    EXPECT_EQ(pumper.state, PumperServer::State::NOTHING) << "unloading started";
+    y.run(1.5);
+    EXPECT_EQ(stack.items.size(), 1u) << "the index walks on as objects leave: two of three go";
+    EXPECT_EQ(pumper.state, PumperServer::State::NOTHING) << "it chose the pump again and pauses before the next pass";
+    y.run(1.5);
+    EXPECT_TRUE(stack.items.empty());
+    EXPECT_EQ(pumper.state, PumperServer::State::COLLECTDEFRING);
+}
+
 // Pump choice without walking: CheckItem prefers pumps making `requiredType`, first in order.
 TEST(PumperServer, ChoosesAPreferredPumpWithRoomBeforeARandomOne) {
     Yard y;
