@@ -91,6 +91,15 @@ void onKey(GLFWwindow* window, int key, int, int action, int) {
         c.pressedKeys.push_back(key);  // GLFW's codes for these are their ASCII upper case
 }
 
+// A window that loses the focus may never hear the button's release: the joystick lets go.
+void onFocus(GLFWwindow* window, int focused) {
+    auto& c = *static_cast<Controls*>(glfwGetWindowUserPointer(window));
+    if (focused) return;
+    if (c.mouseDown && c.stickActive) ++c.releases;
+    c.mouseDown = false;
+    c.stickActive = false;
+}
+
 float stickRadius(int fbHeight) { return 0.09f * static_cast<float>(fbHeight); }
 
 // The engine's input for this frame: the mouse joystick, else the keys.
@@ -241,6 +250,7 @@ int runWindow(const Options& options, Services& services) {
         glfwSetWindowUserPointer(window, &controls);
         glfwSetMouseButtonCallback(window, onMouseButton);
         glfwSetKeyCallback(window, onKey);
+        glfwSetWindowFocusCallback(window, onFocus);
 
         stopRequested = 0;
         struct sigaction action {}, oldInt {}, oldTerm {};
