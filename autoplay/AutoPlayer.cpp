@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -44,6 +46,7 @@ const char* AutoPlayer::name(Goal g) {
         case Goal::Vip: return "vip";
         case Goal::Trash: return "trash";
         case Goal::Collect: return "collect";
+        case Goal::Serve: return "serve";
         case Goal::Stand: return "stand";
         case Goal::Buy: return "buy";
         case Goal::Pickup: return "pickup";
@@ -93,6 +96,8 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     for (auto k : v.stack) useful = useful || wanted(v, k);
     if (full && !useful && v.hasTrash) return to(Goal::Trash, v.trash, 8, 0.5f);
 
+    // Groups waiting to pay pay only while somebody serves the register.
+    if (v.registerQueue > 0 && !v.registerServed && v.hasServingZone) return to(Goal::Serve, v.servingZone, 6, 0.4f);
     // Money waiting at the register or the stand.
     if (v.hasRegister && v.registerNotes > 0) return to(Goal::Collect, v.registerPos, 6);
     if (v.hasStand && v.standNotes > 0) return to(Goal::Stand, v.stand, 6);
@@ -119,22 +124,28 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     if (door && (!buy || buy->kind != ZoneView::Kind::Unlock)) return to(Goal::Buy, door->position, 12, 0.4f);
     if (buy) return to(Goal::Buy, buy->position, 12, 0.4f);
 
-    // Rings some group wants, from the pump that makes them.
+    // Rings some group wants, from the pump that makes them; then any ring waiting at a pump, so
+    // that no pump stands still with a full output.
     if (hasRoom(v)) {
         const PumpView* src = nullptr;
         for (const auto& pump : v.pumps)
             if (pump.outputPile > 0 && wanted(v, pump.makes))
                 if (!src || flatDistance(pump.output, v.position) < flatDistance(src->output, v.position)) src = &pump;
+        if (!src)
+            for (const auto& pump : v.pumps)
+                if (pump.outputPile > 0) src = &pump;
         if (src) return to(Goal::Pickup, src->output, 5);
     }
     // Boxes into a pump with room.
-    for (const auto& pump : v.pumps)
+    int room = 0;
+    for (const auto& pump : v.pumps) {
+        room += std::max(0, pump.inputCapacity - pump.inputPile);
         if (carries(v, pump.takes) && pump.inputPile < pump.inputCapacity) return to(Goal::Feed, pump.input, 5);
-    if (v.hasBoxArea && hasRoom(v) && !v.pumps.empty()) return to(Goal::Boxes, v.boxArea, 12);
-    // Rings of any kind while groups are on their way.
-    if (hasRoom(v))
-        for (const auto& pump : v.pumps)
-            if (pump.outputPile > 0) return to(Goal::Pickup, pump.output, 5);
+    }
+    int boxes = static_cast<int>(std::count(v.stack.begin(), v.stack.end(), Types::Type::BOX));
+    if (v.hasBoxArea && hasRoom(v) && boxes < room) return to(Goal::Boxes, v.boxArea, 12);
+    // A stack that nothing can take: throw it away.
+    if (full && v.hasTrash && room == 0) return to(Goal::Trash, v.trash, 4, 0.5f);
     if (v.hasRegister) return to(Goal::Collect, v.registerPos, 3);
     return p;
 }
@@ -153,6 +164,7 @@ bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
         case Goal::Vip: return carries(v, Types::Type::UNICORN);
         case Goal::Trash: return v.stack.empty();
         case Goal::Collect: return p.arrived >= 0 && v.registerNotes == 0;
+        case Goal::Serve: return v.registerQueue == 0 || v.registerServed;
         case Goal::Stand: return p.arrived >= 0 && v.standNotes == 0;
         case Goal::Notes: return p.arrived >= 0;
         case Goal::Buy: {
@@ -241,6 +253,9 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
         } else if (plan_.goal != Goal::Arrow && arrowWorthFollowing(v)) {
             plan_ = choose(v);
         }
+        if (trace_ && goalName_ != name(plan_.goal))
+            std::fprintf(stderr, "autoplay %.1f: %s -> %s (money %d, stack %zu/%d, arrow %d '%s')\n", now_, goalName_.c_str(),
+                         name(plan_.goal), v.money, v.stack.size(), v.maxItem, v.arrowShown ? 1 : 0, v.title.c_str());
         goalName_ = name(plan_.goal);
     }
     steer(v, input);

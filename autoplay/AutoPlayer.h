@@ -6,6 +6,7 @@
 // door once it is affordable. It never calls game operations and never moves the character
 // itself: its only output is the joystick.
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ public:
     const std::string& goalName() const { return goalName_; }
 
 private:
-    enum class Goal { Idle, Arrow, Deliver, Vip, Trash, Collect, Stand, Buy, Pickup, Feed, Boxes, Notes };
+    enum class Goal { Idle, Arrow, Deliver, Vip, Trash, Serve, Collect, Stand, Buy, Pickup, Feed, Boxes, Notes };
     struct Plan {
         Goal goal = Goal::Idle;
         Vec3 target;
@@ -60,6 +61,8 @@ private:
     Vec2 sidestep_;
     std::mt19937_64 rng_;
     std::string goalName_ = "idle";
+    // FP_AUTOPLAY_TRACE=1 prints each change of goal to stderr.
+    bool trace_ = std::getenv("FP_AUTOPLAY_TRACE") != nullptr;
 };
 
 }  // namespace fp

@@ -114,6 +114,17 @@ PlayerView look(const Scene& scene) {
         v.hasRegister = true;
         v.registerPos = volumeCenter(r->object(), "CashRegister");
         v.registerNotes = static_cast<int>(r->moneys.size());
+        v.registerQueue = static_cast<int>(r->consumerList.size());
+        v.registerServed = r->hasCashier;
+        if (SceneObject* zone = r->playerArea.get(); zone && zone->activeInHierarchy()) {
+            v.hasServingZone = true;
+            v.servingZone = zone->position();
+            for (Volume* vol : zone->getAllInChildren<Volume>())
+                if (vol->isTrigger && vol->isActiveAndEnabled()) {
+                    v.servingZone = vol->worldCenter();
+                    break;
+                }
+        }
     }
     if (IceCreamStand* s = scene.findFirst<IceCreamStand>()) {
         v.hasStand = true;

@@ -62,6 +62,10 @@ struct PlayerView {
     bool hasRegister = false;
     Vec3 registerPos;
     int registerNotes = 0;
+    int registerQueue = 0;      // groups waiting to pay
+    bool registerServed = false;  // a hired cashier serves it
+    bool hasServingZone = false;
+    Vec3 servingZone;
     bool hasStand = false;
     Vec3 stand;
     int standNotes = 0;
