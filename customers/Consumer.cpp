@@ -93,6 +93,7 @@ int Consumer::NotesFor(int value, int perNote) { return perNote == 0 ? 0 : value
 
 Routine Consumer::TryToPayRegister() {
     Handle<ConsumerGroup> group = myGroup;
+    if (!group || !group->cashRegister) co_return;
     Handle<CashRegister> reg = group->cashRegister;
     Vec3 at = reg->object().position();
     at.y = object().position().y;

@@ -6,6 +6,7 @@
 #include "customers/IceCreamStand.h"
 #include "park.h"
 #include "player/PlayerInventory.h"
+#include "purchases/BuyIceCream.h"
 
 namespace fp {
 namespace {
@@ -74,7 +75,14 @@ struct StandPark : Park {
 
 TEST(IceCreamStand, SendsWalkInsOneDelayApartUpToTheLimit) {
     StandPark park(0, 2);
+    // Locked until bought.
+    park.stand->object().setActive(false);
+    BuyIceCream& buy = park.s.create("standZone").add<BuyIceCream>();
+    buy.resultObj = &park.stand->object();
     park.start();
+    park.run(1);
+    EXPECT_EQ(park.walkIns(), 0);
+    buy.Result();
     park.run(kFrame);
     EXPECT_EQ(park.stand->activeCustomerCount, 1);  // the first comes on the first frame
     EXPECT_EQ(park.walkIns(), 1);
