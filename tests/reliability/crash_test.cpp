@@ -8,82 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 
 #include "reliability/program.h"
+#include "reliability/saved_values.h"
 
 namespace fp {
 namespace {
 
 namespace fs = std::filesystem;
 using test::ProgressFile;
-using test::Row;
-
-bool isTutorialStep(const std::string& key) {
-    return key == "Tutorial" || key == "Level2" || key == "Level3" || key == "Level4" || key == "Level5" ||
-           key == "Levelx";
-}
-
-bool isFlag(const std::string& key) {
-    if (key == "PumperisSold" || key == "CarrierisSold") return false;  // "1_<count>"
-    return key.ends_with("isSold") || key.ends_with("Sold") || key == "willMoneySpawn" || key == "PumperJustBought" ||
-           key == "CarrierJustBought";
-}
-
-bool isComposite(const std::string& key) {
-    return key == "Player" || key == "BoxesArea" || key == "PumperisSold" || key == "CarrierisSold" ||
-           key == "ServerPumper" || key == "ServerCarrier" || key.ends_with("Prod") || key.ends_with("Slide");
-}
-
-// What is wrong with a saved row, or "" when it is one the game writes.
-std::string rowProblem(const std::string& key, const Row& row) {
-    static const std::regex composite(R"(-?[0-9]+(\.[0-9]+)?(_-?[0-9]+(\.[0-9]+)?)*)");
-    auto typed = [&](const char* type, int storage) -> std::string {
-        if (row.type != type || row.storage != storage) return "stored as " + row.type + "/" + std::to_string(row.storage);
-        return "";
-    };
-    if (key == "Time") return typed("float", SQLITE_FLOAT);
-    if (key == "playerMoney") {
-        if (auto p = typed("int", SQLITE_INTEGER); !p.empty()) return p;
-        return row.asInt() < 0 ? "a negative balance" : "";
-    }
-    if (key == "PlayerLevel" || key == "SoundOn" || isTutorialStep(key)) {
-        if (auto p = typed("int", SQLITE_INTEGER); !p.empty()) return p;
-        return row.asInt() < 0 ? "negative" : "";
-    }
-    if (isFlag(key)) {
-        if (auto p = typed("int", SQLITE_INTEGER); !p.empty()) return p;
-        return row.asInt() == 0 || row.asInt() == 1 ? "" : "a flag of " + std::to_string(row.asInt());
-    }
-    if (isComposite(key)) {
-        if (auto p = typed("string", SQLITE_TEXT); !p.empty()) return p;
-        const std::string& text = std::get<std::string>(row.value);
-        return std::regex_match(text, composite) ? "" : "\"" + text + "\" is not numbers joined by _";
-    }
-    return "a key the game does not write";
-}
-
-// The first field of a composite (its level or bought flag), or the value itself.
-double progressOf(const Row& row) {
-    if (const auto* i = std::get_if<long long>(&row.value)) return static_cast<double>(*i);
-    if (const auto* d = std::get_if<double>(&row.value)) return *d;
-    return std::stod(std::get<std::string>(row.value));
-}
-
-// Where a saved value resumes: the first level's tutorial goes back from the steps that wait on
-// carried rings (4 to 7) to the step that makes them, since carried objects are not saved.
-double resumesAt(const std::string& key, double saved) {
-    if (key == "Tutorial" && saved >= 4 && saved <= 7) return 3;
-    return saved;
-}
-
-// Keys whose value only goes up within a level: money (when nothing is played), every bought
-// flag, upgrade and hire level, tutorial step and the play time.
-bool onlyGoesUp(const std::string& key) {
-    if (key == "PumperJustBought" || key == "CarrierJustBought" || key == "SoundOn") return false;
-    return key == "playerMoney" || key == "Time" || key == "PlayerLevel" || isTutorialStep(key) || isFlag(key) ||
-           isComposite(key);
-}
+using namespace test::saved;
 
 class CrashSafety : public ::testing::Test {
 protected:
@@ -91,18 +25,7 @@ protected:
     test::TempDir dir;
     fs::path data = dir / "data";
 
-    // The file must be sound and hold only what the game writes; returns its rows.
-    std::map<std::string, Row> checkFile(const std::string& when) {
-        ProgressFile file(data / "progress.db");
-        EXPECT_EQ(file.integrity(), "ok") << when;
-        auto rows = file.rows();
-        EXPECT_EQ(file.error(), "") << when;
-        for (const auto& [key, row] : rows) {
-            const std::string problem = rowProblem(key, row);
-            EXPECT_EQ(problem, "") << when << ": key " << key;
-        }
-        return rows;
-    }
+    std::map<std::string, test::Row> checkFile(const std::string& when) { return readChecked(data / "progress.db", when); }
 };
 
 TEST_F(CrashSafety, KilledAtTwentyMomentsTheProgressFileStaysSoundAndIsResumed) {
@@ -112,7 +35,7 @@ TEST_F(CrashSafety, KilledAtTwentyMomentsTheProgressFileStaysSoundAndIsResumed) 
     std::bernoulli_distribution fromOutside(0.2);
 
     int kills = 0, outside = 0, midPlayKills = 0;
-    std::map<std::string, Row> saved;
+    std::map<std::string, test::Row> saved;
     for (int round = 0; round < 20; ++round) {
         test::RunOptions how;
         std::vector<std::string> more{"--autoplay", "--seed", std::to_string(round + 1)};
@@ -142,15 +65,7 @@ TEST_F(CrashSafety, KilledAtTwentyMomentsTheProgressFileStaysSoundAndIsResumed) 
         EXPECT_EQ(resumed.err.find("not a usable progress file"), std::string::npos) << when << resumed.err;
         EXPECT_TRUE(test::namesStartingWith(data, "progress.db.corrupt").empty()) << when;
         const auto after = checkFile(when + ", resumed");
-        const bool sameLevel = (atKill.contains("PlayerLevel") ? atKill.at("PlayerLevel").asInt() : 1) ==
-                               (after.contains("PlayerLevel") ? after.at("PlayerLevel").asInt() : 1);
-        if (sameLevel) {
-            for (const auto& [key, row] : atKill) {
-                if (!onlyGoesUp(key)) continue;
-                ASSERT_TRUE(after.contains(key)) << when << ": " << key << " was lost";
-                EXPECT_GE(progressOf(after.at(key)), resumesAt(key, progressOf(row))) << when << ": " << key << " went down";
-            }
-        }
+        EXPECT_EQ(wentDown(atKill, after), "") << when;
         saved = after;
     }
     EXPECT_EQ(kills, 20);
@@ -164,7 +79,7 @@ TEST_F(CrashSafety, KilledAtTwentyMomentsTheProgressFileStaysSoundAndIsResumed) 
 }
 
 TEST_F(CrashSafety, AKillAtASimulatedSecondLeavesTheSameFileEveryTime) {
-    std::vector<std::map<std::string, Row>> files;
+    std::vector<std::map<std::string, test::Row>> files;
     for (int i = 0; i < 2; ++i) {
         const fs::path own = dir / ("run" + std::to_string(i));
         const test::Run killed =
