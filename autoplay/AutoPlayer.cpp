@@ -91,10 +91,14 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     if (v.hasVipPump && v.vipReady && wanted(v, Types::Type::UNICORN) && !carries(v, Types::Type::UNICORN))
         return to(Goal::Vip, v.vipPump, 12, 0.5f);
 
+    // A full stack of rings is thrown away only when every slide is taken by a group that wants
+    // none of them; an idle slide will soon have a group that might.
     bool full = !v.stack.empty() && !hasRoom(v);
     bool useful = carries(v, Types::Type::BOX);
     for (auto k : v.stack) useful = useful || wanted(v, k);
-    if (full && !useful && v.hasTrash) return to(Goal::Trash, v.trash, 8, 0.5f);
+    bool slidesBusy = !v.slides.empty();
+    for (const auto& sl : v.slides) slidesBusy = slidesBusy && sl.hasGroup;
+    if (full && !useful && slidesBusy && v.hasTrash) return to(Goal::Trash, v.trash, 4, 0.5f);
 
     // Groups waiting to pay pay only while somebody serves the register.
     if (v.registerQueue > 0 && !v.registerServed && v.hasServingZone) return to(Goal::Serve, v.servingZone, 6, 0.4f);
@@ -144,8 +148,10 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     }
     int boxes = static_cast<int>(std::count(v.stack.begin(), v.stack.end(), Types::Type::BOX));
     if (v.hasBoxArea && hasRoom(v) && boxes < room) return to(Goal::Boxes, v.boxArea, 12);
-    // A stack that nothing can take: throw it away.
-    if (full && v.hasTrash && room == 0) return to(Goal::Trash, v.trash, 4, 0.5f);
+    // Boxes that no pump can take while the pumps wait for their rings to be taken: make room.
+    bool outputsWaiting = false;
+    for (const auto& pump : v.pumps) outputsWaiting = outputsWaiting || pump.outputPile > 0;
+    if (full && boxes > 0 && room == 0 && outputsWaiting && v.hasTrash) return to(Goal::Trash, v.trash, 2, 0.5f);
     if (v.hasRegister) return to(Goal::Collect, v.registerPos, 3);
     return p;
 }
@@ -162,7 +168,7 @@ bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
             return true;
         }
         case Goal::Vip: return carries(v, Types::Type::UNICORN);
-        case Goal::Trash: return v.stack.empty();
+        case Goal::Trash: return v.stack.empty() || (p.limit <= 2 && hasRoom(v));
         case Goal::Collect: return p.arrived >= 0 && v.registerNotes == 0;
         case Goal::Serve: return v.registerQueue == 0 || v.registerServed;
         case Goal::Stand: return p.arrived >= 0 && v.standNotes == 0;
