@@ -55,13 +55,40 @@ void MoveController::onFrame() {
     Vec3 pos = object().position();
     Vec3 wanted = pos + velocity_ * dt;
     // Solid static geometry stops the character; what is left of the step slides along it.
-    Vec3 next = slideCharacter(object(), pos, wanted, radius);
+    std::vector<Volume*> bumped;
+    Vec3 next = slideCharacter(object(), pos, wanted, radius, &bumped);
+    reportBumps(bumped);
     if (dt > 0 && !(next == wanted)) velocity_ = (next - pos) / dt;
     object().setPosition(next);
     if (moveDirection.lengthSquared() > 1e-6f) {
         Quat want = Quat::lookRotation(Vec3{moveDirection.x, 0, moveDirection.z});
         object().setRotation(rotateToward(object().rotation(), want, turnSpeed * dt));
     }
+}
+
+// A bump into solid geometry is a collision of the character's body with it: both sides hear
+// it once, when the touching begins (a character moved by its controller gets no contact from
+// the simulation, which reports only bodies it moves itself).
+void MoveController::reportBumps(const std::vector<Volume*>& bumped) {
+    Volume* own = nullptr;
+    for (Volume* v : object().getAll<Volume>())
+        if (!v->isTrigger && v->isActiveAndEnabled()) own = v;
+    std::vector<Handle<Volume>> now;
+    for (Volume* other : bumped) {
+        now.emplace_back(other);
+        bool before = false;
+        for (const auto& h : touching_) before = before || h.get() == other;
+        if (before || !own) continue;
+        Handle<Volume> otherH(other), ownH(own);
+        for (size_t i = 0; i < object().components().size(); ++i) {
+            if (!otherH) break;
+            object().components()[i]->onCollided(*otherH);
+        }
+        if (otherH && ownH)
+            for (size_t i = 0; i < otherH->object().components().size() && otherH && ownH; ++i)
+                otherH->object().components()[i]->onCollided(*ownH);
+    }
+    touching_ = std::move(now);
 }
 
 bool keyDown(int key) {

@@ -4,6 +4,7 @@
 // component mirrors it each frame.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/object.h"
 
@@ -50,7 +51,9 @@ public:
     Vec3 velocity() const { return velocity_; }
 
 private:
+    void reportBumps(const std::vector<Volume*>& bumped);
     Vec3 velocity_{};
+    std::vector<Handle<Volume>> touching_;
 };
 
 // Key-down queries for this frame.

@@ -135,6 +135,7 @@ struct Blocker {
     float hx, hz;
     float r;
     float ymin, ymax;
+    const Volume* source = nullptr;  // none for a solid Visual
 };
 
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
@@ -237,7 +238,11 @@ std::vector<Blocker> gatherBlockers(const SceneObject& character, float feet) {
         for (const auto& c : o->components()) {
             if (!c->enabled()) continue;
             if (const auto* v = dynamic_cast<const Volume*>(c.get())) {
-                if (!v->isTrigger && !isDynamic(v->attachedBody())) addVolumeBlocker(*v, out);
+                if (!v->isTrigger && !isDynamic(v->attachedBody())) {
+                    size_t at = out.size();
+                    addVolumeBlocker(*v, out);
+                    for (size_t i = at; i < out.size(); ++i) out[i].source = v;
+                }
             } else if (const auto* vis = dynamic_cast<const Visual*>(c.get())) {
                 if (vis->solid) addVisualBlocker(*vis, out);
             }
@@ -281,7 +286,7 @@ bool pushOut(const Blocker& b, float radius, float& x, float& z) {
 
 }  // namespace
 
-Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius) {
+Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius, std::vector<Volume*>* bumped) {
     Vec3 delta = to - from;
     float dist = std::sqrt(delta.x * delta.x + delta.z * delta.z);
     if (dist < 1e-7f || radius <= 0) return to;
@@ -295,7 +300,13 @@ Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radi
         z += delta.z / static_cast<float>(steps);
         for (int pass = 0; pass < 4; ++pass) {
             bool moved = false;
-            for (const Blocker& b : blockers) moved |= pushOut(b, radius, x, z);
+            for (const Blocker& b : blockers) {
+                bool pushed = pushOut(b, radius, x, z);
+                moved |= pushed;
+                if (pushed && bumped && b.source &&
+                    std::find(bumped->begin(), bumped->end(), b.source) == bumped->end())
+                    bumped->push_back(const_cast<Volume*>(b.source));
+            }
             if (!moved) break;
         }
     }

@@ -143,7 +143,8 @@ PhysicsWorld& physicsOf(Scene& scene);
 // sliding along solid static geometry: solid volumes without a dynamic body and Visuals marked
 // solid, outside the character's own subtree, that rise above its step height and start below its
 // head. Returns where the character ends.
-Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius);
+Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius,
+                    std::vector<Volume*>* bumped = nullptr);
 
 template <>
 struct EnumNames<Volume::Shape> {
