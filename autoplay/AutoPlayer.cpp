@@ -234,7 +234,15 @@ void AutoPlayer::steer(const PlayerView& v, InputState& input) {
 
 void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
     now_ += dt;
-    PlayerView v = look(scene);
+    // A person glances at the whole screen a few times a second and keeps an eye on the
+    // character all the time.
+    if (now_ >= nextLook_ || !seen_.valid) {
+        seen_ = look(scene);
+        nextLook_ = now_ + 0.1;
+    } else if (SceneObject* p = scene.findByTag("Player")) {
+        seen_.position = p->position();
+    }
+    const PlayerView& v = seen_;
     if (!v.valid || v.controlled) {
         input.stickHeld = false;
         input.stick = {};

@@ -42,6 +42,8 @@ private:
     static const char* name(Goal g);
 
     Plan plan_;
+    PlayerView seen_;
+    double nextLook_ = 0;
     double now_ = 0;
     double nextThink_ = 0;
     std::vector<Vec3> path_;
