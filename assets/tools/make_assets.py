@@ -192,7 +192,8 @@ class Level:
         self.add(o)
         if barrier:
             # Closed until the tutorial opens it: a solid wall around the pool's entrance.
-            self.add(obj("PoolBarrier", at, [comp("Volume", shape="box", size=[2.8, 2.0, 2.8], center=[0, 1, 0])]))
+            self.add(obj("PoolBarrier", at, [comp("Volume", shape="box", size=[2.8, 2.0, 2.8], center=[0, 1, 0])],
+                         layer=2))
         return "Park/PlayerPool"
 
     def pump_manager(self, kinds):
@@ -264,9 +265,9 @@ class Level:
 
     def ground(self):
         return [
-            obj("Ground", (0, 0, 5), [visual("plane", (90, 1, 90), "#8fd17a", walkable=True)]),
+            obj("Ground", (10, 0, 5), [visual("plane", (120, 1, 100), "#8fd17a", walkable=True)]),
             obj("Deck", (4, 0.01, 4), [visual("plane", (46, 1, 32), "#f2dcb0", walkable=True)]),
-            obj("Floor", (0, -0.5, 0), [comp("Volume", shape="box", size=[200, 1, 200])]),
+            obj("Floor", (0, -0.5, 0), [comp("Volume", shape="box", size=[200, 1, 200])], layer=1),
             obj("Spawn", (30, 0, 8)),
             obj("Exit", (30, 0, -8), tag="ExitLocation"),
             obj("Sign", (-12, 0, -6), [visual("box", (2.2, 1.4, 0.2), "#2e7dd7", offset=[0, 2.2, 0])], [
@@ -283,7 +284,7 @@ class Level:
                                     obj("StartMoney", world(0, 3, 0.5),
                                         [comp("Money", money=self.start_money, isStartMoney=True)])]
         objects += self.interface() + [tutorial]
-        return {"physicsLayers": {"ignore": [[6, 6], [6, 10], [10, 10]]}, "objects": objects}
+        return {"physicsLayers": {"ignore": [[6, 6], [6, 10], [10, 10], [2, 3], [1, 3]]}, "objects": objects}
 
 
 def pointer_fields(points):

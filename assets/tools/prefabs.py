@@ -315,7 +315,7 @@ def zone_prefabs():
     ], tag="CashRegister")
     p["Trash"] = obj("Trash", None, [
         trigger_box((2.0, 2, 2.0), (0, 1, 0)), comp("Trash", trashEffect="Puff")], [
-        obj("Bin", (0, 0, 0), [visual("cylinder", (1.2, 1.3, 1.2), "#5d6d7e", offset=[0, 0.65, 0], solid=True)], [
+        obj("Bin", (0, 0, 0), [visual("cylinder", (1.2, 1.3, 1.2), "#5d6d7e", offset=[0, 0.65, 0])], [
             obj("Lid", (0, 1.35, 0), [visual("cylinder", (1.3, 0.1, 1.3), "#34495e")])]),
         obj("Puff", (0, 1.5, 0), [comp("Effect", duration=0.5, color="#aab7b8", playOnEnable=False)])],
         tag="Trash")
@@ -335,6 +335,13 @@ def zone_prefabs():
     p["PlayerPool"] = obj("PlayerPool", None, [
         trigger_box((2.0, 2, 2.0), (0, 1, 0)),
         comp("PlayerPool", slidePos=["Path/P0", "Path/P1", "Path/P2", "Path/P3"])], [
+        # The ride starts when the character bumps into the entrance: a solid block on a body
+        # that floats in place (a bump needs a moving body on one side).
+        obj("Entrance", (0, 0, 0.9), [comp("Volume", shape="box", size=[1.6, 1.6, 0.4], center=[0, 0.9, 0]),
+                                      comp("Body", mass=500.0, useGravity=False, drag=20.0, angularDrag=20.0,
+                                           freezeRotation=True),
+                                      visual("box", (1.6, 0.3, 0.4), "#00bcd4", offset=[0, 0.15, 0])],
+            tag="PlayerPool", layer=3),
         obj("Tower", (0, 0, 2.0), [visual("box", (2.4, 3.0, 2.4), "#b2ebf2", offset=[0, 1.5, 0])]),
         obj("Tube", (0, 1.6, 6.0), [visual("ramp", (1.6, 3.0, 6.0), "#00bcd4")], rotation=[0, 180, 0]),
         obj("Water", (0, 0.05, 10.5), [visual("box", (5.0, 0.1, 4.0), "#3aa8e8", textureOffset=[0, 0.3])]),

@@ -45,7 +45,21 @@ public:
         Vec3 d = target - player->position();
         d.y = 0;
         const float dist = d.length();
-        if (dist < arrive_) return;  // standing still
+        if (awayFrames_ > 0) {
+            --awayFrames_;
+            in.stickHeld = true;
+            in.stick = {0, -1};
+            return;
+        }
+        if (dist < arrive_) {
+            // Standing still. A zone that takes no coins (still cooling down from a sale) wants the
+            // player to step out and in again.
+            const int coins = pm->inventory->GetCoin();
+            if (coins != standCoins_) standCoins_ = coins, standFrames_ = 0;
+            if (doing.rfind("buy", 0) == 0 && ++standFrames_ > 240) standFrames_ = 0, awayFrames_ = 40;
+            return;
+        }
+
         d = d * (1.0f / dist);
         // Blocked by a machine or a wall: step sideways for a while, as a person walks around.
         if (++walked_ % 30 == 0) {
@@ -142,13 +156,33 @@ private:
             doing = "register";
             return reg->playerArea ? reg->playerArea->position() : reg->object().position();
         }
+        // The pump whose rings the waiting groups want most; the first pump when nobody waits.
         Producer* pump = nullptr;
+        int bestWant = -1;
         if (gm)
-            for (auto& p : gm->producers)
-                if (p && active(&p->object())) {
-                    pump = p.get();
-                    break;
-                }
+            for (auto& p : gm->producers) {
+                if (!p || !active(&p->object()) || !p->product || !p->inputArea) continue;
+                int want = 0;
+                for (auto& sc : gm->slideControllers)
+                    if (sc && sc->group && sc->mission)
+                        for (const BotTask& t : sc->mission->tasks)
+                            if (t.type == p->product->type) want += t.total;
+                if (want > bestWant) bestWant = want, pump = p.get();
+            }
+        // A VIP group waits for the unicorn float: pump it by hand.
+        if (items.empty() && gm)
+            for (auto& sc : gm->slideControllers)
+                if (sc && sc->group && sc->mission)
+                    for (const BotTask& t : sc->mission->tasks)
+                        if (t.type == Types::Type::UNICORN && t.total > 0)
+                            if (SceneObject* vip = s.findByTag("VipPumpArea")) {
+                                doing = "vip pump";
+                                return vip->position();
+                            }
+        if (carriesBoxes && pump && static_cast<int>(pump->inputObjects.size()) >= pump->inputCapacity) {
+            doing = "trash boxes";
+            if (SceneObject* bin = s.findByTag("Trash")) return bin->position();
+        }
         if (carriesBoxes && pump && pump->inputArea) {
             doing = "feed pump";
             return pump->inputArea->position();
@@ -159,10 +193,17 @@ private:
             return pump->outputArea->position();
         }
         if (!items.empty() && !carriesBoxes) {
-            // Rings nobody wants yet: wait at the register.
+            // Rings nobody wants yet: wait at the register a while, then throw them away.
+            if (++waited_ > 60 * 20) {
+                if (SceneObject* bin = s.findByTag("Trash")) {
+                    doing = "trash";
+                    return bin->position();
+                }
+            }
             doing = "wait";
             return reg ? reg->playerArea->position() : pm.object().position();
         }
+        waited_ = 0;
         BoxzoneManager* boxes = s.findFirst<BoxzoneManager>();
         if (boxes && static_cast<int>(items.size()) < inv.maxItem) {
             doing = "boxes";
@@ -175,6 +216,10 @@ private:
     Engine& engine_;
     int holdFrames_ = 0;
     int walked_ = 0;
+    int waited_ = 0;
+    int standCoins_ = -1;
+    int standFrames_ = 0;
+    int awayFrames_ = 0;
     int sidestep_ = 0;
     float side_ = 1;
     Vec3 lastPos_{};

@@ -1,0 +1,20 @@
+#pragma once
+// The rules a level scene must keep beyond loading: what the game's components find by position,
+// by name or by walking, checked on the scene as loaded (nothing is started).
+#include <string>
+#include <vector>
+
+namespace fp {
+
+class Engine;
+class Scene;
+
+// Problems of one loaded level scene as "file: where: what" lines. The scene needs a walking
+// world for the walking-destination rule (it is built here).
+std::vector<std::string> checkLevelScene(Scene& scene, const std::string& file);
+
+// Every level scene of the scene list (index 1 and up) loaded and checked, and the demand tables
+// checked for every situation the levels' spawners can reach.
+std::vector<std::string> checkLevelRules(Engine& engine);
+
+}  // namespace fp
