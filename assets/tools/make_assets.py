@@ -259,8 +259,9 @@ class Level:
                 obj("Title", None, [comp("Label", text="太棒了!", fontSize=64, color="#ffd23b")])], active=False),
             obj("Arrow", world(0, 0, 3.5), None, [
                 obj("Base", (0, 0, 0), None, [
-                    obj("Shaft", (0, 0.9, 0), [visual("capsule", (0.35, 1.2, 0.35), "#ff3b3b")]),
-                    obj("Head", (0, 0.1, 0), [visual("sphere", (0.7, 0.6, 0.7), "#ff3b3b")])])]),
+                    # The base bobs 1.5 down from here, so the arrow stands high.
+                    obj("Shaft", (0, 3.9, 0), [visual("capsule", (0.35, 1.2, 0.35), "#ff3b3b")]),
+                    obj("Head", (0, 3.1, 0), [visual("sphere", (0.7, 0.6, 0.7), "#ff3b3b")])])]),
         ]
 
     def ground(self):
@@ -268,6 +269,14 @@ class Level:
             obj("Ground", (10, 0, 5), [visual("plane", (120, 1, 100), "#8fd17a", walkable=True)]),
             obj("Deck", (4, 0.01, 4), [visual("plane", (46, 1, 32), "#f2dcb0", walkable=True)]),
             obj("Floor", (0, -0.5, 0), [comp("Volume", shape="box", size=[200, 1, 200])], layer=1),
+            obj("Lagoon", (24, 0.03, -16), [visual("box", (14, 0.06, 8), "#3aa8e8", textureOffset=[0, 0.3])], [
+                obj("Rim", (0, -0.01, 0), [visual("box", (15, 0.05, 9), "#ffffff")]),
+                obj("Float", (-3, 0.1, 1), [visual("torus", (1.4, 0.4, 1.4), "#ff4f6d")]),
+                obj("Float2", (3, 0.1, -1.5), [visual("torus", (1.4, 0.4, 1.4), "#ffd23b")])]),
+            obj("Palm1", (-12, 0, -9), [visual("cylinder", (0.4, 4, 0.4), "#8e5b3a", offset=[0, 2, 0])], [
+                obj("Leaves", (0, 4.2, 0), [visual("sphere", (2.6, 1.0, 2.6), "#2e9e4f")])]),
+            obj("Palm2", (16, 0, 16), [visual("cylinder", (0.4, 4, 0.4), "#8e5b3a", offset=[0, 2, 0])], [
+                obj("Leaves", (0, 4.2, 0), [visual("sphere", (2.6, 1.0, 2.6), "#2e9e4f")])]),
             obj("Spawn", (30, 0, 8)),
             obj("Exit", (30, 0, -8), tag="ExitLocation"),
             obj("Sign", (-12, 0, -6), [visual("box", (2.2, 1.4, 0.2), "#2e7dd7", offset=[0, 2.2, 0])], [
@@ -294,7 +303,7 @@ def pointer_fields(points):
 # ---- the levels --------------------------------------------------------------------------------
 
 def level1():
-    L = Level(1, 80, line=3, spawn_delay=3.0)
+    L = Level(1, 80, line=3, spawn_delay=3.0, rewards={"singleReward": 15})
     m = L.slide_manager("Slides", (20, 0, 6), 90, 3)
     L.box_area((-7, 0, 1), upgrade_at=(-10.5, 0, 1), upgrade_cost="100,150,200,250")
     s1 = L.slide(m, "Slide1", (4, 0, 5), 40, 1)
@@ -353,7 +362,7 @@ def tut_pointer(L, names_at):
 
 
 def level2():
-    L = Level(2, 80, line=3, spawn_delay=3.0)
+    L = Level(2, 80, line=3, spawn_delay=3.0, rewards={"singleReward": 25})
     m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
     (s1, s2, s3), (p1,) = opening(L, m, 40, 35, slides=3, upgrades=False)
     L.door(DOOR_AT, 450)
@@ -377,12 +386,12 @@ def level2():
 
 
 def level3():
-    L = Level(3, 200, line=3, spawn_delay=3.0)
+    L = Level(3, 200, line=3, spawn_delay=3.0, rewards={"singleReward": 25, "doubleReward": 50})
     m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
     (s1, s2), (p1, p2) = opening(L, m, 60, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(80,),
                                  upgrades=False)
     L.pump_manager(["SINGLERING", "MULTIPLERING"])
-    L.door(DOOR_AT, 600)
+    L.door(DOOR_AT, 500)
     pumper = L.workers("pumper", (2, 0, -8), 150, (2, 0, -11), (0, 0, -9.5))
     carrier = L.workers("carrier", (5.5, 0, -8), 150, (5.5, 0, -11), (0, 0, -9.5))
     pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
@@ -400,18 +409,19 @@ def level3():
 
 
 def level4():
-    L = Level(4, 100, line=3, spawn_delay=3.0, vip_chance=0)
+    L = Level(4, 100, line=3, spawn_delay=3.0, vip_chance=0,
+              rewards={"singleReward": 35, "doubleReward": 70, "VipReward": 250})
     m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
     (s1, s2), (p1, p2) = opening(L, m, 50, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(100,))
     L.pump_manager(["SINGLERING", "MULTIPLERING"])
-    L.door(DOOR_AT, 900)
+    L.door(DOOR_AT, 700)
     L.vip_pump((-13, 0, -4))
     pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
                           ("P3VipSlide", SLIDE_AT[0]), ("P4VipPump", (-13, 0, -4)), ("P5Door", DOOR_AT),
                           ("P6Trash", TRASH_AT)])
     tut = obj("Tutorial", None, [comp("Level4Tut", **pointer_fields(pts), canvas="TutorialCanvas/Panel",
                                       checkBuy="Checker", buyMultiplePump=p2, buySinglePump=p1, openPurchase=[],
-                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=900,
+                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=700,
                                       finaldoor="Park/FinalDoor/Zone", slideBuyArea=s1, slide=f"{s1}/Slide1",
                                       pumpBuyArea=p1, producer=f"{p1}/SinglePump",
                                       buyLevelPurchase="Park/FinalDoor/Zone")])
@@ -419,7 +429,7 @@ def level4():
 
 
 def level5():
-    L = Level(5, 100, line=4, spawn_delay=2.5, rewards={"singleReward": 15, "doubleReward": 30, "tripleReward": 45})
+    L = Level(5, 100, line=4, spawn_delay=2.5, rewards={"singleReward": 80, "doubleReward": 160, "tripleReward": 240})
     m = L.slide_manager("Slides", (16, 0, -6), 90, 4)
     (s1, s2, s3), (p1, p2, p3) = opening(L, m, 50, 50, slides=3,
                                          kinds=("SINGLERING", "MULTIPLERING", "TRIPLERING"), pump_prices=(100, 200))
@@ -439,7 +449,8 @@ def level5():
 
 def level6():
     L = Level(6, 150, line=4, spawn_delay=2.5, vip_chance=10,
-              rewards={"singleReward": 15, "doubleReward": 30, "tripleReward": 45, "quadroReward": 60})
+              rewards={"singleReward": 40, "doubleReward": 80, "tripleReward": 120, "quadroReward": 160,
+                       "VipReward": 300})
     a = L.slide_manager("SlidesA", (16, 0, -6), 90, 4)
     b = L.slide_manager("SlidesB", (36, 0, -6), 90, 3)
     L.box_area((-7, 0, 1), upgrade_at=(-10.5, 0, 1))

@@ -126,8 +126,8 @@ private:
         Purchase* best = nullptr;
         for (Purchase* z : s.findAll<Purchase>()) {
             if (z->isFinish || z->price > coins) continue;
-            // Upgrades only from spare money: the door comes first.
-            if (z->isUpgrade && coins < 2 * z->price + 100) continue;
+            // Upgrades only when the tutorial points at them: the door comes first.
+            if (z->isUpgrade) continue;
             if (!best || z->price < best->price) best = z;
         }
         if (best) {
