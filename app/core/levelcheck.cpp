@@ -238,6 +238,7 @@ std::vector<std::string> checkLevelRules(Engine& engine) {
         return problems;  // the loader's own check reports the list
     }
     int openingStages = 0;
+    bool drawsDemands = false;
     const std::vector<std::string> scenes = engine.sceneList();
     for (size_t i = 1; i < scenes.size(); ++i) {
         Scene& scene = engine.newScene(scenes[i]);
@@ -248,11 +249,16 @@ std::vector<std::string> checkLevelRules(Engine& engine) {
             continue;  // reported by the loader's check
         }
         for (SceneObject* o : scene.objects())
+        {
             if (ConsumerManager* m = o->get<ConsumerManager>()) openingStages = std::max(openingStages, m->onboardingLimit);
+            drawsDemands |= o->get<ConsumerDatabase>() != nullptr;
+        }
         const std::string file = (engine.assetsDir() / scenes[i]).string();
         for (std::string& p : checkLevelScene(scene, file)) problems.push_back(std::move(p));
     }
-    for (std::string& p : ConsumerDatabase::CheckAssets(engine, openingStages)) problems.push_back(std::move(p));
+    // The tables matter to the levels that draw demands from them.
+    if (drawsDemands)
+        for (std::string& p : ConsumerDatabase::CheckAssets(engine, openingStages)) problems.push_back(std::move(p));
     return problems;
 }
 

@@ -386,12 +386,12 @@ def level2():
 
 
 def level3():
-    L = Level(3, 200, line=3, spawn_delay=3.0, rewards={"singleReward": 25, "doubleReward": 50})
+    L = Level(3, 200, line=3, spawn_delay=3.0, rewards={"singleReward": 30, "doubleReward": 60})
     m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
     (s1, s2), (p1, p2) = opening(L, m, 60, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(80,),
                                  upgrades=False)
     L.pump_manager(["SINGLERING", "MULTIPLERING"])
-    L.door(DOOR_AT, 500)
+    L.door(DOOR_AT, 700)
     pumper = L.workers("pumper", (2, 0, -8), 150, (2, 0, -11), (0, 0, -9.5))
     carrier = L.workers("carrier", (5.5, 0, -8), 150, (5.5, 0, -11), (0, 0, -9.5))
     pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
@@ -414,14 +414,14 @@ def level4():
     m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
     (s1, s2), (p1, p2) = opening(L, m, 50, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(100,))
     L.pump_manager(["SINGLERING", "MULTIPLERING"])
-    L.door(DOOR_AT, 700)
+    L.door(DOOR_AT, 1800)
     L.vip_pump((-13, 0, -4))
     pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
                           ("P3VipSlide", SLIDE_AT[0]), ("P4VipPump", (-13, 0, -4)), ("P5Door", DOOR_AT),
                           ("P6Trash", TRASH_AT)])
     tut = obj("Tutorial", None, [comp("Level4Tut", **pointer_fields(pts), canvas="TutorialCanvas/Panel",
                                       checkBuy="Checker", buyMultiplePump=p2, buySinglePump=p1, openPurchase=[],
-                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=700,
+                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=1800,
                                       finaldoor="Park/FinalDoor/Zone", slideBuyArea=s1, slide=f"{s1}/Slide1",
                                       pumpBuyArea=p1, producer=f"{p1}/SinglePump",
                                       buyLevelPurchase="Park/FinalDoor/Zone")])
@@ -429,7 +429,7 @@ def level4():
 
 
 def level5():
-    L = Level(5, 100, line=4, spawn_delay=2.5, rewards={"singleReward": 80, "doubleReward": 160, "tripleReward": 240})
+    L = Level(5, 100, line=4, spawn_delay=2.5, rewards={"singleReward": 45, "doubleReward": 90, "tripleReward": 135})
     m = L.slide_manager("Slides", (16, 0, -6), 90, 4)
     (s1, s2, s3), (p1, p2, p3) = opening(L, m, 50, 50, slides=3,
                                          kinds=("SINGLERING", "MULTIPLERING", "TRIPLERING"), pump_prices=(100, 200))
