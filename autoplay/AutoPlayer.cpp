@@ -96,7 +96,7 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     bool full = !v.stack.empty() && !hasRoom(v);
     bool useful = carries(v, Types::Type::BOX);
     for (auto k : v.stack) useful = useful || wanted(v, k);
-    bool slidesBusy = !v.slides.empty();
+    bool slidesBusy = true;  // no slide at all: no ring is ever of use
     for (const auto& sl : v.slides) slidesBusy = slidesBusy && sl.hasGroup;
     if (full && !useful && slidesBusy && v.hasTrash) return to(Goal::Trash, v.trash, 4, 0.5f);
 
