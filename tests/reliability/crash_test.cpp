@@ -30,7 +30,7 @@ protected:
 
 TEST_F(CrashSafety, KilledAtTwentyMomentsTheProgressFileStaysSoundAndIsResumed) {
     std::mt19937_64 rng(20261222);
-    std::uniform_real_distribution<double> simulated(4.0, 30.0);  // seconds into the run
+    std::uniform_real_distribution<double> simulated(3.0, 22.0);  // seconds into the run
     std::uniform_int_distribution<int> wallMs(250, 1800);         // from the start, with its setup
     std::bernoulli_distribution fromOutside(0.2);
 
