@@ -139,20 +139,33 @@ TEST(BusyProgressFile, ASecondGameOnARunningGamesDataDirExitsWith3AndTouchesNoth
         _exit(127);
     }
     ASSERT_TRUE(waitFor(data / "analytics.jsonl", "game_started")) << "the first game did not start";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(data))
-        if (entry.path().filename().string().rfind("progress.db", 0) == 0) files[entry.path().string()] = test::readFile(entry.path());
+    auto progressFiles = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::directory_iterator(data))
+            if (const std::string name = entry.path().filename().string(); name.rfind("progress.db", 0) == 0)
+                files[name] = test::readFile(entry.path());
+        return files;
+    };
+    // Once its start is written, the first game leaves the files alone.
+    auto files = progressFiles();
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        auto now = progressFiles();
+        if (now == files) break;
+        files = std::move(now);
+    }
 
     const test::Run second = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "5"}));
     EXPECT_EQ(second.code, 3) << second.err;
     EXPECT_NE(second.err.find((data / "progress.db").string() + " is in use by another running game"), std::string::npos)
         << second.err;
-    std::map<std::string, std::string> filesAfter;
-    for (const auto& entry : fs::directory_iterator(data))
-        if (entry.path().filename().string().rfind("progress.db", 0) == 0)
-            filesAfter[entry.path().string()] = test::readFile(entry.path());
-    EXPECT_TRUE(filesAfter == files) << "the second game changed, added or moved a progress file";
+    const auto filesAfter = progressFiles();
+    std::string changed;
+    for (const auto& [name, bytes] : filesAfter)
+        if (!files.contains(name) || files.at(name) != bytes) changed += " " + name;
+    for (const auto& [name, bytes] : files)
+        if (!filesAfter.contains(name)) changed += " " + name + " (gone)";
+    EXPECT_EQ(changed, "") << "the second game touched the progress files";
 
     // The first game is stopped as a player would (Ctrl-C) and saves as usual.
     ::kill(first, SIGINT);
