@@ -7,6 +7,7 @@
 // from what was saved (nothing it counts goes down), and the next autoplay run plays on from there.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "reliability/program.h"
@@ -72,6 +73,8 @@ TEST_F(CrashSafety, KilledAtTwentyMomentsTheProgressFileStaysSoundAndIsResumed) 
     EXPECT_GE(outside, 2) << "the draw gave too few kills from outside";
     RecordProperty("kills", kills);
     RecordProperty("outside", outside);
+    std::printf("%d kills survived (%d by kill() from outside), %d of them with new progress saved\n", kills, outside,
+                midPlayKills);
     // On a real level the chain plays on: most kills find something new saved.
     if (assets != test::fixtureAssets()) {
         EXPECT_GE(midPlayKills, 5) << "the runs saved almost nothing: the level does not play";
