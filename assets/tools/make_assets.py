@@ -285,7 +285,7 @@ class Level:
                                               comp("LevelSignboard", text="Park/Sign/Text")])]),
         ]
 
-    def build(self, tutorial):
+    def build(self, tutorial, title_shown=True):
         for m in self.managers:
             m["components"][0]["fields"]["slides"] = []
         park = obj("Park", None, None, self.ground() + self.park, rotation=[0, YAW, 0])
@@ -293,6 +293,11 @@ class Level:
                                     obj("StartMoney", world(0, 3, 0.5),
                                         [comp("Money", money=self.start_money, isStartMoney=True)])]
         objects += self.interface() + [tutorial]
+        if not title_shown:
+            # The final-door hint shows its title panel only when it points at the door.
+            for o in objects:
+                if o["name"] == "TutorialCanvas":
+                    o["children"][0]["active"] = False
         return {"physicsLayers": {"ignore": [[6, 6], [6, 10], [10, 10], [2, 3], [1, 3]]}, "objects": objects}
 
 
@@ -476,7 +481,7 @@ def level6():
     tut = obj("Tutorial", None, [comp("EndLevelTut", pos=pts, titleText="TutorialCanvas/Panel/Title", arrow="Arrow",
                                       canvas="TutorialCanvas/Panel", checkBuy="Checker",
                                       buyLevel="Park/FinalDoor/Zone", finaldoorCost=3000)])
-    return L.build(tut)
+    return L.build(tut, title_shown=False)
 
 
 LEVELS = {"level1.json": level1, "level2.json": level2, "level3.json": level3, "level4.json": level4,

@@ -23,14 +23,15 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 
 struct LevelRun {
-    std::unique_ptr<Store> store = makeMemoryStore();
+    std::unique_ptr<Store> own = makeMemoryStore();
+    Store* store = own.get();
     MemoryAnalytics analytics;
     Log log;
     int index = -1;
     int loads = 0;
-    Engine engine{EngineServices{store.get(), &analytics, &log, nullptr}, FP_ASSETS_DIR};
+    Engine engine{EngineServices{store, &analytics, &log, nullptr}, FP_ASSETS_DIR};
 
-    explicit LevelRun(int level) {
+    explicit LevelRun(int level, Store* shared = nullptr) : store(shared ? shared : own.get()) {
         registerGameComponents();
         installSceneLoader(engine);
         engine.onSceneLoaded = [this](int i) {
@@ -38,7 +39,7 @@ struct LevelRun {
             ++loads;
         };
         engine.loadSceneList();
-        store->setInt("PlayerLevel", level);
+        if (!shared) store->setInt("PlayerLevel", level);
         engine.loadSceneNow(0);
         engine.step(kFrame);
     }
@@ -79,6 +80,42 @@ TEST(Levels, EachLevelLoadsFromTheIntroAndRunsAMinuteQuietly) {
         for (size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(pool->lists[i].size(), sizes[i]) << "pool list " << i;
         EXPECT_EQ(r.problems(), std::vector<std::string>{});
     }
+}
+
+// A level stopped halfway and started again resumes where it was: money, bought pumps and
+// slides, hired workers and the tutorial's step.
+TEST(Levels, AStoppedLevelResumesWithItsProgress) {
+    std::unique_ptr<Store> saved = makeMemoryStore();
+    saved->setInt("PlayerLevel", 3);
+    struct Seen {
+        int coins = 0;
+        std::vector<std::string> active;
+    };
+    auto look = [](Scene& s) {
+        Seen seen;
+        seen.coins = s.findFirst<PlayerManager>()->inventory->GetCoin();
+        for (const char* name : {"SinglePump", "DoublePump", "Slide1", "Slide2", "Pumper", "Carrier"})
+            for (SceneObject* o : s.objects())
+                if (o->name == name && o->activeInHierarchy() && !o->isTemplate()) seen.active.push_back(name);
+        return seen;
+    };
+    Seen before;
+    int step = 0;
+    {
+        LevelRun r(3, saved.get());
+        test::ParkPlayer player(r.engine);
+        r.run(240, &player);
+        before = look(*r.engine.scene());
+        step = saved->getInt("Level3", 0);
+        r.engine.quit();
+    }
+    ASSERT_GE(step, 4) << "the scripted player got no further than step " << step;
+    LevelRun again(3, saved.get());
+    again.run(2);
+    const Seen after = look(*again.engine.scene());
+    EXPECT_EQ(after.coins, before.coins);
+    EXPECT_EQ(after.active, before.active);
+    EXPECT_EQ(saved->getInt("Level3", 0), step);
 }
 
 // A scripted player walks each tutorial level to its door: the level completes in the time a
@@ -137,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Walkthrough{2, 20, {"CollectedStartMoney", "UnlockEmployeeSlide", "Completed"}},
                       Walkthrough{3, 20, {"CollectedStartMoney", "Completed"}},
                       Walkthrough{4, 20, {"CollectedStartMoney", "UnicornPumpedForVip", "Completed"}},
-                      Walkthrough{5, 20, {"CollectedStartMoney", "Completed"}}),
+                      Walkthrough{5, 20, {"CollectedStartMoney", "Completed"}},
+                      Walkthrough{6, 25, {"Completed"}}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace
