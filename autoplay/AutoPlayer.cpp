@@ -116,12 +116,18 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     // to unlock is affordable.
     const ZoneView* buy = nullptr;
     const ZoneView* door = nullptr;
+    // Once the final door is in sight, the player saves for it: other zones only from what is
+    // left over after the door's price.
+    int doorPrice = -1;
+    for (const auto& z : v.zones)
+        if (z.kind == ZoneView::Kind::FinalDoor) doorPrice = z.price;
     for (const auto& z : v.zones) {
         if (z.price > v.money) continue;
         if (z.kind == ZoneView::Kind::FinalDoor) {
             door = &z;
             continue;
         }
+        if (doorPrice >= 0 && z.price + doorPrice > v.money) continue;
         auto rank = [](const ZoneView& a) { return a.kind == ZoneView::Kind::Unlock ? 0 : 1; };
         if (!buy || rank(z) < rank(*buy) || (rank(z) == rank(*buy) && z.price < buy->price)) buy = &z;
     }
