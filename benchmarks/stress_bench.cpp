@@ -1,9 +1,10 @@
 // The worst a long session reaches, one whole frame (game, engine, contacts, walking) at a time:
 // p50 and p99 of the frame time over 1200 frames after a warm-up.
 //
-// With assets/stress.json present (a scene built from the shipped prefabs: four slide managers
-// with 16 slides, 80 customer groups, 150 thrown notes, 12 workers) that scene is loaded and run
-// on its own. Without it, the same load is built here from the engine's components: 250 walking
+// With assets/stress.json present (benchmarks/make_stress_scene.py: the sixth level grown to four
+// slide managers with 16 slides, the spawner on, 150 thrown start notes) that scene is loaded with
+// everything bought (six pumpers and six carriers among it) and run on its own for a simulated
+// minute before the frames are timed. Without it, the same load is built here from the engine's components: 250 walking
 // figures and 12 workers re-routed as they arrive, 150 live notes on bodies, 60 trigger zones,
 // 16 slides with their ring piles bobbing (over 300 tweens) and a frame hook per figure.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/registration.h"
@@ -97,6 +99,17 @@ void buildInCode(Scene& s) {
     }
 }
 
+// Every slide, pump, the stand, the cashier and six workers of each kind bought.
+void seedEverythingBought(Store& store) {
+    store.setInt("PlayerLevel", 6);
+    for (int id = 1; id <= 16; ++id) store.setInt(std::to_string(id) + "SlideisSold", 1);
+    for (const char* key : {"SinglePumpisSold", "MultiplePumpisSold", "WatermelonPumpisSold", "BananaPumpisSold",
+                            "IceCreamStandSold", "CashierSold"})
+        store.setInt(key, 1);
+    store.setString("PumperisSold", "1_6");
+    store.setString("CarrierisSold", "1_6");
+}
+
 void BM_StressFrame(benchmark::State& state) {
     registerGameComponents();
     Engine engine({}, FP_ASSETS_DIR);
@@ -104,6 +117,7 @@ void BM_StressFrame(benchmark::State& state) {
     const bool fromFile = std::filesystem::exists(std::filesystem::path(FP_ASSETS_DIR) / "stress.json");
     Scene& s = engine.newScene("stress");
     if (fromFile) {
+        seedEverythingBought(engine.store());
         s.setPhysics(makePhysicsWorld());
         s.setNav(makeNavWorld());
         loadSceneFile(s, "stress.json");
@@ -111,7 +125,9 @@ void BM_StressFrame(benchmark::State& state) {
         buildInCode(s);
     }
     s.start();
-    for (int i = 0; i < 120; ++i) engine.step(1.0 / 60);
+    // Long enough for the spawner to fill the park (a group every half second).
+    const int warmUp = fromFile ? 60 * 60 : 120;
+    for (int i = 0; i < warmUp; ++i) engine.step(1.0 / 60);
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
@@ -126,6 +142,10 @@ void BM_StressFrame(benchmark::State& state) {
     state.counters["from_file"] = fromFile ? 1 : 0;
     state.counters["objects"] = static_cast<double>(s.objectCount());
     state.counters["tweens"] = static_cast<double>(s.tweens().running());
+    state.counters["walkers"] = static_cast<double>(s.findAll<WalkAgent>().size());
+    size_t moving = 0;
+    for (Body* b : s.findAll<Body>()) moving += b->isKinematic ? 0 : 1;
+    state.counters["bodies"] = static_cast<double>(moving);
 }
 BENCHMARK(BM_StressFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
 

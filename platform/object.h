@@ -11,7 +11,10 @@
 //   getInChildren<T>()   the object itself first, then its descendants depth-first in child
 //                        order; objects inactive in the hierarchy are skipped unless asked for
 //   getInParent<T>()     the object itself first, then its ancestors up to the root
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -207,10 +210,41 @@ private:
 
 // ---- template members ----
 
+namespace detail {
+// dynamic_cast<T*>(c) remembered per component kind: whether a kind converts to T, and the
+// pointer offset, are the same for every component of that kind, and a failed dynamic_cast walks
+// the kind's bases comparing type names, which searches over many objects pay for on every
+// component. A small table per T keyed by the kind's type_info; a slot taken by another kind is
+// simply asked again.
+template <class T>
+T* componentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        struct Slot {
+            const std::type_info* kind = nullptr;
+            std::ptrdiff_t offset = 0;
+            bool converts = false;
+        };
+        static Slot slots[64];
+        const std::type_info* kind = &typeid(*c);
+        Slot& s = slots[(reinterpret_cast<std::uintptr_t>(kind) >> 4) & 63];
+        if (s.kind != kind) {
+            T* t = dynamic_cast<T*>(c);
+            s.kind = kind;
+            s.converts = t != nullptr;
+            s.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+            return t;
+        }
+        return s.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
+    }
+}
+}  // namespace detail
+
 template <class T>
 T* SceneObject::get() const {
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::componentCast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -218,7 +252,7 @@ template <class T>
 std::vector<T*> SceneObject::getAll() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::componentCast<T>(c.get())) out.push_back(t);
     return out;
 }
 

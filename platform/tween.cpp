@@ -219,11 +219,14 @@ void TweenSystem::release(Tween& t) {
     t.onUpdateVec = nullptr;
     t.target.reset();
     --live_;
-    freeLater_.push_back(t.id & kSlotMask);
+    // Outside a pass the slot is free at once, so that cancelling and starting tweens between
+    // passes reuses slots instead of growing the table past what an id can name.
+    (inUpdate_ ? freeLater_ : free_).push_back(t.id & kSlotMask);
 }
 
 void TweenSystem::update(float dt) {
     ++pass_;
+    inUpdate_ = true;
     size_t n = tweens_.size();
     for (size_t i = 0; i < n; ++i) {
         Tween& t = tweens_[i];
@@ -270,6 +273,7 @@ void TweenSystem::update(float dt) {
             if (done) done();
         }
     }
+    inUpdate_ = false;
     for (unsigned s : freeLater_) free_.push_back(s);
     freeLater_.clear();
 }

@@ -101,6 +101,7 @@ private:
     unsigned nextSerial_ = 1;
     size_t live_ = 0;
     uint64_t pass_ = 0;
+    bool inUpdate_ = false;  // slots freed during a pass are reused only after it
 };
 
 // The tween calls game code uses; they act on the scene the object belongs to.

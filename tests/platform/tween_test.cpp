@@ -41,6 +41,23 @@ TEST_F(TweenTest, PingPongLoopIsThereAndBack) {
     EXPECT_NEAR(obj.localPosition().y, 0, 1e-5);
 }
 
+// Cancelling between passes frees the slot at once: a stack laid out again and again within one
+// frame must not grow the table until ids wrap onto other tweens.
+TEST_F(TweenTest, CancelAndRestartBetweenPassesReusesSlots) {
+    SceneObject& other = scene.create("other");
+    tween::moveX(other, 5, 10);
+    for (int i = 0; i < (1 << 20) + 8; ++i) {
+        tween::moveLocal(obj, {1, 0, 0}, 0.1f);
+        tween::cancel(obj);
+    }
+    TweenRef last = tween::moveLocal(obj, {2, 0, 0}, 0.1f);
+    EXPECT_TRUE(last.running());
+    EXPECT_TRUE(tween::isTweening(other));
+    EXPECT_EQ(tween::running(scene), 2u);
+    frames(1);
+    EXPECT_GT(other.position().x, 0);
+}
+
 TEST_F(TweenTest, CancelFiresNoCompletionAndLeavesOthers) {
     auto& other = scene.create("other");
     int done = 0, otherDone = 0;
