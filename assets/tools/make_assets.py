@@ -308,7 +308,7 @@ def pointer_fields(points):
 # ---- the levels --------------------------------------------------------------------------------
 
 def level1():
-    L = Level(1, 80, line=3, spawn_delay=3.0, rewards={"singleReward": 15})
+    L = Level(1, 80, line=3, spawn_delay=3.0, rewards={"singleReward": 20})
     m = L.slide_manager("Slides", (20, 0, 6), 90, 3)
     L.box_area((-7, 0, 1), upgrade_at=(-10.5, 0, 1), upgrade_cost="100,150,200,250")
     s1 = L.slide(m, "Slide1", (4, 0, 5), 40, 1)
@@ -367,7 +367,7 @@ def tut_pointer(L, names_at):
 
 
 def level2():
-    L = Level(2, 80, line=3, spawn_delay=3.0, rewards={"singleReward": 25})
+    L = Level(2, 80, line=3, spawn_delay=3.0, rewards={"singleReward": 35})
     m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
     (s1, s2, s3), (p1,) = opening(L, m, 40, 35, slides=3, upgrades=False)
     L.door(DOOR_AT, 450)
