@@ -116,11 +116,12 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     // to unlock is affordable.
     const ZoneView* buy = nullptr;
     const ZoneView* door = nullptr;
-    // Once the final door is in sight, the player saves for it: other zones only from what is
-    // left over after the door's price.
+    // Once the final door is within reach (half its price in hand, with a slide and a pump
+    // earning), the player saves for it: other zones only from what is left over after the door.
     int doorPrice = -1;
     for (const auto& z : v.zones)
         if (z.kind == ZoneView::Kind::FinalDoor) doorPrice = z.price;
+    if (doorPrice >= 0 && (v.money * 2 < doorPrice || v.slides.empty() || v.pumps.empty())) doorPrice = -1;
     for (const auto& z : v.zones) {
         if (z.price > v.money) continue;
         if (z.kind == ZoneView::Kind::FinalDoor) {

@@ -144,8 +144,10 @@ PlayerView look(const Scene& scene) {
         v.hasPool = true;
         v.pool = volumeCenter(pool->object(), "PlayerPool");
     }
-    for (SceneObject* o : scene.findAllByTag("Money"))
-        if (MoneyMover* m = o->get<MoneyMover>(); m && o->parent() == nullptr) v.looseNotes.push_back(o->position());
+    // Thrown notes lying about (on their layer, not homing on anyone yet).
+    for (MoneyMover* m : scene.findAll<MoneyMover>())
+        if (!m->pasiveMoney && !m->hasTarget && m->object().layer == MoneyMover::kThrownLayer)
+            v.looseNotes.push_back(m->object().position());
     v.map = scene.nav();
     return v;
 }
