@@ -110,10 +110,16 @@ TEST_P(BadProgressFile, IsKeptAsItWasUnderANewNameAndTheGamePlaysAfresh) {
 INSTANTIATE_TEST_SUITE_P(Files, BadProgressFile, ::testing::ValuesIn(kBadProgress),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Waits until `file` holds `text` (a running game has reached that point).
-bool waitFor(const fs::path& file, const std::string& text) {
-    for (int i = 0; i < 600; ++i) {
-        if (test::readFile(file).find(text) != std::string::npos) return true;
+size_t occurrences(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+// Waits until `file` holds `word` more than `seen` times (a running game has reached that point).
+bool waitForAnother(const fs::path& file, const std::string& word, size_t seen) {
+    for (int i = 0; i < 1500; ++i) {
+        if (occurrences(test::readFile(file), word) > seen) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return false;
@@ -125,7 +131,9 @@ TEST(BusyProgressFile, ASecondGameOnARunningGamesDataDirExitsWith3AndTouchesNoth
     playABit(data, 5);
     const auto saved = readChecked(data / "progress.db", "before");
 
-    // The first game runs on (no player: it writes nothing more until it quits).
+    const size_t startsBefore = occurrences(test::readFile(data / "analytics.jsonl"), "game_started");
+    // The first game runs on in a park where nothing happens (it writes nothing more until it
+    // quits, and runs until it is stopped), so that any change to the files is the second game's.
     std::fflush(nullptr);
     const pid_t first = fork();
     ASSERT_GE(first, 0);
@@ -133,12 +141,12 @@ TEST(BusyProgressFile, ASecondGameOnARunningGamesDataDirExitsWith3AndTouchesNoth
         const int devnull = ::open("/dev/null", O_RDWR);
         ::dup2(devnull, 1);
         ::dup2(devnull, 2);
-        const std::string d = data.string(), a = test::playableAssets().string();
-        ::execl(FP_BINARY, FP_BINARY, "--headless", "--max-seconds", "600", "--data-dir", d.c_str(), "--assets", a.c_str(),
+        const std::string d = data.string(), a = test::fixtureAssets().string();
+        ::execl(FP_BINARY, FP_BINARY, "--headless", "--max-seconds", "100000000", "--data-dir", d.c_str(), "--assets", a.c_str(),
                 static_cast<char*>(nullptr));
         _exit(127);
     }
-    ASSERT_TRUE(waitFor(data / "analytics.jsonl", "game_started")) << "the first game did not start";
+    ASSERT_TRUE(waitForAnother(data / "analytics.jsonl", "game_started", startsBefore)) << "the first game did not start";
     auto progressFiles = [&] {
         std::map<std::string, std::string> files;
         for (const auto& entry : fs::directory_iterator(data))
@@ -203,10 +211,7 @@ TEST(FullDisk, WritesFailingDuringPlayAreReportedOnceAndWhatWasSavedStays) {
         test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "25"}), full);
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.signal, 0);
-    size_t reports = 0;
-    for (size_t at = run.err.find("cannot save progress"); at != std::string::npos; at = run.err.find("cannot save progress", at + 1))
-        ++reports;
-    EXPECT_EQ(reports, 1u) << run.err;
+    EXPECT_EQ(occurrences(run.err, "cannot save progress"), 1u) << run.err;
 
     // With room again, the next start finds everything saved before the disk filled.
     const test::Run again = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}));
