@@ -53,6 +53,7 @@ const char* AutoPlayer::name(Goal g) {
         case Goal::Feed: return "feed";
         case Goal::Boxes: return "boxes";
         case Goal::Notes: return "notes";
+        case Goal::Leave: return "leave";
     }
     return "?";
 }
@@ -180,6 +181,7 @@ bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
         case Goal::Serve: return v.registerQueue == 0 || v.registerServed;
         case Goal::Stand: return p.arrived >= 0 && v.standNotes == 0;
         case Goal::Notes: return p.arrived >= 0;
+        case Goal::Leave: return p.arrived >= 0;
         case Goal::Buy: {
             for (const auto& z : v.zones)
                 if (flatDistance(z.position, p.target) < 0.1f) return z.price > v.money;
@@ -270,7 +272,25 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
     if (now_ >= nextThink_ || done(v, plan_)) {
         nextThink_ = now_ + 0.25;
         if (done(v, plan_)) {
-            plan_ = choose(v);
+            // A zone that took nothing while the player stood in it waits to see the player step
+            // out and back in: step out first.
+            bool zoneLeftUnsold = false;
+            if (plan_.goal == Goal::Buy && plan_.arrived >= 0)
+                for (const auto& z : v.zones) zoneLeftUnsold = zoneLeftUnsold || flatDistance(z.position, plan_.target) < 0.1f;
+            if (zoneLeftUnsold) {
+                Vec3 away = v.position - plan_.target;
+                away.y = 0;
+                if (away.lengthSquared() < 0.01f) away = {1, 0, 0};
+                Plan out;
+                out.goal = Goal::Leave;
+                out.target = plan_.target + away.normalized() * 3.5f;
+                out.started = now_;
+                out.limit = 0.3;
+                out.radius = 0.5f;
+                plan_ = out;
+            } else {
+                plan_ = choose(v);
+            }
         } else if (plan_.goal != Goal::Arrow && arrowWorthFollowing(v)) {
             plan_ = choose(v);
         }

@@ -25,7 +25,7 @@ public:
     const std::string& goalName() const { return goalName_; }
 
 private:
-    enum class Goal { Idle, Arrow, Deliver, Vip, Trash, Serve, Collect, Stand, Buy, Pickup, Feed, Boxes, Notes };
+    enum class Goal { Idle, Arrow, Deliver, Vip, Trash, Serve, Collect, Stand, Buy, Pickup, Feed, Boxes, Notes, Leave };
     struct Plan {
         Goal goal = Goal::Idle;
         Vec3 target;
