@@ -26,9 +26,6 @@
 namespace fp {
 
 namespace {
-void send(const char* name) {
-    if (CustomEventManager* e = CustomEventManager::SharedInstance.get()) e->SendCustomEvent(name);
-}
 template <class H>
 bool activeObj(const H& h) {
     return h && h->object().activeInHierarchy();
@@ -110,46 +107,19 @@ std::vector<TutorialBase::Step> Level2Tut::makeSteps() {
         if (ConsumerManager* c = spawnerNow()) c->setEnabled(on);
     };
     return {
-        {0, Entry::Arrow,
-         [=, this] {
-             setTitle("捡钱       ");
-             showObject(slide1BuyArea, false);
-             showObject(pumpBuyArea, false);
-             enableSpawner(false);
-             MoveArrow(0);
-         },
-         [this] { return money() >= 75; },
-         [this] {
-             send("CollectedStartMoney");
-             fp::store().setInt("willMoneySpawn", 1);
-             go(1);
-             isMove = false;
-         }},
-        {1, Entry::Arrow,
-         [=, this] {
-             setTitle("解锁滑梯");
-             enableSpawner(false);
-             showObject(pumpBuyArea, false);
-             showObject(slide1BuyArea, true);
-             MoveArrow(1);
-         },
-         [this] { return activeObj(slide1); },
-         [this] {
-             go(2);
-             isMove = false;
-         }},
-        {2, Entry::Arrow,
-         [this] {
-             showObject(pumpBuyArea, true);
-             setTitle("充气     ");
-             MoveArrow(2);
-         },
-         [this] { return activeObj(producer); },
-         [=, this] {
-             enableSpawner(true);
-             go(3);
-             isMove = false;
-         }},
+        moneyStep(75, [=, this] {
+            showObject(slide1BuyArea, false);
+            showObject(pumpBuyArea, false);
+            enableSpawner(false);
+        }),
+        buySlideStep(
+            [=, this] {
+                enableSpawner(false);
+                showObject(pumpBuyArea, false);
+                showObject(slide1BuyArea, true);
+            },
+            [this] { return activeObj(slide1); }),
+        buyPumpStep([this] { showObject(pumpBuyArea, true); }, [this] { return activeObj(producer); }),
         {3, Entry::Once, [this] { showPanel(false); },
          [this] { return cashRegister && !cashRegister->consumerList.empty(); },
          [=, this] {
@@ -333,47 +303,19 @@ std::vector<TutorialBase::Step> Level3Tut::makeSteps() {
     };
     auto reaches = [this](const Handle<Purchase>& zone) { return zone && money() >= zone->price; };
     return {
-        {0, Entry::Arrow,
-         [=, this] {
-             setTitle("捡钱       ");
-             showObject(slideBuyArea, false);
-             showObject(pumpBuyArea, false);
-             enableSpawner(false);
-             MoveArrow(0);
-         },
-         [this] { return money() >= 190; },
-         [this] {
-             send("CollectedStartMoney");
-             fp::store().setInt("willMoneySpawn", 1);
-             go(1);
-             isMove = false;
-         }},
-        {1, Entry::Arrow,
-         [=, this] {
-             setTitle("解锁滑梯");
-             enableSpawner(false);
-             showObject(pumpBuyArea, false);
-             showObject(slideBuyArea, true);
-             MoveArrow(1);
-         },
-         [this] { return activeObj(slide); },
-         [this] {
-             go(2);
-             isMove = false;
-         }},
-        {2, Entry::Arrow,
-         [this] {
-             showObject(pumpBuyArea, true);
-             setTitle("充气     ");
-             MoveArrow(2);
-         },
-         [this] { return activeObj(producer); },
-         [=, this] {
-             enableSpawner(true);
-             go(3);
-             isMove = false;
-             closeAll();
-         }},
+        moneyStep(190, [=, this] {
+            showObject(slideBuyArea, false);
+            showObject(pumpBuyArea, false);
+            enableSpawner(false);
+        }),
+        buySlideStep(
+            [=, this] {
+                enableSpawner(false);
+                showObject(pumpBuyArea, false);
+                showObject(slideBuyArea, true);
+            },
+            [this] { return activeObj(slide); }),
+        buyPumpStep([this] { showObject(pumpBuyArea, true); }, [this] { return activeObj(producer); }, closeAll),
         {3, Entry::Arrow,
          [this] {
              showObject(secondPumpBuyArea, true);
@@ -525,46 +467,23 @@ std::vector<TutorialBase::Step> Level4Tut::makeSteps() {
         if (ConsumerManager* c = spawnerNow()) c->vipChance = chance;
     };
     return {
-        {0, Entry::Arrow,
-         [=, this] {
-             setTitle("捡钱       ");
-             showZone(slideBuyArea, false);
-             showObject(pumpBuyArea, false);
-             enableSpawner(false);
-             MoveArrow(0);
-         },
-         [this] { return money() >= 100; },
-         [this] {
-             send("CollectedStartMoney");
-             fp::store().setInt("willMoneySpawn", 1);
-             go(1);
-             isMove = false;
-         }},
-        {1, Entry::Arrow,
-         [this] {
-             setTitle("解锁滑梯");
-             showObject(pumpBuyArea, false);
-             showZone(slideBuyArea, true);
-             MoveArrow(1);
-         },
-         [this] { return activeObj(slide); },
-         [this] {
-             go(2);
-             isMove = false;
-         }},
-        {2, Entry::Arrow,
-         [this] {
-             if (CheckBuying* c = checkBuy ? checkBuy.get() : checker()) c->CloseAll();
-             showObject(pumpBuyArea, true);
-             setTitle("充气     ");
-             MoveArrow(2);
-         },
-         [this] { return activeObj(producer); },
-         [=, this] {
-             enableSpawner(true);
-             go(3);
-             isMove = false;
-         }},
+        moneyStep(100, [=, this] {
+            showZone(slideBuyArea, false);
+            showObject(pumpBuyArea, false);
+            enableSpawner(false);
+        }),
+        buySlideStep(
+            [this] {
+                showObject(pumpBuyArea, false);
+                showZone(slideBuyArea, true);
+            },
+            [this] { return activeObj(slide); }),
+        buyPumpStep(
+            [this] {
+                if (CheckBuying* c = checkBuy ? checkBuy.get() : checker()) c->CloseAll();
+                showObject(pumpBuyArea, true);
+            },
+            [this] { return activeObj(producer); }),
         {3, Entry::EveryFrame,
          [=, this] {
              // The first VIP visitor comes as the spawner's eighth group.
@@ -682,48 +601,25 @@ std::vector<TutorialBase::Step> Level5Tut::makeSteps() {
         }
     };
     return {
-        {0, Entry::Arrow,
-         [=, this] {
-             holdZones();
-             setTitle("捡钱       ");
-             showZone(slideBuyArea, false);
-             showObject(pumpBuyArea, false);
-             enableSpawner(false);
-             MoveArrow(0);
-         },
-         [this] { return money() >= 100; },
-         [this] {
-             send("CollectedStartMoney");
-             fp::store().setInt("willMoneySpawn", 1);
-             go(1);
-             isMove = false;
-         }},
-        {1, Entry::Arrow,
-         [=, this] {
-             holdZones();
-             setTitle("解锁滑梯");
-             showObject(pumpBuyArea, false);
-             showZone(slideBuyArea, true);
-             MoveArrow(1);
-         },
-         [this] { return activeObj(slide); },
-         [this] {
-             go(2);
-             isMove = false;
-         }},
-        {2, Entry::Arrow,
-         [=, this] {
-             holdZones();
-             showObject(pumpBuyArea, true);
-             setTitle("充气     ");
-             MoveArrow(2);
-         },
-         [this] { return activeObj(producer); },
-         [=, this] {
-             enableSpawner(true);
-             go(3);
-             isMove = false;
-         }},
+        moneyStep(100, [=, this] {
+            holdZones();
+            showZone(slideBuyArea, false);
+            showObject(pumpBuyArea, false);
+            enableSpawner(false);
+        }),
+        buySlideStep(
+            [=, this] {
+                holdZones();
+                showObject(pumpBuyArea, false);
+                showZone(slideBuyArea, true);
+            },
+            [this] { return activeObj(slide); }),
+        buyPumpStep(
+            [=, this] {
+                holdZones();
+                showObject(pumpBuyArea, true);
+            },
+            [this] { return activeObj(producer); }),
         {3, Entry::EveryFrame,
          [this] {
              showPanel(false);

@@ -10,6 +10,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "purchases/CheckBuying.h"
+#include "settings/CustomEventManager.h"
 
 namespace fp {
 
@@ -35,6 +36,10 @@ void TutorialBase::placeArrow(int i) {
         base->setLocalPosition({});
         tween::moveLocalY(*base, base->localPosition().y - 1.5f, 1.0f).pingPong();
     }
+}
+
+void TutorialBase::send(const char* name) {
+    if (CustomEventManager* e = CustomEventManager::SharedInstance.get()) e->SendCustomEvent(name);
 }
 
 void TutorialBase::MoveArrow(int i) {
@@ -178,6 +183,53 @@ TutorialBase::Step TutorialBase::garbageStep(const std::function<void()>& showPa
                     goUnsaved(oldState_);
                     isMove = false;
                     if (clearCheckOnLeave_) isCheck = false;
+                }};
+}
+
+TutorialBase::Step TutorialBase::moneyStep(int threshold, std::function<void()> prepare) {
+    return Step{0, Entry::Arrow,
+                [this, prepare] {
+                    setTitle("捡钱       ");
+                    prepare();
+                    MoveArrow(0);
+                },
+                [this, threshold] { return money() >= threshold; },
+                [this] {
+                    send("CollectedStartMoney");
+                    fp::store().setInt("willMoneySpawn", 1);
+                    go(1);
+                    isMove = false;
+                }};
+}
+
+TutorialBase::Step TutorialBase::buySlideStep(std::function<void()> prepare, std::function<bool()> bought) {
+    return Step{1, Entry::Arrow,
+                [this, prepare] {
+                    setTitle("解锁滑梯");
+                    prepare();
+                    MoveArrow(1);
+                },
+                std::move(bought),
+                [this] {
+                    go(2);
+                    isMove = false;
+                }};
+}
+
+TutorialBase::Step TutorialBase::buyPumpStep(std::function<void()> prepare, std::function<bool()> bought,
+                                             std::function<void()> after) {
+    return Step{2, Entry::Arrow,
+                [this, prepare] {
+                    prepare();
+                    setTitle("充气     ");
+                    MoveArrow(2);
+                },
+                std::move(bought),
+                [this, after] {
+                    setSpawner(true);
+                    go(3);
+                    isMove = false;
+                    if (after) after();
                 }};
 }
 

@@ -44,6 +44,8 @@ public:
     Handle<PlayerManager> player;
 
     void MoveArrow(int i);
+    // A milestone for the analytics service, with the level prefix.
+    static void send(const char* name);
     static bool CheckType(Types::Type kind, const std::vector<Handle<ObjectType>>& list);
     // Whether the player's full stack holds nothing any waiting group can use.
     bool CheckItem() const;
@@ -88,6 +90,12 @@ protected:
     CheckBuying* checker() const;
     ConsumerManager* spawner() const;
     void setSpawner(bool enabled);
+
+    // The opening every tutorial shares: collect the start money (`threshold` coins), buy the
+    // first slide, buy the first pump. `prepare` does the tutorial's own showing and hiding.
+    Step moneyStep(int threshold, std::function<void()> prepare);
+    Step buySlideStep(std::function<void()> prepare, std::function<bool()> bought);
+    Step buyPumpStep(std::function<void()> prepare, std::function<bool()> bought, std::function<void()> after = {});
 
     // The trash hint (levels 3 to 5): `garbageState` is the tutorial's own GARBAGE number.
     void enableTrashHint(int garbageState, int trashPoint, bool clearCheckOnLeave);

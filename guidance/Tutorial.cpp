@@ -86,10 +86,6 @@ int Tutorial::firstTaskTotal(SlideController* s) const {
     return s->mission->tasks[0].total;
 }
 
-static void send(const char* name) {
-    if (CustomEventManager* e = CustomEventManager::SharedInstance.get()) e->SendCustomEvent(name);
-}
-
 std::vector<TutorialBase::Step> Tutorial::makeSteps() {
     auto spawnerOf = [this] { return consumerManager ? consumerManager.get() : spawner(); };
     auto enableSpawner = [this, spawnerOf](bool on) {
@@ -104,50 +100,27 @@ std::vector<TutorialBase::Step> Tutorial::makeSteps() {
         return (p && p->inventory) ? &p->inventory->items : nullptr;
     };
     return {
-        {0, Entry::Arrow,
-         [=, this] {
-             setTitle("捡钱       ");
-             showObject(slideBuyArea, false);
-             showObject(pumpBuyArea, false);
-             enableSpawner(false);
-             MoveArrow(0);
-         },
-         [this] { return money() >= 75; },
-         [this] {
-             send("CollectedStartMoney");
-             fp::store().setInt("willMoneySpawn", 1);
-             go(1);
-             isMove = false;
-         }},
-        {1, Entry::Arrow,
-         [=, this] {
-             setTitle("解锁滑梯");
-             enableSpawner(false);
-             showObject(pumpBuyArea, false);
-             showObject(slideBuyArea, true);
-             MoveArrow(1);
-         },
-         [=, this] { return activeObj(slide); },
-         [this] {
-             go(2);
-             isMove = false;
-         }},
-        {2, Entry::Arrow,
-         [=, this] {
-             if (ConsumerManager* c = spawnerOf()) {
-                 c->consMin = 2;
-                 c->consMax = 2;
-             }
-             showObject(pumpBuyArea, true);
-             setTitle("充气     ");
-             MoveArrow(2);
-         },
-         [=, this] { return activeObj(producer); },
-         [=, this] {
-             enableSpawner(true);
-             go(3);
-             isMove = false;
-         }},
+        moneyStep(75, [=, this] {
+            showObject(slideBuyArea, false);
+            showObject(pumpBuyArea, false);
+            enableSpawner(false);
+        }),
+        buySlideStep(
+            [=, this] {
+                enableSpawner(false);
+                showObject(pumpBuyArea, false);
+                showObject(slideBuyArea, true);
+            },
+            [=, this] { return activeObj(slide); }),
+        buyPumpStep(
+            [=, this] {
+                if (ConsumerManager* c = spawnerOf()) {
+                    c->consMin = 2;
+                    c->consMax = 2;
+                }
+                showObject(pumpBuyArea, true);
+            },
+            [=, this] { return activeObj(producer); }),
         {3, Entry::Arrow,
          [=, this] {
              setTitle("收集泳圈 ");

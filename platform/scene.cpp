@@ -58,14 +58,19 @@ SceneObject& Scene::createTemplate(std::string name) {
     return o;
 }
 
-void Scene::componentAdded(Component& c) {
-    if (c.object_->template_) return;  // templates never run
-    all_.push_back(&c);
+// A component joins the lists of the per-frame calls its kind overrides.
+void Scene::listHooks(Component& c) {
     unsigned h = c.type_->hooks;
     if (h & kHookFrame) frameList_.push_back(&c);
     if (h & kHookLateFrame) lateList_.push_back(&c);
     if (h & kHookPhysicsStep) physicsList_.push_back(&c);
     if (h & kHookQuitting) quitList_.push_back(&c);
+}
+
+void Scene::componentAdded(Component& c) {
+    if (c.object_->template_) return;  // templates never run
+    all_.push_back(&c);
+    listHooks(c);
     // Added at run time to a live object: it starts at once.
     if (started_ && c.object_->activeInHierarchy()) {
         c.created_ = true;
@@ -237,7 +242,7 @@ SceneObject& Scene::copyTree(const SceneObject& original, SceneObject* parent, C
     return o;
 }
 
-SceneObject& Scene::copy(const SceneObject& original, SceneObject* parent) {
+SceneObject& Scene::copyPlaced(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation) {
     TreeCopy ctx;
     std::vector<std::pair<const SceneObject*, SceneObject*>> objs;
     std::vector<std::pair<Component*, Component*>> comps;
@@ -249,11 +254,7 @@ SceneObject& Scene::copy(const SceneObject& original, SceneObject* parent) {
     for (auto& [from, to] : comps) {
         (void)from;
         all_.push_back(to);
-        unsigned h = to->type_->hooks;
-        if (h & kHookFrame) frameList_.push_back(to);
-        if (h & kHookLateFrame) lateList_.push_back(to);
-        if (h & kHookPhysicsStep) physicsList_.push_back(to);
-        if (h & kHookQuitting) quitList_.push_back(to);
+        listHooks(*to);
     }
     if (parent) {
         root.parent_ = parent;
@@ -262,37 +263,19 @@ SceneObject& Scene::copy(const SceneObject& original, SceneObject* parent) {
         roots_.push_back(&root);
     }
     root.markTransformChanged();
+    // Placed before it wakes, as its created calls may read its position.
+    if (position) root.setPosition(*position);
+    if (rotation) root.setRotation(*rotation);
     if (started_ && root.activeInHierarchy()) objectActivated(root);
     return root;
 }
 
+SceneObject& Scene::copy(const SceneObject& original, SceneObject* parent) {
+    return copyPlaced(original, parent, nullptr, nullptr);
+}
+
 SceneObject& Scene::copy(const SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
-    // Place before it wakes, as its created calls may read its position.
-    TreeCopy ctx;
-    std::vector<std::pair<const SceneObject*, SceneObject*>> objs;
-    std::vector<std::pair<Component*, Component*>> comps;
-    SceneObject& root = copyTree(original, nullptr, ctx, objs, comps);
-    for (auto& [from, to] : comps)
-        for (const auto& f : from->type_->fields) f.copy(*from, *to, ctx);
-    for (auto& [from, to] : comps) {
-        (void)from;
-        all_.push_back(to);
-        unsigned h = to->type_->hooks;
-        if (h & kHookFrame) frameList_.push_back(to);
-        if (h & kHookLateFrame) lateList_.push_back(to);
-        if (h & kHookPhysicsStep) physicsList_.push_back(to);
-        if (h & kHookQuitting) quitList_.push_back(to);
-    }
-    if (parent) {
-        root.parent_ = parent;
-        parent->children_.push_back(&root);
-    } else {
-        roots_.push_back(&root);
-    }
-    root.setPosition(position);
-    root.setRotation(rotation);
-    if (started_ && root.activeInHierarchy()) objectActivated(root);
-    return root;
+    return copyPlaced(original, parent, &position, &rotation);
 }
 
 void Scene::destroy(SceneObject& obj) {

@@ -117,6 +117,8 @@ private:
                           std::vector<std::pair<const SceneObject*, SceneObject*>>& objs,
                           std::vector<std::pair<Component*, Component*>>& comps);
     void dispatchDelayedCalls();
+    void listHooks(Component& c);
+    SceneObject& copyPlaced(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation);
 
     Engine* engine_;
     std::string name_;
