@@ -36,6 +36,20 @@ bool slideWants(const SlideView& s, const PlayerView& v) {
 
 bool hasRoom(const PlayerView& v) { return static_cast<int>(v.stack.size()) < v.maxItem; }
 
+// How many rings of a kind the waiting groups still ask for beyond those already carried,
+// piled at a pump's output or being made from the boxes in its input.
+int shortOf(const PlayerView& v, Types::Type k) {
+    int n = 0;
+    for (const auto& s : v.slides)
+        if (s.hasGroup)
+            for (const auto& d : s.demand)
+                if (d.kind == k) n += std::max(0, d.remaining);
+    n -= static_cast<int>(std::count(v.stack.begin(), v.stack.end(), k));
+    for (const auto& pump : v.pumps)
+        if (pump.makes == k) n -= pump.outputPile + pump.inputPile;
+    return n;
+}
+
 }  // namespace
 
 const char* AutoPlayer::name(Goal g) {
@@ -136,26 +150,37 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     if (door && (!buy || buy->kind != ZoneView::Kind::Unlock)) return to(Goal::Buy, door->position, 12, 0.4f);
     if (buy) return to(Goal::Buy, buy->position, 12, 0.4f);
 
-    // Rings some group wants, from the pump that makes them; then any ring waiting at a pump, so
-    // that no pump stands still with a full output.
+    // Rings some group wants, from the pump that makes them.
     if (hasRoom(v)) {
         const PumpView* src = nullptr;
         for (const auto& pump : v.pumps)
             if (pump.outputPile > 0 && wanted(v, pump.makes))
                 if (!src || flatDistance(pump.output, v.position) < flatDistance(src->output, v.position)) src = &pump;
-        if (!src)
-            for (const auto& pump : v.pumps)
-                if (pump.outputPile > 0) src = &pump;
         if (src) return to(Goal::Pickup, src->output, 5);
     }
-    // Boxes into a pump with room.
-    int room = 0;
+    // Boxes go first to a pump whose rings the groups still lack, then to any pump with room.
+    auto needs = [&](const PumpView& pump) { return shortOf(v, pump.makes) > 0; };
+    const PumpView* feed = nullptr;
+    for (const auto& pump : v.pumps)
+        if (carries(v, pump.takes) && pump.inputPile < pump.inputCapacity)
+            if (!feed || (needs(pump) && !needs(*feed))) feed = &pump;
+    if (feed) return to(Goal::Feed, feed->input, 5);
+    int room = 0, neededRoom = 0;
     for (const auto& pump : v.pumps) {
-        room += std::max(0, pump.inputCapacity - pump.inputPile);
-        if (carries(v, pump.takes) && pump.inputPile < pump.inputCapacity) return to(Goal::Feed, pump.input, 5);
+        const int r = std::max(0, pump.inputCapacity - pump.inputPile);
+        room += r;
+        if (needs(pump)) neededRoom += r;
     }
     int boxes = static_cast<int>(std::count(v.stack.begin(), v.stack.end(), Types::Type::BOX));
-    if (v.hasBoxArea && hasRoom(v) && boxes < room) return to(Goal::Boxes, v.boxArea, 12);
+    // A stack clogged with rings nobody asks for, while a pump waits for boxes to make what
+    // they do ask for: empty it first.
+    if (full && !useful && neededRoom > 0 && v.hasTrash) return to(Goal::Trash, v.trash, 4, 0.5f);
+    if (v.hasBoxArea && hasRoom(v) && boxes < (neededRoom > 0 ? neededRoom : room)) return to(Goal::Boxes, v.boxArea, 12);
+    // Nothing is lacking: take whatever rings wait at a pump, so that no pump stands still with
+    // a full output.
+    if (hasRoom(v) && neededRoom == 0)
+        for (const auto& pump : v.pumps)
+            if (pump.outputPile > 0) return to(Goal::Pickup, pump.output, 5);
     // Boxes that no pump can take while the pumps wait for their rings to be taken: make room.
     bool outputsWaiting = false;
     for (const auto& pump : v.pumps) outputsWaiting = outputsWaiting || pump.outputPile > 0;
@@ -299,7 +324,32 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
                          name(plan_.goal), v.money, v.stack.size(), v.maxItem, v.arrowShown ? 1 : 0, v.title.c_str());
         goalName_ = name(plan_.goal);
     }
+    if (trace_ && now_ >= nextDump_) {
+        nextDump_ = now_ + 30;
+        dump(v);
+    }
     steer(v, input);
+}
+
+void AutoPlayer::dump(const PlayerView& v) const {
+    std::string line = "autoplay " + std::to_string(static_cast<int>(now_)) + " s: money " + std::to_string(v.money) +
+                       " stack";
+    for (auto k : v.stack) line += " " + std::to_string(static_cast<int>(k));
+    line += " | slides";
+    for (const auto& s : v.slides) {
+        line += s.hasGroup ? " [" : " [-";
+        for (const auto& d : s.demand) line += std::to_string(static_cast<int>(d.kind)) + "x" + std::to_string(d.remaining) + " ";
+        line += "pile " + std::to_string(s.pile) + "]";
+    }
+    line += " | pumps";
+    for (const auto& p : v.pumps)
+        line += " [" + std::to_string(static_cast<int>(p.makes)) + " in " + std::to_string(p.inputPile) + "/" +
+                std::to_string(p.inputCapacity) + " out " + std::to_string(p.outputPile) + "]";
+    line += " | zones";
+    for (const auto& z : v.zones) line += " " + z.what + ":" + std::to_string(z.price);
+    line += " | register " + std::to_string(v.registerNotes) + " queue " + std::to_string(v.registerQueue) +
+            (v.registerServed ? " served" : "") + " vip " + (v.hasVipPump ? (v.vipReady ? "ready" : "busy") : "none");
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace fp

@@ -40,6 +40,7 @@ private:
     void steer(const PlayerView& v, InputState& input);
     bool arrowWorthFollowing(const PlayerView& v) const;
     static const char* name(Goal g);
+    void dump(const PlayerView& v) const;
 
     Plan plan_;
     PlayerView seen_;
@@ -65,6 +66,7 @@ private:
     std::string goalName_ = "idle";
     // FP_AUTOPLAY_TRACE=1 prints each change of goal to stderr.
     bool trace_ = std::getenv("FP_AUTOPLAY_TRACE") != nullptr;
+    double nextDump_ = 0;
 };
 
 }  // namespace fp
