@@ -50,6 +50,20 @@ int shortOf(const PlayerView& v, Types::Type k) {
     return n;
 }
 
+// Notes at the ice-cream stand worth a walk of their own.
+constexpr int kStandWorthAWalk = 6;
+
+// What a purchase brings, best first: a new slide, pump, stand or worker earns more; carrying
+// more, better workers and the first rungs of a pump and the box supply speed the loop up; the
+// higher rungs bring little, and a slide's own upgrade nothing a player can notice.
+int rank(const ZoneView& z) {
+    if (z.kind != ZoneView::Kind::Upgrade) return 0;
+    if (z.what == "PlayerUpgrade" || z.what == "ServerUpgrade") return 1;
+    if (z.what == "ProducerUpgrade") return z.level >= 0 && z.level <= 1 ? 1 : 2;
+    if (z.what == "BoxesAreaUpgrade") return z.level == 0 ? 1 : 2;
+    return 3;
+}
+
 }  // namespace
 
 const char* AutoPlayer::name(Goal g) {
@@ -115,11 +129,14 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     for (const auto& sl : v.slides) slidesBusy = slidesBusy && sl.hasGroup;
     if (full && !useful && slidesBusy && v.hasTrash) return to(Goal::Trash, v.trash, 4, 0.5f);
 
-    // Groups waiting to pay pay only while somebody serves the register.
-    if (v.registerQueue > 0 && !v.registerServed && v.hasServingZone) return to(Goal::Serve, v.servingZone, 6, 0.4f);
-    // Money waiting at the register or the stand.
+    // Groups waiting to pay pay only while somebody serves the register: go there when a
+    // customer stands at the till (or the till is close by and a group is on its way).
+    if (v.registerQueue > 0 && !v.registerServed && v.hasServingZone &&
+        (v.payerAtTill || flatDistance(v.position, v.servingZone) < 5))
+        return to(Goal::Serve, v.servingZone, 6, 0.4f);
+    // Money waiting at the register, and at the stand once it is worth the walk.
     if (v.hasRegister && v.registerNotes > 0) return to(Goal::Collect, v.registerPos, 6);
-    if (v.hasStand && v.standNotes > 0) return to(Goal::Stand, v.stand, 6);
+    if (v.hasStand && v.standNotes >= kStandWorthAWalk) return to(Goal::Stand, v.stand, 6);
     if (!v.looseNotes.empty()) {
         Vec3 nearest = v.looseNotes.front();
         for (Vec3 n : v.looseNotes)
@@ -144,10 +161,13 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
             continue;
         }
         if (doorPrice >= 0 && z.price + doorPrice > v.money) continue;
-        auto rank = [](const ZoneView& a) { return a.kind == ZoneView::Kind::Unlock ? 0 : 1; };
-        if (!buy || rank(z) < rank(*buy) || (rank(z) == rank(*buy) && z.price < buy->price)) buy = &z;
+        const int r = rank(z);
+        // The less an upgrade brings, the more money must be in hand before it is worth it.
+        if (r == 2 && z.price * 3 > v.money) continue;
+        if (r == 3 && (doorPrice >= 0 ? z.price + doorPrice > v.money : z.price * 4 > v.money)) continue;
+        if (!buy || r < rank(*buy) || (r == rank(*buy) && z.price < buy->price)) buy = &z;
     }
-    if (door && (!buy || buy->kind != ZoneView::Kind::Unlock)) return to(Goal::Buy, door->position, 12, 0.4f);
+    if (door && (!buy || rank(*buy) > 0)) return to(Goal::Buy, door->position, 12, 0.4f);
     if (buy) return to(Goal::Buy, buy->position, 12, 0.4f);
 
     // Rings some group wants, from the pump that makes them.
@@ -185,6 +205,7 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     bool outputsWaiting = false;
     for (const auto& pump : v.pumps) outputsWaiting = outputsWaiting || pump.outputPile > 0;
     if (full && boxes > 0 && room == 0 && outputsWaiting && v.hasTrash) return to(Goal::Trash, v.trash, 2, 0.5f);
+    if (v.hasStand && v.standNotes > 0) return to(Goal::Stand, v.stand, 6);
     if (v.hasRegister) return to(Goal::Collect, v.registerPos, 3);
     return p;
 }
@@ -203,7 +224,8 @@ bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
         case Goal::Vip: return carries(v, Types::Type::UNICORN);
         case Goal::Trash: return v.stack.empty() || (p.limit <= 2 && hasRoom(v));
         case Goal::Collect: return p.arrived >= 0 && v.registerNotes == 0;
-        case Goal::Serve: return v.registerQueue == 0 || v.registerServed;
+        case Goal::Serve:
+            return v.registerQueue == 0 || v.registerServed || (p.arrived >= 0 && now_ - p.arrived > 2 && !v.payerAtTill);
         case Goal::Stand: return p.arrived >= 0 && v.standNotes == 0;
         case Goal::Notes: return p.arrived >= 0;
         case Goal::Leave: return p.arrived >= 0;
@@ -224,6 +246,76 @@ bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
     return true;
 }
 
+std::vector<AutoPlayer::Keep> AutoPlayer::zonesInTheWay(const PlayerView& v) const {
+    // Floor zones that act on the character as it walks through them: a pump's input takes
+    // the boxes meant for another pump, a pump's output fills the stack with rings nobody asks
+    // for, the box area fills it with boxes when it is carrying rings somewhere.
+    constexpr float kReach = 2.0f;  // half a zone's diagonal and the character's own width
+    std::vector<Keep> out;
+    auto isTarget = [&](Vec3 c) { return flatDistance(c, plan_.target) < 0.1f; };
+    const bool boxes = carries(v, Types::Type::BOX);
+    for (const auto& pump : v.pumps) {
+        if (boxes && pump.takes == Types::Type::BOX && pump.inputPile < pump.inputCapacity && !isTarget(pump.input))
+            out.push_back({pump.input, kReach});
+        if (hasRoom(v) && pump.outputPile > 0 && !wanted(v, pump.makes) && !isTarget(pump.output))
+            out.push_back({pump.output, kReach});
+    }
+    if (v.hasBoxArea && hasRoom(v) && plan_.goal != Goal::Boxes && !isTarget(v.boxArea) && !v.stack.empty())
+        out.push_back({v.boxArea, kReach + 0.3f});
+    return out;
+}
+
+std::vector<Vec3> AutoPlayer::aroundZones(const NavWorld& map, Vec3 from, Vec3 to, const std::vector<Keep>& keep) {
+    std::vector<Vec3> path = map.findPath(from, to);
+    auto length = [](const std::vector<Vec3>& pts) {
+        float n = 0;
+        for (size_t i = 1; i < pts.size(); ++i) n += flatDistance(pts[i - 1], pts[i]);
+        return n;
+    };
+    std::vector<bool> handled(keep.size(), false);
+    for (int round = 0; round < 4 && path.size() >= 2; ++round) {
+        // The first zone the path runs through that neither end lies in.
+        int hit = -1;
+        Vec3 closest;
+        for (size_t i = 0; i + 1 < path.size() && hit < 0; ++i) {
+            Vec3 a = path[i], b = path[i + 1];
+            Vec3 ab{b.x - a.x, 0, b.z - a.z};
+            const float len2 = ab.lengthSquared();
+            for (size_t k = 0; k < keep.size() && hit < 0; ++k) {
+                if (handled[k] || flatDistance(from, keep[k].centre) < keep[k].reach ||
+                    flatDistance(to, keep[k].centre) < keep[k].reach)
+                    continue;
+                Vec3 ac{keep[k].centre.x - a.x, 0, keep[k].centre.z - a.z};
+                const float t = len2 > 1e-6f ? std::clamp((ac.x * ab.x + ac.z * ab.z) / len2, 0.0f, 1.0f) : 0.0f;
+                Vec3 q{a.x + ab.x * t, a.y, a.z + ab.z * t};
+                if (flatDistance(q, keep[k].centre) < keep[k].reach) {
+                    hit = static_cast<int>(k);
+                    closest = q;
+                }
+            }
+        }
+        if (hit < 0) break;
+        handled[hit] = true;
+        const Keep& z = keep[hit];
+        Vec3 out{closest.x - z.centre.x, 0, closest.z - z.centre.z};
+        if (out.lengthSquared() < 1e-6f) out = {to.z - from.z, 0, from.x - to.x};  // square across the way
+        out = out.normalized();
+        // Pass on the near side if the map allows, else on the far side.
+        std::vector<Vec3> best;
+        for (float side : {1.0f, -1.0f}) {
+            Vec3 w = z.centre + out * (side * (z.reach + 0.4f));
+            w.y = from.y;
+            if (!map.isOnMesh(w, 0.3f)) continue;
+            std::vector<Vec3> first = map.findPath(from, w), second = map.findPath(w, to);
+            if (first.empty() || second.empty()) continue;
+            first.insert(first.end(), second.begin() + 1, second.end());
+            if (best.empty() || length(first) < length(best)) best = std::move(first);
+        }
+        if (!best.empty()) path = std::move(best);
+    }
+    return path;
+}
+
 void AutoPlayer::steer(const PlayerView& v, InputState& input) {
     float dist = flatDistance(v.position, plan_.target);
     if (plan_.goal == Goal::Idle || dist <= plan_.radius) {
@@ -236,7 +328,7 @@ void AutoPlayer::steer(const PlayerView& v, InputState& input) {
     plan_.arrived = -1;
     // A way over the walkable map, found again when the target moves and now and then.
     if (v.map && (flatDistance(pathFor_, plan_.target) > 0.3f || now_ - pathAt_ > 1.0)) {
-        path_ = v.map->findPath(v.position, plan_.target);
+        path_ = aroundZones(*v.map, v.position, plan_.target, zonesInTheWay(v));
         pathFor_ = plan_.target;
         pathAt_ = now_;
     }

@@ -16,6 +16,7 @@
 namespace fp {
 
 struct InputState;
+class NavWorld;
 
 class AutoPlayer {
 public:
@@ -35,7 +36,14 @@ private:
         double arrived = -1;
     };
 
+    // A floor zone to walk around, not through.
+    struct Keep {
+        Vec3 centre;
+        float reach;
+    };
     Plan choose(const PlayerView& v);
+    std::vector<Keep> zonesInTheWay(const PlayerView& v) const;
+    static std::vector<Vec3> aroundZones(const NavWorld& map, Vec3 from, Vec3 to, const std::vector<Keep>& keep);
     bool done(const PlayerView& v, const Plan& p);
     void steer(const PlayerView& v, InputState& input);
     bool arrowWorthFollowing(const PlayerView& v) const;

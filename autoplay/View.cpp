@@ -1,5 +1,9 @@
 #include "autoplay/View.h"
 
+#include <cstdlib>
+
+#include "customers/Consumer.h"
+#include "customers/ConsumerGroup.h"
 #include "customers/IceCreamStand.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
@@ -77,7 +81,13 @@ PlayerView look(const Scene& scene) {
         IAction* action = p->object().get<IAction>();
         if (action) z.what = std::string(action->typeName());
         if (dynamic_cast<BuyLevel*>(action)) z.kind = ZoneView::Kind::FinalDoor;
-        else if (dynamic_cast<LevelUpAction*>(action)) z.kind = ZoneView::Kind::Upgrade;
+        else if (auto* up = dynamic_cast<LevelUpAction*>(action)) {
+            z.kind = ZoneView::Kind::Upgrade;
+            if (Label* l = up->levelText.get(); l && l->object().activeInHierarchy()) {
+                const size_t digits = l->text.find_last_not_of("0123456789");
+                if (digits != std::string::npos && digits + 1 < l->text.size()) z.level = std::atoi(l->text.c_str() + digits + 1);
+            }
+        }
         else if (dynamic_cast<BuyPumperServer*>(action) || dynamic_cast<BuyCarrierServer*>(action) ||
                  dynamic_cast<BuyCashier*>(action))
             z.kind = ZoneView::Kind::Hire;
@@ -116,6 +126,13 @@ PlayerView look(const Scene& scene) {
         v.registerNotes = static_cast<int>(r->moneys.size());
         v.registerQueue = static_cast<int>(r->consumerList.size());
         v.registerServed = r->hasCashier;
+        if (SceneObject* head = r->queueLoc.get(); head && !r->consumerList.empty())
+            if (ConsumerGroup* first = r->consumerList.front().get())
+                for (const auto& c : first->consumers)
+                    if (const Consumer* member = c.get(); member && member->object().activeInHierarchy()) {
+                        const Vec3 d = member->object().position() - head->position();
+                        if (d.x * d.x + d.z * d.z < 2.5f * 2.5f) v.payerAtTill = true;
+                    }
         if (SceneObject* zone = r->playerArea.get(); zone && zone->activeInHierarchy()) {
             v.hasServingZone = true;
             v.servingZone = zone->position();

@@ -25,6 +25,7 @@ struct ZoneView {
     Vec3 position;
     int price = 0;
     std::string what;  // the kind of action behind it, as its sign shows
+    int level = -1;    // an upgrade's level, as its "LV" sign shows
 };
 
 struct SlideView {
@@ -63,6 +64,7 @@ struct PlayerView {
     Vec3 registerPos;
     int registerNotes = 0;
     int registerQueue = 0;      // groups waiting to pay
+    bool payerAtTill = false;   // a customer stands at the head of the payment queue
     bool registerServed = false;  // a hired cashier serves it
     bool hasServingZone = false;
     Vec3 servingZone;
