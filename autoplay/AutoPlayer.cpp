@@ -50,8 +50,10 @@ int shortOf(const PlayerView& v, Types::Type k) {
     return n;
 }
 
-// Notes at the ice-cream stand worth a walk of their own.
+// Notes at the ice-cream stand worth a walk of their own, and the pile of notes worth leaving
+// any other errand for.
 constexpr int kStandWorthAWalk = 6;
+constexpr int kPileWorthAWalk = 20;
 
 // What a purchase brings, best first: a new slide, pump, stand or worker earns more; carrying
 // more, better workers and the first rungs of a pump and the box supply speed the loop up; the
@@ -108,6 +110,12 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
         return p;
     };
     if (arrowWorthFollowing(v)) return to(Goal::Arrow, v.arrow, 8, 0.5f);
+
+    // A big pile of notes at the register or the stand holds back the groups behind it.
+    if (v.hasRegister && (v.registerNotes >= kPileWorthAWalk ||
+                          (v.registerNotes > 0 && flatDistance(v.position, v.registerPos) < 6)))
+        return to(Goal::Collect, v.registerPos, 6);
+    if (v.hasStand && v.standNotes >= kPileWorthAWalk) return to(Goal::Stand, v.stand, 6);
 
     // Rings a waiting group wants: to the nearest such slide.
     const SlideView* best = nullptr;
@@ -167,8 +175,12 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
         if (r == 3 && (doorPrice >= 0 ? z.price + doorPrice > v.money : z.price * 4 > v.money)) continue;
         if (!buy || r < rank(*buy) || (r == rank(*buy) && z.price < buy->price)) buy = &z;
     }
-    if (door && (!buy || rank(*buy) > 0)) return to(Goal::Buy, door->position, 12, 0.4f);
-    if (buy) return to(Goal::Buy, buy->position, 12, 0.4f);
+    if (door && (!buy || rank(*buy) > 0)) buy = door;
+    if (buy) {
+        to(Goal::Buy, buy->position, 12, 0.8f);
+        p.what = buy->what + " " + std::to_string(buy->price);
+        return p;
+    }
 
     // Rings some group wants, from the pump that makes them.
     if (hasRoom(v)) {
@@ -230,6 +242,10 @@ bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
         case Goal::Notes: return p.arrived >= 0;
         case Goal::Leave: return p.arrived >= 0;
         case Goal::Buy: {
+            // A zone that sold a rung, or took no coin for a while, waits to see the player step
+            // out and in again.
+            if (p.rungBought) return true;
+            if (p.arrived >= 0 && now_ - std::max(p.arrived, p.priceChangedAt) > 1.5) return true;
             for (const auto& z : v.zones)
                 if (flatDistance(z.position, p.target) < 0.1f) return z.price > v.money;
             return true;  // the zone is gone: bought
@@ -386,6 +402,14 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
         }
         if (plan_.goal == Goal::Arrow && plan_.arrived >= 0 && now_ - plan_.arrived > 8) arrowIgnoredUntil_ = now_ + 25;
     }
+    // The price on the zone being bought: coins going in, or a new rung once one is sold.
+    if (plan_.goal == Goal::Buy)
+        for (const auto& z : v.zones)
+            if (flatDistance(z.position, plan_.target) < 0.1f && z.price != plan_.price) {
+                if (plan_.price >= 0 && z.price > plan_.price) plan_.rungBought = true;
+                plan_.price = z.price;
+                plan_.priceChangedAt = now_;
+            }
     if (now_ >= nextThink_ || done(v, plan_)) {
         nextThink_ = now_ + 0.25;
         if (done(v, plan_)) {
@@ -394,13 +418,29 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
             bool zoneLeftUnsold = false;
             if (plan_.goal == Goal::Buy && plan_.arrived >= 0)
                 for (const auto& z : v.zones) zoneLeftUnsold = zoneLeftUnsold || flatDistance(z.position, plan_.target) < 0.1f;
+            if (zoneLeftUnsold && trace_)
+                std::fprintf(stderr, "autoplay %.1f: left %s unsold at %.2f from its middle\n", now_, plan_.what.c_str(),
+                             flatDistance(v.position, plan_.target));
             if (zoneLeftUnsold) {
-                Vec3 away = v.position - plan_.target;
-                away.y = 0;
-                if (away.lengthSquared() < 0.01f) away = {1, 0, 0};
+                // Out to where no other zone is: stepping into a neighbour would leave this
+                // one waiting still (the character's zone is the one it entered last).
+                Vec3 best = plan_.target + Vec3{3.5f, 0, 0};
+                float bestRoom = -1;
+                for (int i = 0; i < 12; ++i) {
+                    const float a = static_cast<float>(i) * kPi / 6;
+                    Vec3 w = plan_.target + Vec3{std::cos(a), 0, std::sin(a)} * 3.5f;
+                    if (v.map && !v.map->isOnMesh(w, 0.3f)) continue;
+                    float room = 1e9f;
+                    for (const auto& z : v.zones)
+                        if (flatDistance(z.position, plan_.target) > 0.1f) room = std::min(room, flatDistance(z.position, w));
+                    if (room > bestRoom) {
+                        bestRoom = room;
+                        best = w;
+                    }
+                }
                 Plan out;
                 out.goal = Goal::Leave;
-                out.target = plan_.target + away.normalized() * 3.5f;
+                out.target = best;
                 out.started = now_;
                 out.limit = 0.3;
                 out.radius = 0.5f;
@@ -412,8 +452,9 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
             plan_ = choose(v);
         }
         if (trace_ && goalName_ != name(plan_.goal))
-            std::fprintf(stderr, "autoplay %.1f: %s -> %s (money %d, stack %zu/%d, arrow %d '%s')\n", now_, goalName_.c_str(),
-                         name(plan_.goal), v.money, v.stack.size(), v.maxItem, v.arrowShown ? 1 : 0, v.title.c_str());
+            std::fprintf(stderr, "autoplay %.1f: %s -> %s%s%s (money %d, stack %zu/%d, arrow %d '%s')\n", now_,
+                         goalName_.c_str(), name(plan_.goal), plan_.what.empty() ? "" : " ", plan_.what.c_str(), v.money,
+                         v.stack.size(), v.maxItem, v.arrowShown ? 1 : 0, v.title.c_str());
         goalName_ = name(plan_.goal);
     }
     if (trace_ && now_ >= nextDump_) {

@@ -34,6 +34,11 @@ private:
         double started = 0;
         double limit = 10;  // give the goal up after this long at the target
         double arrived = -1;
+        std::string what;  // for the trace: what is bought
+        // The zone's price as last seen, when it last changed, and whether a rung was sold.
+        int price = -1;
+        double priceChangedAt = -1;
+        bool rungBought = false;
     };
 
     // A floor zone to walk around, not through.
