@@ -60,7 +60,8 @@ constexpr int kPileWorthAWalk = 20;
 // higher rungs bring little, and a slide's own upgrade nothing a player can notice.
 int rank(const ZoneView& z) {
     if (z.kind != ZoneView::Kind::Upgrade) return 0;
-    if (z.what == "PlayerUpgrade" || z.what == "ServerUpgrade") return 1;
+    if (z.what == "PlayerUpgrade") return 1;
+    if (z.what == "ServerUpgrade") return z.level >= 0 && z.level <= 3 ? 1 : 2;
     if (z.what == "ProducerUpgrade") return z.level >= 0 && z.level <= 1 ? 1 : 2;
     if (z.what == "BoxesAreaUpgrade") return z.level == 0 ? 1 : 2;
     return 3;

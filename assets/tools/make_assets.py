@@ -396,7 +396,7 @@ def level3():
     (s1, s2), (p1, p2) = opening(L, m, 60, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(80,),
                                  upgrades=False)
     L.pump_manager(["SINGLERING", "MULTIPLERING"])
-    L.door(DOOR_AT, 700)
+    L.door(DOOR_AT, 1000)
     pumper = L.workers("pumper", (2, 0, -8), 150, (2, 0, -11), (0, 0, -9.5))
     carrier = L.workers("carrier", (5.5, 0, -8), 150, (5.5, 0, -11), (0, 0, -9.5))
     pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
@@ -419,14 +419,16 @@ def level4():
     m = L.slide_manager("Slides", (16, 0, -6), 90, 3)
     (s1, s2), (p1, p2) = opening(L, m, 50, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(100,))
     L.pump_manager(["SINGLERING", "MULTIPLERING"])
-    L.door(DOOR_AT, 1800)
+    L.door(DOOR_AT, 1500)
     L.vip_pump((-13, 0, -4))
+    L.cashier((11.5, 0, -4.4), 100, (13, 0, -8))
+    L.player_upgrade((-3, 0, 2.5))
     pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
                           ("P3VipSlide", SLIDE_AT[0]), ("P4VipPump", (-13, 0, -4)), ("P5Door", DOOR_AT),
                           ("P6Trash", TRASH_AT)])
     tut = obj("Tutorial", None, [comp("Level4Tut", **pointer_fields(pts), canvas="TutorialCanvas/Panel",
                                       checkBuy="Checker", buyMultiplePump=p2, buySinglePump=p1, openPurchase=[],
-                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=1800,
+                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=1500,
                                       finaldoor="Park/FinalDoor/Zone", slideBuyArea=s1, slide=f"{s1}/Slide1",
                                       pumpBuyArea=p1, producer=f"{p1}/SinglePump",
                                       buyLevelPurchase="Park/FinalDoor/Zone")])
@@ -469,7 +471,7 @@ def level6():
     for i, (kind, price) in enumerate(zip(kinds, (50, 150, 300, 500))):
         L.pump(kind, PUMP_AT[i], price, i + 1)
     L.pump_manager(list(kinds))
-    L.door(DOOR_AT, 3000)
+    L.door(DOOR_AT, 2600)
     L.vip_pump((-13, 0, -4))
     L.player_pool((-20, 0, -16))
     L.player_upgrade((-3, 0, 2.5))
@@ -480,7 +482,7 @@ def level6():
     pts = tut_pointer(L, [("P0Door", DOOR_AT)])
     tut = obj("Tutorial", None, [comp("EndLevelTut", pos=pts, titleText="TutorialCanvas/Panel/Title", arrow="Arrow",
                                       canvas="TutorialCanvas/Panel", checkBuy="Checker",
-                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=3000)])
+                                      buyLevel="Park/FinalDoor/Zone", finaldoorCost=2600)])
     return L.build(tut, title_shown=False)
 
 
