@@ -2,9 +2,11 @@
 """Writes assets/stress.json: the sixth level's park grown to the worst a long session reaches.
 
 Four slide managers with four slides each (16 slide zones, ids 1 to 16, from the level's own slide
-zone), the spawner switched on with a short delay, and the level's start money (150 notes). The
-stress benchmark seeds the store so that every slide, pump, the stand, the cashier and six pumpers
-and six carriers are bought when the scene starts.
+zone), each taking 20 groups into its waiting line (80 groups, about 250 figures), the spawner
+switched on with a short delay, and the level's start money (150 notes) thrown where nobody walks,
+so that the notes stay on the ground. The player stands at the register, where every payment is
+thrown to it. The stress benchmark seeds the store so that every slide, pump, the stand, the
+cashier and six pumpers and six carriers are bought and upgraded when the scene starts.
 Usage: benchmarks/make_stress_scene.py [assets-dir]
 """
 import copy
@@ -22,6 +24,13 @@ for c in registry["components"]:
     if c["type"] == "ConsumerManager":
         c["enabled"] = True
         c["fields"]["spawnDelay"] = 0.5
+
+GROUPS_PER_MANAGER = 10
+# The player at the register (inside its volume and its serving zone); the start notes far away.
+player = next(o for o in scene["objects"] if o["name"] == "Player")
+player["position"] = [8, 0, -4]
+start_money = next(o for o in scene["objects"] if o["name"] == "StartMoney")
+start_money["position"] = [-30, 0.5, -20]
 
 template_zone = next(o for o in kids if o.get("name") == "Slide1Zone")
 template_manager = next(o for o in kids if o.get("name") == "SlidesA")
@@ -42,6 +51,7 @@ for manager, (mpos, zones) in layout.items():
     fields = next(c for c in m["components"] if c["type"] == "SlideManager")["fields"]
     fields["waitPos"] = f"Park/{manager}/WaitPos"
     fields["slides"] = []
+    fields["consumerInputCapacity"] = GROUPS_PER_MANAGER
     names = []
     for pos in zones:
         slide_id += 1

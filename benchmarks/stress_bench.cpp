@@ -11,11 +11,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/ObjectType.h"
 #include "core/registration.h"
+#include "customers/ConsumerGroup.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/nav.h"
@@ -99,7 +104,8 @@ void buildInCode(Scene& s) {
     }
 }
 
-// Every slide, pump, the stand, the cashier and six workers of each kind bought.
+// Every slide, pump, the stand, the cashier and six workers of each kind bought, and every
+// upgrade ladder at its top rung (the fastest flow of rings, riders and notes).
 void seedEverythingBought(Store& store) {
     store.setInt("PlayerLevel", 6);
     for (int id = 1; id <= 16; ++id) store.setInt(std::to_string(id) + "SlideisSold", 1);
@@ -108,6 +114,44 @@ void seedEverythingBought(Store& store) {
         store.setInt(key, 1);
     store.setString("PumperisSold", "1_6");
     store.setString("CarrierisSold", "1_6");
+    store.setString("ServerPumper", "10_40_6");
+    store.setString("ServerCarrier", "10_40_6");
+    for (const char* pump : {"SinglePumpProd", "DoublePumpProd", "WatermelonPumpProd", "BananaPumpProd"})
+        store.setString(pump, "5_8_3_21");
+    store.setString("BoxesArea", "4_85");
+    store.setString("Player", "5_8");
+}
+
+// The game's own flow in this scene keeps only a handful of tweens running at any moment (moves of
+// a few tens of a second each); a long session also has bubbles, signs and icons bobbing without
+// end. So that the tween passes carry the load of the worst case, decorations (visuals that are no
+// walking geometry, carry nothing and ride on nothing the game moves) get an endless colour pulse
+// and a value loop, 320 tweens in all, which change nothing the game reads.
+void keepTweensRunning(Scene& s) {
+    int started = 0;
+    for (SceneObject* o : s.objects()) {
+        if (started >= 320) break;
+        const Visual* v = o->get<Visual>();
+        if (!o->activeInHierarchy() || !v || v->walkable || v->solid || o->get<Label>() || o->get<Volume>() ||
+            o->getInParent<ObjectType>() || o->getInParent<WalkAgent>() || o->getInParent<Body>() || tween::isTweening(*o))
+            continue;
+        tween::color(*o, Color{1, 1, 1, 1}, 0.8f + 0.001f * static_cast<float>(started)).pingPong();
+        tween::value(*o, 0, 1, 1.3f).pingPong();
+        started += 2;
+    }
+}
+
+// FP_STRESS_CENSUS=1: what the scene holds once warmed up, on stderr.
+void census(Scene& s) {
+    std::map<std::string, int> n;
+    for (SceneObject* o : s.objects())
+        if (o->activeInHierarchy())
+            for (const auto& c : o->components()) n[std::string(c->typeName())] += c->isActiveAndEnabled();
+    for (auto& [k, v] : n) std::fprintf(stderr, "%s %d\n", k.c_str(), v);
+    std::map<int, int> groups;
+    for (auto* g : s.findAll<ConsumerGroup>()) groups[static_cast<int>(g->state)]++;
+    for (auto& [k, v] : groups) std::fprintf(stderr, "groups in state %d: %d\n", k, v);
+    std::fprintf(stderr, "tweens %zu\n", s.tweens().running());
 }
 
 void BM_StressFrame(benchmark::State& state) {
@@ -128,6 +172,8 @@ void BM_StressFrame(benchmark::State& state) {
     // Long enough for the spawner to fill the park (a group every half second).
     const int warmUp = fromFile ? 60 * 60 : 120;
     for (int i = 0; i < warmUp; ++i) engine.step(1.0 / 60);
+    if (fromFile) keepTweensRunning(s);
+    if (std::getenv("FP_STRESS_CENSUS")) census(s);
     std::vector<double> ms;
     ms.reserve(static_cast<size_t>(state.max_iterations));
     for (auto _ : state) {
@@ -146,6 +192,7 @@ void BM_StressFrame(benchmark::State& state) {
     size_t moving = 0;
     for (Body* b : s.findAll<Body>()) moving += b->isKinematic ? 0 : 1;
     state.counters["bodies"] = static_cast<double>(moving);
+    state.counters["groups"] = static_cast<double>(s.findAll<ConsumerGroup>().size());
 }
 BENCHMARK(BM_StressFrame)->Iterations(1200)->Unit(benchmark::kMillisecond);
 
