@@ -152,6 +152,13 @@ void census(Scene& s) {
     for (auto* g : s.findAll<ConsumerGroup>()) groups[static_cast<int>(g->state)]++;
     for (auto& [k, v] : groups) std::fprintf(stderr, "groups in state %d: %d\n", k, v);
     std::fprintf(stderr, "tweens %zu\n", s.tweens().running());
+    int resting = 0, moving = 0;
+    for (Body* b : s.findAll<Body>())
+        if (!b->isKinematic) {
+            (b->velocity().lengthSquared() == 0 ? resting : moving)++;
+            if (resting + moving < 6) std::fprintf(stderr, "  v %g w %g at %g %g %g\n", b->velocity().length(), b->angularVelocity().length(), b->object().position().x, b->object().position().y, b->object().position().z);
+        }
+    std::fprintf(stderr, "dynamic bodies: %d still, %d moving\n", resting, moving);
 }
 
 void BM_StressFrame(benchmark::State& state) {

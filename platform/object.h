@@ -135,6 +135,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<unsigned> tweenIds_;
     unsigned routineEpoch_ = 0;
+    uint64_t sceneSerial_ = 0;  // place in scene order (creation order)
 };
 
 // Hook bits: which per-frame calls a component kind has, found from its overrides so the scene
@@ -192,6 +193,9 @@ public:
 
     bool created() const { return created_; }
     bool firstActiveDone() const { return firstActiveDone_; }
+    // Place in scene order (objects in creation order, then components on the object): sorting
+    // components by it gives the order of scene searches.
+    uint64_t sceneOrder() const { return sceneKey_; }
     unsigned routineGeneration() const { return routineGeneration_; }
 
 private:
@@ -206,6 +210,8 @@ private:
     bool firstActiveQueued_ = false;
     bool dead_ = false;
     unsigned routineGeneration_ = 0;
+    // Scene order of components: the object's place, then the component's place on it.
+    uint64_t sceneKey_ = 0;
 };
 
 // ---- template members ----

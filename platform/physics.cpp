@@ -231,23 +231,28 @@ bool isDynamic(const Body* b) { return b && b->enabled() && !b->isKinematic; }
 std::vector<Blocker> gatherBlockers(const SceneObject& character, float feet) {
     // Geometry below the step height (floors, kerbs) or above the head does not block.
     constexpr float kStepHeight = 0.3f, kHeadHeight = 1.8f;
+    Scene& scene = character.scene();
+    // Only the scene's volumes and visuals are looked at, in scene order (the order the pushes
+    // are tried in).
+    std::vector<Component*> candidates;
+    for (Volume* v : scene.findAll<Volume>())
+        if (v->enabled() && !v->isTrigger) candidates.push_back(v);
+    for (Visual* vis : scene.findAll<Visual>())
+        if (vis->enabled() && vis->solid) candidates.push_back(vis);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Component* a, const Component* b) { return a->sceneOrder() < b->sceneOrder(); });
     std::vector<Blocker> out;
-    for (SceneObject* o : character.scene().objects()) {
-        if (o->isDestroyed() || !o->activeInHierarchy() || o->isDescendantOf(&character)) continue;
-        size_t before = out.size();
-        for (const auto& c : o->components()) {
-            if (!c->enabled()) continue;
-            if (const auto* v = dynamic_cast<const Volume*>(c.get())) {
-                if (!v->isTrigger && !isDynamic(v->attachedBody())) {
-                    size_t at = out.size();
-                    addVolumeBlocker(*v, out);
-                    for (size_t i = at; i < out.size(); ++i) out[i].source = v;
-                }
-            } else if (const auto* vis = dynamic_cast<const Visual*>(c.get())) {
-                if (vis->solid) addVisualBlocker(*vis, out);
-            }
+    for (Component* c : candidates) {
+        if (c->object().isDescendantOf(&character)) continue;
+        size_t at = out.size();
+        if (const Volume* v = detail::componentCast<Volume>(c)) {
+            if (isDynamic(v->attachedBody())) continue;
+            addVolumeBlocker(*v, out);
+            for (size_t i = at; i < out.size(); ++i) out[i].source = v;
+        } else {
+            addVisualBlocker(static_cast<const Visual&>(*c), out);
         }
-        out.erase(std::remove_if(out.begin() + static_cast<long>(before), out.end(),
+        out.erase(std::remove_if(out.begin() + static_cast<long>(at), out.end(),
                                  [&](const Blocker& b) { return b.ymax <= feet + kStepHeight || b.ymin >= feet + kHeadHeight; }),
                   out.end());
     }

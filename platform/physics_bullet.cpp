@@ -30,6 +30,9 @@ constexpr int kLayerCount = 32;
 // come within kSolidBegin and stay touching until they part by more than kSolidEnd, so a body at
 // rest on the ground does not flicker in and out of contact.
 constexpr float kTriggerTouch = 1e-4f;
+// Below these speeds (m/s, rad/s) for two seconds a body falls asleep.
+constexpr float kSleepLinear = 0.05f;
+constexpr float kSleepAngular = 0.05f;
 constexpr float kSolidBegin = 0.005f;
 constexpr float kSolidEnd = 0.02f;
 
@@ -436,6 +439,8 @@ private:
     void syncVolume(VolRec& r);
     void syncBody(BodyRec& r);
     void placeProbe(VolRec& r);
+    // Wakes the sleeping bodies that touch the solid where it stands.
+    void wakeAround(const btCollisionObject& solid);
     void rebuildCompound(BodyRec& r, std::vector<BodyRec::Part> parts, std::vector<std::shared_ptr<btCollisionShape>> shapes);
     void refileAll();
     bool mayTouch(const VolRec& a, const VolRec& b) const {
@@ -486,6 +491,8 @@ private:
         float distance;
     };
     std::unordered_map<uint64_t, Narrow> narrow_;
+    // A solid appeared, went or moved: sleeping bodies look again.
+    bool wakeAll_ = false;
 };
 
 void BulletWorld::dropVolume(unsigned serial) {
@@ -493,7 +500,10 @@ void BulletWorld::dropVolume(unsigned serial) {
     if (it == volumes_.end()) return;
     VolRec& r = *it->second;
     if (r.probe) probes_.removeCollisionObject(r.probe.get());
-    if (r.solid) dynamics_.removeCollisionObject(r.solid.get());
+    if (r.solid) {
+        dynamics_.removeCollisionObject(r.solid.get());
+        wakeAll_ = true;
+    }
     if (Volume* v = r.handle.get()) v->backend = nullptr;
     // Forgotten, not left: nothing is told.
     for (auto p = touching_.begin(); p != touching_.end();) {
@@ -553,7 +563,9 @@ void BulletWorld::syncBodies() {
             r.compound = std::make_unique<btCompoundShape>();
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, r.compound.get());
             r.rb = std::make_unique<btRigidBody>(info);
-            r.rb->setActivationState(DISABLE_DEACTIVATION);
+            // A body at rest sleeps (the solver skips it) until something touches, pushes or
+            // moves it, or the solids around it change.
+            r.rb->setSleepingThresholds(kSleepLinear, kSleepAngular);
             r.rb->setLinearVelocity(toBt(b->cachedVelocity));
             r.rb->setAngularVelocity(toBt(b->cachedAngularVelocity));
             r.parts.clear();
@@ -576,15 +588,32 @@ void BulletWorld::placeProbe(VolRec& r) {
     if (r.posed && o.transformVersion() == r.seenVersion) return;
     Volume* v = r.handle.get();
     btTransform t = makeTransform(o.toWorld(v ? v->center : Vec3{}), o.rotation());
+    if (r.solid && r.posed) wakeAround(*r.solid);  // what rested on it may fall
     r.probe->setWorldTransform(t);
     if (r.layer >= 0) probes_.updateSingleAabb(r.probe.get());
     if (r.solid) {
         r.solid->setWorldTransform(t);
         r.solid->setInterpolationWorldTransform(t);
+        if (r.posed) wakeAround(*r.solid);
+        else wakeAll_ = true;
     }
     r.posed = true;
     r.seenVersion = o.transformVersion();
     ++r.pose;
+}
+
+void BulletWorld::wakeAround(const btCollisionObject& solid) {
+    btVector3 lo, hi;
+    solid.getCollisionShape()->getAabb(solid.getWorldTransform(), lo, hi);
+    const btVector3 margin(0.1f, 0.1f, 0.1f);
+    lo -= margin;
+    hi += margin;
+    for (auto& [serial, b] : bodies_) {
+        if (!b->rb || b->rb->isActive()) continue;
+        btVector3 blo, bhi;
+        b->rb->getAabb(blo, bhi);
+        if (TestAabbAgainstAabb2(lo, hi, blo, bhi)) b->rb->activate(true);
+    }
 }
 
 void BulletWorld::syncVolume(VolRec& r) {
@@ -623,12 +652,15 @@ void BulletWorld::syncVolume(VolRec& r) {
         r.solid = std::make_unique<btCollisionObject>();
         r.solid->setCollisionShape(r.shape.get());
         r.solid->setCollisionFlags(r.solid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        r.solid->setActivationState(DISABLE_DEACTIVATION);
+        // Asleep, so that it does not keep the bodies resting on it awake; bodies it is moved
+        // into are woken by wakeAround.
+        r.solid->setActivationState(ISLAND_SLEEPING);
         r.solidLayer = -1;
         r.posed = false;
     } else if (!needSolid && r.solid) {
         if (r.solidLayer >= 0) dynamics_.removeCollisionObject(r.solid.get());
         r.solid.reset();
+        wakeAll_ = true;
     }
     placeProbe(r);
     if (r.layer != layer) {
@@ -638,6 +670,7 @@ void BulletWorld::syncVolume(VolRec& r) {
         ++r.pose;
     }
     if (r.solid && r.solidLayer != layer) {
+        wakeAll_ = true;
         if (r.solidLayer >= 0) dynamics_.removeCollisionObject(r.solid.get());
         file(dynamics_, r.solid.get(), layer);
         r.solidLayer = layer;
@@ -720,11 +753,18 @@ void BulletWorld::syncBody(BodyRec& r) {
     }
 
     // Moved by anything but this world since the last step: a teleport, keeping the velocity.
+    bool wake = !same;
     if (!r.written || o.transformVersion() != r.writtenVersion) {
         btTransform t = makeTransform(o.position(), o.rotation());
         r.rb->setWorldTransform(t);
         r.rb->setInterpolationWorldTransform(t);
+        wake = true;
     }
+    const Vec3 zero{};
+    wake = wake || b.velocitySet || b.angularVelocitySet || !(b.pendingForce == zero) || !(b.pendingTorque == zero) ||
+           !(b.pendingImpulse == zero) || !(b.pendingAngularImpulse == zero) || !(b.pendingVelocityChange == zero) ||
+           !(b.pendingAngularVelocityChange == zero);
+    if (wake) r.rb->activate(true);
     if (b.velocitySet) r.rb->setLinearVelocity(toBt(b.cachedVelocity));
     if (b.angularVelocitySet) r.rb->setAngularVelocity(toBt(b.cachedAngularVelocity));
     b.velocitySet = b.angularVelocitySet = false;
@@ -777,6 +817,11 @@ void BulletWorld::step(Scene& scene, double dt) {
     for (auto& [serial, r] : bodies_)
         if (r->rb) syncBody(*r);
 
+    if (wakeAll_) {
+        for (auto& [serial, r] : bodies_)
+            if (r->rb) r->rb->activate(true);
+        wakeAll_ = false;
+    }
     // 2. The simulation: one step of exactly dt.
     dynamics_.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
 
@@ -784,6 +829,12 @@ void BulletWorld::step(Scene& scene, double dt) {
     for (auto& [serial, r] : bodies_) {
         Body* b = r->handle.get();
         if (!r->rb || !b) continue;
+        // A sleeping body has not moved: its object keeps its pose (and its contacts their cache).
+        if (r->rb->getActivationState() == ISLAND_SLEEPING && r->written && r->obj->transformVersion() == r->writtenVersion) {
+            b->cachedVelocity = {};
+            b->cachedAngularVelocity = {};
+            continue;
+        }
         const btTransform& t = r->rb->getWorldTransform();
         r->obj->setPosition(fromBt(t.getOrigin()));
         r->obj->setRotation(fromBt(t.getRotation()));

@@ -40,6 +40,7 @@ SceneObject& Scene::create(std::string name, SceneObject* parent) {
     }
     owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
     SceneObject& o = *owned_.back();
+    o.sceneSerial_ = ++objectSerial_;
     order_.push_back(&o);
     if (parent) {
         o.template_ = parent->template_;
@@ -67,9 +68,29 @@ void Scene::listHooks(Component& c) {
     if (h & kHookQuitting) quitList_.push_back(&c);
 }
 
+void Scene::indexComponent(Component& c) {
+    const SceneObject& o = *c.object_;
+    size_t place = 0;
+    while (place < o.components_.size() && o.components_[place].get() != &c) ++place;
+    c.sceneKey_ = (o.sceneSerial_ << 16) | static_cast<uint64_t>(place);
+    auto [it, fresh] = kindIndex_.try_emplace(c.type_, kinds_.size());
+    if (fresh) kinds_.push_back({c.type_, {}});
+    auto& items = kinds_[it->second].items;
+    // Usually the newest object: at the end; a component added later to an older object goes
+    // to its place.
+    if (items.empty() || items.back()->sceneKey_ < c.sceneKey_) {
+        items.push_back(&c);
+    } else {
+        auto at = std::upper_bound(items.begin(), items.end(), c.sceneKey_,
+                                   [](uint64_t key, const Component* x) { return key < x->sceneKey_; });
+        items.insert(at, &c);
+    }
+}
+
 void Scene::componentAdded(Component& c) {
     if (c.object_->template_) return;  // templates never run
     all_.push_back(&c);
+    indexComponent(c);
     listHooks(c);
     // Added at run time to a live object: it starts at once.
     if (started_ && c.object_->activeInHierarchy()) {
@@ -216,6 +237,7 @@ SceneObject& Scene::copyTree(const SceneObject& original, SceneObject* parent, C
     auto& tc = static_cast<TreeCopy&>(ctx);
     owned_.push_back(std::make_unique<SceneObject>(*this, original.name));
     SceneObject& o = *owned_.back();
+    o.sceneSerial_ = ++objectSerial_;
     order_.push_back(&o);
     o.tag = original.tag;
     o.layer = original.layer;
@@ -254,6 +276,7 @@ SceneObject& Scene::copyPlaced(const SceneObject& original, SceneObject* parent,
     for (auto& [from, to] : comps) {
         (void)from;
         all_.push_back(to);
+        indexComponent(*to);
         listHooks(*to);
     }
     if (parent) {
@@ -377,14 +400,23 @@ void Scene::removeDestroyed() {
     }
     std::sort(doomed.begin(), doomed.end());
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+    std::vector<const ComponentType*> doomedKinds;
     for (SceneObject* o : doomed) {
         tweens_.forget(*o);
         for (auto& c : o->components_) {
             if (!c->dead_) c->onDestroyed();
             c->dead_ = true;
+            doomedKinds.push_back(c->type_);
         }
     }
     auto deadComp = [](Component* c) { return c->dead_; };
+    std::sort(doomedKinds.begin(), doomedKinds.end());
+    doomedKinds.erase(std::unique(doomedKinds.begin(), doomedKinds.end()), doomedKinds.end());
+    for (const ComponentType* kind : doomedKinds)
+        if (auto it = kindIndex_.find(kind); it != kindIndex_.end()) {
+            auto& items = kinds_[it->second].items;
+            items.erase(std::remove_if(items.begin(), items.end(), deadComp), items.end());
+        }
     for (auto* list : {&all_, &frameList_, &lateList_, &physicsList_, &quitList_, &firstActiveQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), deadComp), list->end());
     auto isDoomed = [&](SceneObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };

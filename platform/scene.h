@@ -20,11 +20,14 @@
 //   7. tweens advance;
 //   8. late-frame hooks;
 //   9. objects destroyed during the frame are removed (disabled first), handles to them read none.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/object.h"
@@ -67,7 +70,8 @@ public:
     // Disables and removes everything (the scene ends).
     void end();
 
-    // Searches over live objects (active in the hierarchy), in scene order.
+    // Searches over live objects (active in the hierarchy), in scene order. Component searches
+    // visit only the components of the kinds that are a T (the scene keeps a list per kind).
     template <class T>
     T* findFirst() const;
     template <class T>
@@ -120,6 +124,25 @@ private:
     void listHooks(Component& c);
     SceneObject& copyPlaced(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation);
 
+    // Every live component of one kind, in scene order (sceneKey_), destroyed ones dropped at the
+    // end of the frame.
+    struct KindList {
+        const ComponentType* type = nullptr;
+        std::vector<Component*> items;
+    };
+    // The kinds whose components are a T, found by asking one component of each kind.
+    struct KindsOf {
+        size_t checked = 0;          // kinds_[0, checked) were looked at
+        std::vector<size_t> pending; // kinds that had no component to ask yet
+        std::vector<size_t> lists;
+    };
+    void indexComponent(Component& c);
+    template <class T>
+    const std::vector<size_t>& kindsOf() const;
+    static bool liveForSearch(const Component* c) {
+        return !c->object_->isDestroyed() && c->object_->activeInHierarchy();
+    }
+
     Engine* engine_;
     std::string name_;
     int buildIndex_;
@@ -138,6 +161,10 @@ private:
     std::vector<SceneObject*> pendingDestroy_;
 
     std::vector<Component*> all_;
+    std::vector<KindList> kinds_;
+    std::unordered_map<const ComponentType*, size_t> kindIndex_;
+    mutable std::unordered_map<std::type_index, KindsOf> kindsOf_;
+    uint64_t objectSerial_ = 0;
     std::vector<Component*> frameList_, lateList_, physicsList_, quitList_;
     std::vector<Component*> firstActiveQueue_;
 
@@ -159,19 +186,52 @@ private:
 };
 
 template <class T>
+const std::vector<size_t>& Scene::kindsOf() const {
+    KindsOf& k = kindsOf_[std::type_index(typeid(T))];
+    for (; k.checked < kinds_.size(); ++k.checked) k.pending.push_back(k.checked);
+    for (size_t i = 0; i < k.pending.size();) {
+        const KindList& list = kinds_[k.pending[i]];
+        if (list.items.empty()) {
+            ++i;
+            continue;
+        }
+        if (detail::componentCast<T>(list.items.front())) k.lists.push_back(k.pending[i]);
+        k.pending[i] = k.pending.back();
+        k.pending.pop_back();
+    }
+    return k.lists;
+}
+
+template <class T>
 T* Scene::findFirst() const {
-    for (SceneObject* o : order_)
-        if (!o->isDestroyed() && o->activeInHierarchy())
-            if (T* t = o->get<T>()) return t;
-    return nullptr;
+    Component* best = nullptr;
+    for (size_t kind : kindsOf<T>())
+        for (Component* c : kinds_[kind].items) {
+            if (best && c->sceneKey_ > best->sceneKey_) break;
+            if (liveForSearch(c)) {
+                best = c;
+                break;
+            }
+        }
+    return best ? detail::componentCast<T>(best) : nullptr;
 }
 
 template <class T>
 std::vector<T*> Scene::findAll() const {
     std::vector<T*> out;
-    for (SceneObject* o : order_)
-        if (!o->isDestroyed() && o->activeInHierarchy())
-            for (T* t : o->getAll<T>()) out.push_back(t);
+    const std::vector<size_t>& kinds = kindsOf<T>();
+    if (kinds.size() == 1) {
+        for (Component* c : kinds_[kinds.front()].items)
+            if (liveForSearch(c)) out.push_back(detail::componentCast<T>(c));
+        return out;
+    }
+    std::vector<Component*> found;
+    for (size_t kind : kinds)
+        for (Component* c : kinds_[kind].items)
+            if (liveForSearch(c)) found.push_back(c);
+    std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) { return a->sceneKey_ < b->sceneKey_; });
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(detail::componentCast<T>(c));
     return out;
 }
 

@@ -277,6 +277,40 @@ TEST_F(PhysicsTest, ThrownBodyGetsForceAndTorqueForOneStepThenFallsUnderGravity)
     EXPECT_GE(count("collided coin ground"), 1u);
 }
 
+// A body lying still long enough sleeps; a push, a set position, its support going away or a
+// solid moved into it wakes it.
+TEST_F(PhysicsTest, RestingBodyWakesWhenPushedMovedOrUnsupported) {
+    Volume& ground = volume("ground", {0, -0.5f, 0}, Volume::Shape::Box, false, false);
+    ground.size = {40, 1, 40};
+    Volume& shelf = volume("shelf", {5, 0.5f, 0}, Volume::Shape::Box, false, false);
+    shelf.size = {1, 1, 1};
+    Volume& pusher = volume("pusher", {-5, 0.5f, 3}, Volume::Shape::Box, false, false);
+    Body* notes[3];
+    for (int i = 0; i < 3; ++i) {
+        Volume& v = volume("note" + std::to_string(i), {i == 2 ? 5.0f : static_cast<float>(-5 + 2 * i), i == 2 ? 1.06f : 0.06f, 0},
+                           Volume::Shape::Box, false, false);
+        v.size = {0.5f, 0.1f, 0.3f};
+        notes[i] = &v.object().add<Body>();
+    }
+    scene.start();
+    steps(250);  // five seconds: all at rest
+    for (Body* b : notes) EXPECT_EQ(b->velocity().lengthSquared(), 0.0f) << b->object().name;
+
+    notes[0]->addForce({0, 0, 60}, Body::ForceMode::Impulse);
+    notes[1]->object().setPosition({-3, 2, 0});
+    shelf.object().setActive(false);
+    steps(10);
+    EXPECT_GT(notes[0]->object().position().z, 0.5f);
+    EXPECT_LT(notes[1]->object().position().y, 1.9f);
+    EXPECT_LT(notes[2]->object().position().y, 1.0f);
+
+    steps(250);
+    const Vec3 before = notes[0]->object().position();
+    pusher.object().setPosition(before + Vec3{0, 0.45f, 0});  // a solid put onto it shoves it aside
+    steps(10);
+    EXPECT_GT(distance(notes[0]->object().position(), before), 0.01f);
+}
+
 TEST_F(PhysicsTest, VolumesAddedAtRunTimeAndHullsOfCarriedChildrenFallAsOneBody) {
     // A padlock: a body part under a ring; both get hull volumes, then the ring a body.
     Volume& ground = volume("ground", {0, -0.5f, 0}, Volume::Shape::Box, false);

@@ -168,6 +168,38 @@ TEST_F(SceneTest, CopyPointsInsideAndHandlesReadNoneAfterDestroy) {
     EXPECT_TRUE(scene.findAll<Probe>().empty());
 }
 
+// Searches by kind give scene order (objects as created, then components on the object) across
+// every kind that is a T, also for components added later to older objects, and skip what is
+// inactive or destroyed.
+TEST_F(SceneTest, SearchesByKindKeepSceneOrderAcrossKinds) {
+    auto& a = scene.create("a");
+    auto& b = scene.create("b", &a);
+    auto& c = scene.create("c");
+    a.add<Probe>().label = "a";
+    c.add<Registry>().label = "c";
+    scene.start();
+    b.add<Registry>().label = "b";  // added later, on an object older than c
+    a.add<Probe>().label = "a2";
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (Probe* p : scene.findAll<Probe>()) out.push_back(p->label);
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"a", "a2", "b", "c"}));
+    EXPECT_EQ(scene.findFirst<Registry>()->label, "b");
+    a.setActive(false);  // b with it
+    EXPECT_EQ(labels(), (std::vector<std::string>{"c"}));
+    EXPECT_EQ(scene.findFirst<Probe>()->label, "c");
+    a.setActive(true);
+    scene.destroy(b);  // gone from searches at once
+    SceneObject& d = scene.copy(c);  // the copy comes last
+    d.get<Probe>()->label = "d";
+    EXPECT_EQ(labels(), (std::vector<std::string>{"a", "a2", "c", "d"}));
+    frames(1);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"a", "a2", "c", "d"}));
+    EXPECT_EQ(scene.findFirst<Registry>()->label, "c");
+}
+
 TEST_F(SceneTest, CopyKeepsTemplateActiveFlag) {
     auto& tmpl = scene.createTemplate("tmpl");
     tmpl.add<Probe>().label = "x";
