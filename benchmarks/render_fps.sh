@@ -1,23 +1,46 @@
 #!/usr/bin/env bash
-# Frames per second of the window front end at 1280x720 under Xvfb (Mesa's software renderer),
-# swap interval 0: renders FRAMES frames of a scene and times them against a one-frame run, so
-# start-up and scene loading do not count.
-# Usage: benchmarks/render_fps.sh [FLOATPARK] [ASSETS] [FRAMES]
+# Frames per second of the window front end at 1280x720 under Xvfb with Mesa's software renderer
+# (llvmpipe), swap interval 0, the game running in real time. The window itself times its frames
+# after an undrawn warm-up (FLOATPARK_WARMUP_SECONDS, FLOATPARK_FPS_FRAMES), so start-up, scene
+# loading and the warm-up do not count; game time and drawing time are both in the figure.
+# Usage: benchmarks/render_fps.sh [FLOATPARK] [SCENE] [FRAMES]
 #   FLOATPARK  default build/release/app/floatpark
-#   ASSETS     default the window demo (tests/app/fixtures/window_demo); "crowd" makes the demo
-#              with CROWD (default 400) extra figures and labels, to see what a full park costs
+#   SCENE      "level6" (default): the shipped sixth level with every slide, pump, the stand, the
+#              cashier and two workers of each kind bought, run WARMUP (default 180) simulated
+#              seconds so the park is full of customers before the frames are counted;
+#              "crowd": the window demo with CROWD (default 400) extra figures and labels;
+#              or an assets folder, played from a fresh start
 #   FRAMES     default 600
+# Prints the window's own "fps: ..." line, then `render_fps_720p: N fps (...)`.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/app/floatpark}
-assets=${2:-tests/app/fixtures/window_demo}
+scene=${2:-level6}
 frames=${3:-600}
 command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed (apt-get install xvfb xauth)" >&2; exit 2; }
 [ -x "$bin" ] || { echo "$bin: not built (./play builds build/release)" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/data"
+assets_args=()
+warmup=0
+what=$scene
 
-if [ "$assets" = crowd ]; then
+case "$scene" in
+level6)
+  command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed" >&2; exit 2; }
+  warmup=${WARMUP:-180}
+  # The saved progress of a sixth level bought out (the progress file's own layout).
+  sqlite3 "$work/data/progress.db" <<'SQL'
+CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL) WITHOUT ROWID;
+INSERT INTO prefs VALUES ('PlayerLevel','int',6),
+  ('1SlideisSold','int',1),('2SlideisSold','int',1),('3SlideisSold','int',1),('4SlideisSold','int',1),('5SlideisSold','int',1),
+  ('SinglePumpisSold','int',1),('MultiplePumpisSold','int',1),('WatermelonPumpisSold','int',1),('BananaPumpisSold','int',1),
+  ('IceCreamStandSold','int',1),('CashierSold','int',1),('PumperisSold','string','1_2'),('CarrierisSold','string','1_2');
+SQL
+  what="level 6 bought out, after ${warmup} s"
+  ;;
+crowd)
   demo=tests/app/fixtures/window_demo
   mkdir -p "$work/crowd"
   cp "$demo/scenes.json" "$work/crowd/"
@@ -42,20 +65,25 @@ if [ "$assets" = crowd ]; then
     echo '  ]'
     echo '}'
   } > "$work/crowd/demo.json"
-  assets="$work/crowd"
+  assets_args=(--assets "$work/crowd")
+  what="the window demo with ${CROWD:-400} extra figures"
+  ;;
+*)
+  assets_args=(--assets "$scene")
+  ;;
+esac
+
+status=0
+FLOATPARK_SWAP_INTERVAL=0 FLOATPARK_WARMUP_SECONDS="$warmup" FLOATPARK_FPS_FRAMES="$frames" \
+  LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 \
+  xvfb-run -a -s '-screen 0 1280x720x24' \
+  "$bin" "${assets_args[@]}" --data-dir "$work/data" --seed 1 >/dev/null 2>"$work/err" || status=$?
+line=$(grep '^fps: ' "$work/err" | tail -1 || true)
+if [ -z "$line" ]; then
+  echo "render_fps_720p: n/a (the window run failed, exit $status: $(tail -1 "$work/err"))"
+  exit 0
 fi
-
-run() {
-  local n=$1 start end
-  start=$(date +%s.%N)
-  ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' \
-    "$bin" --assets "$assets" --data-dir "$work/data" --seed 1 --screenshot "$work/shot.png" --frames "$n" >/dev/null
-  end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN { print b - a }'
-}
-
-base=$(run 1)
-full=$(run "$frames")
-awk -v n="$frames" -v full="$full" -v base="$base" 'BEGIN {
-  printf "render_fps: %d frames at 1280x720 in %.2f s (start-up %.2f s excluded): %.1f frames per second\n",
-         n, full - base, base, (n - 1) / (full - base) }'
+echo "$line"
+fps=$(sed -n 's/^fps: \([0-9.]*\) frames per second.*/\1/p' <<<"$line")
+figures=$(sed -n 's/.*frame; \([0-9]* walking figures\).*/\1/p' <<<"$line")
+printf "render_fps_720p: %.0f fps (%s, %s, llvmpipe, %s cores)\n" "$fps" "$what" "$figures" "$(nproc)"

@@ -1,4 +1,5 @@
 #include "app/core/headless.h"
+#include "app/core/early_tables.h"
 
 #include "autoplay/AutoPlayer.h"
 
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "customers/ConsumerDatabase.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 
@@ -68,30 +68,11 @@ std::string levelCompletedLine(int level, double seconds) {
     return "level " + std::to_string(level) + " completed in " + fixed1(seconds) + " s";
 }
 
-namespace {
-
-// The demand tables a scene's databases read when they first become active are read as soon as
-// the scene is built instead, so that a bad table refuses the scene before any of it runs.
-void readTablesBeforeStart(Scene& scene) {
-    for (SceneObject* object : scene.objects())
-        for (ConsumerDatabase* database : object->getAll<ConsumerDatabase>()) database->Load();
-}
-
-}  // namespace
-
 int runHeadless(const Options& options, Services& services) {
     SilentSound sound;
     Engine engine(EngineServices{&services.store, &services.analytics, &services.log, &sound}, services.assets);
     installSceneLoader(engine);
-    const auto previousHook = onSceneBuilt;
-    onSceneBuilt = [previousHook](Scene& scene) {
-        if (previousHook) previousHook(scene);
-        readTablesBeforeStart(scene);
-    };
-    struct RestoreHook {
-        std::function<void(Scene&)> previous;
-        ~RestoreHook() { onSceneBuilt = previous; }
-    } restore{previousHook};
+    const TablesReadWhenBuilt earlyTables;
     try {
         engine.loadSceneList();
     } catch (const LoadError& e) {

@@ -368,8 +368,10 @@ struct GpuMesh {
         }
         glBindVertexArray(0);
     }
-    void drawList(const std::vector<float>& list) {
+    void drawList(const std::vector<float>& list, Renderer::Counts& counts) {
         if (list.empty()) return;
+        counts.shapes += static_cast<int>(list.size() / kMeshFloats);
+        ++counts.drawCalls;
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(float)), list.data(), GL_STREAM_DRAW);
@@ -442,8 +444,10 @@ struct Renderer::Impl {
         return it->second;
     }
 
-    void drawSprites(const std::vector<Sprite>& list, const glm::mat4& vp, GLuint atlas) {
+    void drawSprites(const std::vector<Sprite>& list, const glm::mat4& vp, GLuint atlas, Renderer::Counts& counts) {
         if (list.empty()) return;
+        counts.sprites += static_cast<int>(list.size());
+        ++counts.drawCalls;
         glUseProgram(spriteProgram);
         glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, &vp[0][0]);
         glActiveTexture(GL_TEXTURE0);
@@ -862,6 +866,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     }
 
     // Draw.
+    counts_ = {};
     const glm::vec3 sky{0.58f, 0.80f, 0.95f};
     glViewport(0, 0, width, height);
     glClearColor(sky.r, sky.g, sky.b, 1);
@@ -877,28 +882,28 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     glUniform3f(r.meshSun, sun.x, sun.y, sun.z);
     glUniform3f(r.meshCam, camPos.x, camPos.y, camPos.z);
     glUniform3f(r.meshSky, sky.r, sky.g, sky.b);
-    for (auto& m : r.meshes) m.drawList(m.opaque);
-    for (auto& m : r.coarse) m.drawList(m.opaque);
-    for (auto& [k, m] : r.capsules) m.drawList(m.opaque);
+    for (auto& m : r.meshes) m.drawList(m.opaque, counts_);
+    for (auto& m : r.coarse) m.drawList(m.opaque, counts_);
+    for (auto& [k, m] : r.capsules) m.drawList(m.opaque, counts_);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -4);
-    r.drawSprites(r.ground, viewProj, 0);
+    r.drawSprites(r.ground, viewProj, 0, counts_);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glUseProgram(r.meshProgram);
-    for (auto& m : r.meshes) m.drawList(m.transparent);
-    for (auto& m : r.coarse) m.drawList(m.transparent);
-    for (auto& [k, m] : r.capsules) m.drawList(m.transparent);
-    r.drawSprites(r.worldFx, viewProj, 0);
+    for (auto& m : r.meshes) m.drawList(m.transparent, counts_);
+    for (auto& m : r.coarse) m.drawList(m.transparent, counts_);
+    for (auto& [k, m] : r.capsules) m.drawList(m.transparent, counts_);
+    r.drawSprites(r.worldFx, viewProj, 0, counts_);
 
     const GLuint atlas = font_ && font_->ready() ? font_->texture() : 0;
     glDisable(GL_DEPTH_TEST);
-    r.drawSprites(r.worldUi, viewProj, atlas);
+    r.drawSprites(r.worldUi, viewProj, atlas, counts_);
     const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    r.drawSprites(r.screen, ortho, atlas);
+    r.drawSprites(r.screen, ortho, atlas, counts_);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }

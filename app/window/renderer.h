@@ -61,6 +61,12 @@ public:
     };
     const std::vector<ButtonArea>& buttons() const { return buttons_; }
 
+    // What the last draw drew: shape instances, sprites (letters, images, sparks, shadows) and draw calls.
+    struct Counts {
+        int shapes = 0, sprites = 0, drawCalls = 0;
+    };
+    const Counts& counts() const { return counts_; }
+
     // The view-projection of the last draw.
     const glm::mat4& viewProjection() const { return viewProj_; }
 
@@ -71,6 +77,7 @@ private:
     FontAtlas* font_ = nullptr;
     std::vector<ButtonArea> buttons_;
     glm::mat4 viewProj_{1.0f};
+    Counts counts_;
 };
 
 }  // namespace fp

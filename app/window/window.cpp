@@ -1,13 +1,23 @@
 // The window front end: a GLFW window with an OpenGL 3.3 core context, the frame loop, mouse and
 // keyboard input (the floating joystick), sound, screenshots.
 //
-// Environment, for scripts: FLOATPARK_SWAP_INTERVAL=0 turns vsync off; FLOATPARK_REPORT_PLAYER
-// makes the window write "player start|released|exit X Y Z" lines to stderr (after the first
-// frames are drawn, when a joystick press ends, on exit).
+// Environment, for scripts:
+// - FLOATPARK_SWAP_INTERVAL=0 turns vsync off.
+// - FLOATPARK_REPORT_PLAYER makes the window write "player start|released|exit X Y Z" lines to
+//   stderr (after the first frames are drawn, when a joystick press ends, on exit).
+// - FLOATPARK_WARMUP_SECONDS=S: before the first frame is drawn the game runs S simulated seconds
+//   undrawn, in frames of 1/60 s (the built-in player plays along with --autoplay).
+// - FLOATPARK_FPS_FRAMES=N: after the warm-up, draws N frames, quits and writes
+//   "fps: F frames per second (...)" to stderr, timed from the end of the first drawn frame.
+// - FLOATPARK_AUTOPLAY_MOUSE=1 with --autoplay: the built-in player's joystick is not applied;
+//   instead each change of it goes to stdout as "stick 1 X Y" (held, the stick's axes) or
+//   "stick 0 0 0" (released), for an outside driver to play with real mouse events. The window's
+//   size in screen pixels and its joystick radius come first, as "window W H R".
 #include "app/window/gl.h"
 #include <GLFW/glfw3.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +25,7 @@
 #include <thread>
 
 #include "app/core/autoplay_hook.h"
+#include "app/core/early_tables.h"
 #include "app/core/window_entry.h"
 #include "app/window/gl.h"
 #include "app/window/renderer.h"
@@ -22,6 +33,8 @@
 #include "app/window/text.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
+#include "platform/nav.h"
+#include "platform/numbers.h"
 #include "platform/visuals.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -130,6 +143,31 @@ void feedInput(GLFWwindow* window, Controls& c, InputState& in) {
     }
 }
 
+// A number from the environment, or `absent`.
+double envNumber(const char* name, double absent) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return absent;
+    const std::optional<float> value = parseFloat(text);
+    return value && *value >= 0 ? static_cast<double>(*value) : absent;
+}
+
+// The built-in player's joystick as the outside mouse driver reads it: a line per change.
+struct IntentOut {
+    bool held = false;
+    int x = 0, y = 0;  // the stick in 1/1000
+    bool first = true;
+    void write(const InputState& in) {
+        const bool h = in.stickHeld;
+        const int nx = h ? static_cast<int>(std::lround(in.stick.x * 1000)) : 0;
+        const int ny = h ? static_cast<int>(std::lround(in.stick.y * 1000)) : 0;
+        if (!first && h == held && nx == x && ny == y) return;
+        first = false;
+        held = h, x = nx, y = ny;
+        std::printf("stick %d %.3f %.3f\n", h ? 1 : 0, x / 1000.0, y / 1000.0);
+        std::fflush(stdout);
+    }
+};
+
 bool writePng(const std::filesystem::path& file, int width, int height) {
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -179,6 +217,25 @@ void reportPlayer(Engine& engine, const char* when) {
     std::fflush(stderr);
 }
 
+// Multisampling for the window: 4 samples on a graphics card; none on a software renderer (Mesa's
+// llvmpipe and the like), which pays for every sample of every pixel and would halve its frame
+// rate. FLOATPARK_SAMPLES=N chooses. The renderer is learnt from a small hidden window.
+int samplesFor() {
+    if (const double forced = envNumber("FLOATPARK_SAMPLES", -1); forced >= 0) return static_cast<int>(forced);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* probe = glfwCreateWindow(16, 16, "floatpark probe", nullptr, nullptr);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
+    if (!probe) return 4;  // the real window will say what is wrong
+    glfwMakeContextCurrent(probe);
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    glfwMakeContextCurrent(nullptr);
+    glfwDestroyWindow(probe);
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software"})
+        if (renderer.find(software) != std::string::npos) return 0;
+    return 4;
+}
+
 struct GlfwSession {
     bool ok;
     GlfwSession() : ok(glfwInit() == GLFW_TRUE) {}
@@ -208,7 +265,7 @@ int runWindow(const Options& options, Services& services) {
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, screenshot ? 0 : 4);
+    glfwWindowHint(GLFW_SAMPLES, screenshot ? 0 : samplesFor());
     GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "floatpark", nullptr, nullptr);
     if (!window) {
         std::fprintf(stderr, "floatpark: no OpenGL 3.3 window could be made on this display; run with --headless\n");
@@ -244,6 +301,7 @@ int runWindow(const Options& options, Services& services) {
         Engine engine(EngineServices{&services.store, &services.analytics, &services.log, &sound}, services.assets);
         engine.random().seed(options.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
         installSceneLoader(engine);
+        const TablesReadWhenBuilt earlyTables;
 
         Controls controls;
         controls.renderer = &renderer;
@@ -265,6 +323,24 @@ int runWindow(const Options& options, Services& services) {
         try {
             engine.loadSceneList();
             engine.loadSceneNow(0);
+            // Undrawn frames first, when a script asks for a park that has been running a while.
+            const double warmUp = envNumber("FLOATPARK_WARMUP_SECONDS", 0);
+            for (double t = 0; t < warmUp && !stopRequested; t += kFixedFrame) {
+                if (options.autoplay && windowAutoplayStep) windowAutoplayStep(engine, kFixedFrame);
+                engine.step(kFixedFrame);
+                engine.input() = InputState{};
+            }
+            const int fpsFrames = static_cast<int>(envNumber("FLOATPARK_FPS_FRAMES", 0));
+            auto fpsStart = std::chrono::steady_clock::now();
+            double gameSeconds = 0;
+            const bool mouseIntent = options.autoplay && std::getenv("FLOATPARK_AUTOPLAY_MOUSE") != nullptr;
+            IntentOut intent;
+            if (mouseIntent) {
+                int ww = 0, wh = 0;
+                glfwGetWindowSize(window, &ww, &wh);
+                std::printf("window %d %d %.1f\n", ww, wh, stickRadius(wh));
+                std::fflush(stdout);
+            }
             auto last = std::chrono::steady_clock::now();
             int frame = 0;
             int reportedReleases = 0;
@@ -298,8 +374,20 @@ int runWindow(const Options& options, Services& services) {
                     reportedReleases = controls.releases;
                     reportPlayer(engine, "released");
                 }
-                if (options.autoplay && windowAutoplayStep) windowAutoplayStep(engine, dt);
+                if (options.autoplay && windowAutoplayStep) {
+                    if (mouseIntent) {
+                        // The player's hand goes out to the driver; the game hears only the mouse.
+                        const InputState fromMouse = engine.input();
+                        windowAutoplayStep(engine, dt);
+                        intent.write(engine.input());
+                        engine.input() = fromMouse;
+                    } else {
+                        windowAutoplayStep(engine, dt);
+                    }
+                }
+                const auto gameStart = std::chrono::steady_clock::now();
                 engine.step(dt);
+                if (frame > 0) gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart).count();
                 sound.update();
                 ++frame;
 
@@ -332,8 +420,23 @@ int runWindow(const Options& options, Services& services) {
                 }
                 glfwSwapBuffers(window);
                 if (report && frame == 3) reportPlayer(engine, "start");
+                if (fpsFrames > 0) {
+                    if (frame == 1) fpsStart = std::chrono::steady_clock::now();
+                    if (frame > fpsFrames) {
+                        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - fpsStart).count();
+                        const double n = frame - 1;
+                        const Renderer::Counts& drawn = renderer.counts();
+                        const size_t walkers = engine.scene() ? engine.scene()->findAll<WalkAgent>().size() : 0;
+                        std::fprintf(stderr,
+                                     "fps: %.1f frames per second (%d frames of %dx%d in %.2f s; game %.2f ms, drawing %.2f ms a "
+                                     "frame; %zu walking figures, %d shapes, %d sprites, %d draw calls)\n",
+                                     n / wall, frame - 1, fbw, fbh, wall, 1000 * gameSeconds / n, 1000 * (wall - gameSeconds) / n,
+                                     walkers, drawn.shapes, drawn.sprites, drawn.drawCalls);
+                        break;
+                    }
+                }
                 // The frame rate the game asks for, when the display does not hold it already.
-                if (!screenshot && engine.targetFrameRate > 0) {
+                if (!screenshot && fpsFrames == 0 && engine.targetFrameRate > 0) {
                     const auto next = now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                 std::chrono::duration<double>(1.0 / engine.targetFrameRate));
                     std::this_thread::sleep_until(next);
