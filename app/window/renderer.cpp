@@ -725,7 +725,8 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canva
             if (v->shape == Visual::Shape::Plane) half.y = 0;
             if (v->walkable || v->shape == Visual::Shape::Plane) {
                 r.groundRects.push_back({centre.x - half.x, centre.z - half.z, centre.x + half.x, centre.z + half.z, centre.y + half.y});
-            } else if (std::max(half.x, half.z) < 3.0f && v->color.a > 0.3f) {
+            } else if (std::max(half.x, half.z) < 3.0f && half.y > 0.05f && v->color.a > 0.3f) {
+                // (Pads and notes thinner than 10 cm lie on the ground and cast nothing.)
                 r.casters.push_back({centre, std::max(half.x, half.z), centre.y - half.y});
             }
         } else if (auto* label = dynamic_cast<Label*>(comp)) {

@@ -62,12 +62,30 @@ struct Controls {
     int releases = 0;
     float scaleX = 1, scaleY = 1;
     int fbHeight = kHeight;
+    double pointerX = 0, pointerY = 0;  // window coordinates, y down, from the pointer's events
+    bool pointerKnown = false;
 };
 
-Vec2 cursorPixels(GLFWwindow* window, Controls& c) {
-    double x = 0, y = 0;
-    glfwGetCursorPos(window, &x, &y);
+Vec2 toPixels(const Controls& c, double x, double y) {
     return {static_cast<float>(x) * c.scaleX, static_cast<float>(c.fbHeight) - static_cast<float>(y) * c.scaleY};
+}
+
+// Where the pointer is as of the event being handled. The pointer's own events carry it in order;
+// asking the display instead gives where it is now, so a press followed at once by a quick drag
+// would put the joystick's centre at the end of the drag.
+Vec2 cursorPixels(GLFWwindow* window, Controls& c) {
+    if (!c.pointerKnown) {
+        glfwGetCursorPos(window, &c.pointerX, &c.pointerY);
+        c.pointerKnown = true;
+    }
+    return toPixels(c, c.pointerX, c.pointerY);
+}
+
+void onCursorPos(GLFWwindow* window, double x, double y) {
+    auto& c = *static_cast<Controls*>(glfwGetWindowUserPointer(window));
+    c.pointerX = x;
+    c.pointerY = y;
+    c.pointerKnown = true;
 }
 
 void onMouseButton(GLFWwindow* window, int button, int action, int) {
@@ -307,6 +325,7 @@ int runWindow(const Options& options, Services& services) {
         controls.renderer = &renderer;
         glfwSetWindowUserPointer(window, &controls);
         glfwSetMouseButtonCallback(window, onMouseButton);
+        glfwSetCursorPosCallback(window, onCursorPos);
         glfwSetKeyCallback(window, onKey);
         glfwSetWindowFocusCallback(window, onFocus);
 
@@ -335,6 +354,7 @@ int runWindow(const Options& options, Services& services) {
             double gameSeconds = 0;
             const bool mouseIntent = options.autoplay && std::getenv("FLOATPARK_AUTOPLAY_MOUSE") != nullptr;
             IntentOut intent;
+            InputState botInput;
             if (mouseIntent) {
                 int ww = 0, wh = 0;
                 glfwGetWindowSize(window, &ww, &wh);
@@ -377,10 +397,14 @@ int runWindow(const Options& options, Services& services) {
                 if (options.autoplay && windowAutoplayStep) {
                     if (mouseIntent) {
                         // The player's hand goes out to the driver; the game hears only the mouse.
-                        const InputState fromMouse = engine.input();
+                        // The player's own joystick carries over from frame to frame, as it would.
+                        InputState fromMouse = std::move(engine.input());
+                        engine.input() = std::move(botInput);
+                        engine.input().keysDown.clear();
                         windowAutoplayStep(engine, dt);
-                        intent.write(engine.input());
-                        engine.input() = fromMouse;
+                        botInput = std::move(engine.input());
+                        engine.input() = std::move(fromMouse);
+                        intent.write(botInput);
                     } else {
                         windowAutoplayStep(engine, dt);
                     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the real window under a private X server with the mouse: a press and drag on the screen
-# button, then a press in the park, a drag to the right, hold, release, wait, and Esc. The game (with FLOATPARK_REPORT_PLAYER set) writes the player's
+# button, then a press in the park with a quick drag to the right, hold, release, wait, and Esc. The game (with FLOATPARK_REPORT_PLAYER set) writes the player's
 # position when its first frames are drawn, when a joystick press ends and on exit to its stderr, which goes to OUT.
 # Usage: window_drag_test.sh FLOATPARK ASSETS WORKDIR OUT
 set -u
@@ -33,11 +33,9 @@ sleep 0.5
 xdotool mouseup 1
 sleep 0.3
 
-xdotool mousemove --window "$window" 640 420 mousedown 1
-for x in 660 680 700 720 740 760; do
-  xdotool mousemove --window "$window" "$x" 420
-  sleep 0.05
-done
+# The press and a quick drag to the right in one go: the stick's centre stays where the button
+# went down, however soon the pointer moves on.
+xdotool mousemove --window "$window" 640 420 mousedown 1 mousemove --window "$window" 760 420
 sleep 1.5
 xdotool mouseup 1
 sleep 1.5

@@ -12,6 +12,8 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include "platform/log.h"
+#include "platform/store_sqlite.h"
 #include "support/temp_dir.h"
 
 namespace fp {
@@ -21,6 +23,8 @@ namespace fs = std::filesystem;
 using test::TempDir;
 
 const std::string kDemo = std::string(FP_TEST_DIR) + "/app/fixtures/window_demo";
+// Runs the rest of a command line under a private 1280x720 X server.
+const std::string kXvfb = std::string(FP_TEST_DIR) + "/app/with_xvfb.sh ";
 
 bool haveTool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -47,7 +51,7 @@ std::string game(const TempDir& dir) {
 void requireWindow(const TempDir& dir) {
     const ShellRun r = shell("env -u DISPLAY -u WAYLAND_DISPLAY " + game(dir) + " --screenshot " + (dir / "x.png").string(), dir);
     if (r.err.find("no window front end") != std::string::npos) GTEST_SKIP() << "built without the window front end";
-    if (!haveTool("Xvfb") || !haveTool("xvfb-run")) GTEST_SKIP() << "Xvfb is not installed";
+    if (!haveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
 }
 
 TEST(Window, ScreenshotIsAFullPictureOfTheDemoWithItsTitle) {
@@ -55,7 +59,7 @@ TEST(Window, ScreenshotIsAFullPictureOfTheDemoWithItsTitle) {
     requireWindow(dir);
     if (HasFatalFailure() || IsSkipped()) return;
     const fs::path shot = dir / "shot.png";
-    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null xvfb-run -a -s '-screen 0 1280x720x24' " + game(dir) +
+    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + game(dir) +
                             " --screenshot " + shot.string() + " --frames 60",
                         dir);
     ASSERT_EQ(r.code, 0) << r.err;
@@ -95,7 +99,7 @@ Sample sampleOf(const std::string& text, const std::string& when) {
     return s;
 }
 
-TEST(Window, DraggingTheMouseSteersThePlayerReleasingStopsItAndButtonsDoNotSteer) {
+TEST(Window, DraggingTheMouseSteersThePlayerReleasingStopsItAndTheSoundButtonClicksWithoutSteering) {
     TempDir dir;
     requireWindow(dir);
     if (HasFatalFailure() || IsSkipped()) return;
@@ -120,6 +124,55 @@ TEST(Window, DraggingTheMouseSteersThePlayerReleasingStopsItAndButtonsDoNotSteer
     EXPECT_LT(std::fabs(across), 0.3f * along) << log;
     // After the release the player comes to rest within a short slide (it would walk on ~9 units).
     EXPECT_LT(std::hypot(end.x - released.x, end.z - released.z), 1.0f) << log;
+    // The press on the sound button switched the sound off, and the choice was saved.
+    Log quiet;
+    const auto store = openSqliteStore(dir / "data/progress.db", quiet);
+    EXPECT_EQ(store->getInt("SoundOn", -1), 0);
+}
+
+// The built-in player's hand for an outside mouse driver: it says where it would push the stick,
+// and the game, hearing no mouse, leaves the player where it stands.
+TEST(Window, AutoplayForTheMouseDriverTellsTheStickAndStirsNothingItself) {
+    TempDir dir;
+    requireWindow(dir);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const fs::path out = dir / "stdout";
+    // The shipped first level (the program's own assets): its player has somewhere to go at once.
+    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null FLOATPARK_AUTOPLAY_MOUSE=1 FLOATPARK_REPORT_PLAYER=1 " +
+                                 kXvfb +
+                                 std::string(FP_BINARY) + " --data-dir " + (dir / "data").string() +
+                                 " --autoplay --seed 1 --screenshot " + (dir / "x.png").string() + " --frames 120 >" + out.string(),
+                             dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string said = test::readFile(out);
+    EXPECT_EQ(said.rfind("window 1280 720 ", 0), 0u) << said;
+    EXPECT_NE(said.find("\nstick 1 "), std::string::npos) << "the player never reached for the stick: " << said;
+    const Sample start = sampleOf(r.err, "start"), end = sampleOf(r.err, "exit");
+    ASSERT_FALSE(std::isnan(start.x)) << r.err;
+    ASSERT_FALSE(std::isnan(end.x)) << r.err;
+    EXPECT_LT(std::hypot(end.x - start.x, end.z - start.z), 0.05f) << r.err;
+}
+
+// A bad demand table stops the window before the level starts, as it stops a headless run.
+TEST(Window, ABadDemandTableIsRefusedBeforeTheLevelStarts) {
+    TempDir dir;
+    requireWindow(dir);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const fs::path assets = dir / "assets";
+    fs::copy(fs::path(FP_TEST_DIR) / "reliability/fixtures/park", assets, fs::copy_options::recursive);
+    std::string table = test::readFile(assets / "ConsumerData.csv");
+    const size_t at = table.find("\n1,1,");
+    ASSERT_NE(at, std::string::npos);
+    table.replace(at, 5, "\n1,one,");
+    test::writeFile(assets / "ConsumerData.csv", table);
+    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb +
+                                 std::string(FP_BINARY) + " --assets " + assets.string() + " --data-dir " + (dir / "data").string() +
+                                 " --screenshot " + (dir / "x.png").string() + " --frames 30",
+                             dir);
+    EXPECT_EQ(r.code, 3) << r.err;
+    EXPECT_NE(r.err.find("ConsumerData.csv: "), std::string::npos) << r.err;
+    EXPECT_EQ(test::readFile(dir / "data/analytics.jsonl").find("game_started"), std::string::npos) << "the level started";
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
 }
 
 }  // namespace
