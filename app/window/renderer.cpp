@@ -56,7 +56,11 @@ void main() {
     vec3 col = iColor.rgb * (0.30 + 0.22 * hemi + 0.62 * diffuse);
     vec3 h = normalize(uSun + toCam);
     vec3 specTint = iSpec.w > 0.5 ? iSpec.rgb : vec3(0.15);
-    col += specTint * pow(max(dot(n, h), 0.0), 24.0) * step(0.0, ndl);
+    float p1 = max(dot(n, h), 0.0);
+    float p2 = p1 * p1;
+    float p4 = p2 * p2;
+    float p8 = p4 * p4;
+    col += specTint * (p8 * p8 * p8) * step(0.0, ndl);  // the 24th power, without pow()
     float dist = length(uCamPos - w.xyz);
     float fog = clamp((dist - 60.0) / 140.0, 0.0, 0.7);
     vLit = mix(col, uSky, fog);
@@ -221,6 +225,17 @@ struct MeshData {
         vertex(c, n, {0.5f, 1});
         indices.insert(indices.end(), {base, base + 1, base + 2});
     }
+    // Turns every triangle so that its corners run anticlockwise (right-handed) about its
+    // vertices' normals, i.e. about the outside of a closed shape: back faces can then be culled.
+    void orient() {
+        auto at = [&](unsigned i) { return glm::vec3(vertices[i * 8], vertices[i * 8 + 1], vertices[i * 8 + 2]); };
+        auto normal = [&](unsigned i) { return glm::vec3(vertices[i * 8 + 3], vertices[i * 8 + 4], vertices[i * 8 + 5]); };
+        for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const unsigned a = indices[t], b = indices[t + 1], c = indices[t + 2];
+            const glm::vec3 g = glm::cross(at(b) - at(a), at(c) - at(a));
+            if (glm::dot(g, normal(a) + normal(b) + normal(c)) < 0) std::swap(indices[t + 1], indices[t + 2]);
+        }
+    }
     // A grid of (rows + 1) × (cols + 1) vertices from f(u, v) -> position, normal.
     template <class F>
     void grid(int rows, int cols, F f) {
@@ -343,9 +358,19 @@ constexpr int kSpriteFloats = 3 + 3 + 3 + 4 + 4 + 4;
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     GLsizei indexCount = 0;
-    std::vector<float> opaque, transparent;
+    bool closed = true;  // back faces never show (all shapes but the plane)
+    // Opaque instances by the handedness of their matrix (a mirroring scale turns the corners'
+    // order round), and the transparent ones, drawn from both sides.
+    std::vector<float> opaque, mirrored, transparent;
 
-    void create(const MeshData& d) {
+    void clear() {
+        opaque.clear();
+        mirrored.clear();
+        transparent.clear();
+    }
+    void create(MeshData d, bool isClosed = true) {
+        d.orient();
+        closed = isClosed;
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
         glGenBuffers(1, &vbo);
@@ -368,6 +393,25 @@ struct GpuMesh {
         }
         glBindVertexArray(0);
     }
+    // Nearest first, so that what lies behind fails the depth test before it is shaded; flat
+    // ground (the open plane) highest first, so a deck hides the lawn under it.
+    void sortFrontToBack(std::vector<float>& list, const glm::vec3& eye) {
+        const size_t n = list.size() / kMeshFloats;
+        if (n < 2) return;
+        std::vector<std::pair<float, size_t>> keys(n);
+        for (size_t i = 0; i < n; ++i) {
+            const float* m = &list[i * kMeshFloats];
+            const glm::vec3 at{m[12], m[13], m[14]};
+            keys[i] = {closed ? glm::distance(at, eye) : -at.y, i};
+        }
+        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        sorted.resize(list.size());
+        for (size_t i = 0; i < n; ++i)
+            std::copy_n(&list[keys[i].second * kMeshFloats], kMeshFloats, &sorted[i * kMeshFloats]);
+        list.swap(sorted);
+    }
+    std::vector<float> sorted;  // scratch of sortFrontToBack
+
     void drawList(const std::vector<float>& list, Renderer::Counts& counts) {
         if (list.empty()) return;
         counts.shapes += static_cast<int>(list.size() / kMeshFloats);
@@ -495,7 +539,7 @@ bool Renderer::init(std::string& error) {
     r.coarse[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(false));
     r.coarse[static_cast<int>(Visual::Shape::Torus)].create(makeTorus(false));
     r.meshes[static_cast<int>(Visual::Shape::Ramp)].create(makeRamp());
-    r.meshes[static_cast<int>(Visual::Shape::Plane)].create(makePlane());
+    r.meshes[static_cast<int>(Visual::Shape::Plane)].create(makePlane(), false);
 
     glGenVertexArrays(1, &r.spriteVao);
     glBindVertexArray(r.spriteVao);
@@ -707,7 +751,8 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canva
             const int shape = static_cast<int>(v->shape);
             const glm::vec3 at = column(m, 3);
             const float extent = std::max({std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)}) * glm::length(sy);
-            const bool fine = glm::distance(at, w.camPos) < 18.0f + 8.0f * extent;
+            // The finer tessellation once the shape is more than about 50 pixels across.
+            const bool fine = extent * w.height * 0.866f > 50.0f * std::max(0.1f, glm::distance(at, w.camPos));
             GpuMesh* mesh = fine || !r.coarse[shape].vao ? &r.meshes[shape] : &r.coarse[shape];
             glm::vec3 scale{size.x, size.y, size.z};
             if (v->shape == Visual::Shape::Capsule) {
@@ -716,7 +761,10 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canva
                 scale.y = size.y / (std::round(ratio * 4) / 4);
             }
             m = glm::scale(m, scale);
-            pushMesh(v->color.a < 0.999f ? mesh->transparent : mesh->opaque, m, *v);
+            pushMesh(v->color.a < 0.999f                       ? mesh->transparent
+                     : glm::determinant(glm::mat3(m)) < 0.0f ? mesh->mirrored
+                                                               : mesh->opaque,
+                     m, *v);
             // Ground and shadow casters, by their world box.
             const glm::vec3 centre = column(m, 3);
             glm::vec3 half{0};
@@ -796,9 +844,9 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     r.screen.clear();
     r.groundRects.clear();
     r.casters.clear();
-    for (auto& m : r.meshes) m.opaque.clear(), m.transparent.clear();
-    for (auto& m : r.coarse) m.opaque.clear(), m.transparent.clear();
-    for (auto& [k, m] : r.capsules) m.opaque.clear(), m.transparent.clear();
+    for (auto& m : r.meshes) m.clear();
+    for (auto& m : r.coarse) m.clear();
+    for (auto& [k, m] : r.capsules) m.clear();
 
     // The camera.
     Vec3 camPos{0, 20, -20};
@@ -821,7 +869,8 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         camPos = target - (camRot * Vec3::forward()) * 18.0f;
     }
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    const glm::mat4 viewProj = view::projection(60, aspect) * view::viewMatrix(camPos, camRot);
+    const glm::mat4 view = view::viewMatrix(camPos, camRot);
+    const glm::mat4 viewProj = view::projection(60, aspect) * view;
     viewProj_ = viewProj;
 
     Walk w;
@@ -883,9 +932,30 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     glUniform3f(r.meshSun, sun.x, sun.y, sun.z);
     glUniform3f(r.meshCam, camPos.x, camPos.y, camPos.z);
     glUniform3f(r.meshSky, sky.r, sky.g, sky.b);
-    for (auto& m : r.meshes) m.drawList(m.opaque, counts_);
-    for (auto& m : r.coarse) m.drawList(m.opaque, counts_);
-    for (auto& [k, m] : r.capsules) m.drawList(m.opaque, counts_);
+    // Opaque shapes with their back faces culled. The view turns the world's left hand into GL's
+    // right one, which turns the corners' order on the screen round.
+    const GLenum front = glm::determinant(glm::mat3(view)) < 0.0f ? GL_CW : GL_CCW;
+    const GLenum back = front == GL_CW ? GL_CCW : GL_CW;
+    auto drawOpaque = [&](GpuMesh& m) {
+        if (m.closed) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        glFrontFace(front);
+        m.sortFrontToBack(m.opaque, w.camPos);
+        m.drawList(m.opaque, counts_);
+        glFrontFace(back);
+        m.sortFrontToBack(m.mirrored, w.camPos);
+        m.drawList(m.mirrored, counts_);
+    };
+    glCullFace(GL_BACK);
+    // Raised shapes before the ground, so that the ground's hidden parts fail the depth test early.
+    for (int shape : {0, 1, 2, 3, 4, 5, 6}) {
+        drawOpaque(r.meshes[shape]);
+        if (r.coarse[shape].vao) drawOpaque(r.coarse[shape]);
+        if (shape == static_cast<int>(Visual::Shape::Capsule))
+            for (auto& [k, m] : r.capsules) drawOpaque(m);
+    }
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
