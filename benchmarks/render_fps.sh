@@ -86,4 +86,4 @@ fi
 echo "$line"
 fps=$(sed -n 's/^fps: \([0-9.]*\) frames per second.*/\1/p' <<<"$line")
 figures=$(sed -n 's/.*frame; \([0-9]* walking figures\).*/\1/p' <<<"$line")
-printf "render_fps_720p: %.0f fps (%s, %s, llvmpipe, %s cores)\n" "$fps" "$what" "$figures" "$(nproc)"
+printf "render_fps_720p: %.0f fps (%s, %s, llvmpipe, %s threads)\n" "$fps" "$what" "$figures" "${LP_NUM_THREADS:-$(nproc)}"

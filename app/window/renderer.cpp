@@ -159,6 +159,9 @@ void main() {
 }
 )";
 
+// The least height, in pixels of a 720-pixel-high screen, of a world label's letters.
+constexpr float kMinWorldLetters720 = 22;
+
 constexpr float kText = 0, kSoft = 1, kRect = 2, kRadial = 3, kRing = 4, kFillLeft = 5, kDisc = 6;
 
 GLuint compile(GLenum kind, const char* body, std::string& error) {
@@ -785,7 +788,12 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canva
                 const bool face = !canvas || canvas->faceCamera;
                 const glm::vec3 right = face ? w.camRight : glm::normalize(sx);
                 const glm::vec3 up = face ? w.camUp : glm::normalize(sy);
-                addText(w, r.worldUi, *label, pos, right, up, label->fontSize * 0.1f * glm::length(sy));
+                // Never smaller on the screen than small print, however far or small the label.
+                float em = label->fontSize * 0.1f * glm::length(sy);
+                const float pixels = em * w.height * 0.866f / std::max(0.1f, glm::distance(pos, w.camPos));
+                const float least = kMinWorldLetters720 * w.uiScale;
+                if (pixels > 0 && pixels < least) em *= least / pixels;
+                addText(w, r.worldUi, *label, pos, right, up, em);
             }
         } else if (auto* image = dynamic_cast<Image*>(comp)) {
             if (onScreen) {
