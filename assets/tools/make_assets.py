@@ -255,6 +255,12 @@ class Level:
             obj("TutorialCanvas", None, [comp("Canvas", screen=True, anchor=[0.5, 0.86])], [
                 obj("Panel", None, [comp("Image", sprite="panel", color=[0.1, 0.2, 0.35, 0.75])], [
                     obj("Title", None, [comp("Label", text="", fontSize=44, color="#ffffff")])])]),
+            # The sound button, top right: its face says whether sound is on.
+            obj("Settings", None, [comp("Canvas", screen=True, anchor=[0.92, 0.93]),
+                                   comp("Button", action="sound", size=[0.16, 0.08]),
+                                   comp("SettingScript", soundOnSprite="Settings/On", soundOffSprite="Settings/Off")], [
+                obj("On", None, [comp("Label", text="声音 开", fontSize=28, color="#ffffff")]),
+                obj("Off", None, [comp("Label", text="声音 关", fontSize=28, color="#ff8a80")], active=False)]),
             obj("WinCanvas", None, [comp("Canvas", screen=True, anchor=[0.5, 0.5])], [
                 obj("Title", None, [comp("Label", text="太棒了!", fontSize=64, color="#ffd23b")])], active=False),
             obj("Arrow", world(0, 0, 3.5), None, [

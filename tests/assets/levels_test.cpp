@@ -15,6 +15,8 @@
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/log.h"
+#include "platform/visuals.h"
+#include "settings/SettingScript.h"
 #include "tests/assets/park_player.h"
 
 namespace fp {
@@ -79,6 +81,33 @@ TEST(Levels, EachLevelLoadsFromTheIntroAndRunsAMinuteQuietly) {
         r.run(30);
         for (size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(pool->lists[i].size(), sizes[i]) << "pool list " << i;
         EXPECT_EQ(r.problems(), std::vector<std::string>{});
+    }
+}
+
+// Every level has the sound button on screen: a press mutes the game, turns its face to "off"
+// and stores the choice; a second press undoes all three.
+TEST(Levels, EachLevelHasTheSoundButton) {
+    for (int level = 1; level <= 6; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        LevelRun r(level);
+        r.run(0.1);
+        SettingScript* setting = r.engine.scene()->findFirst<SettingScript>();
+        ASSERT_NE(setting, nullptr);
+        Button* button = setting->object().get<Button>();
+        ASSERT_TRUE(button && button->onPress);
+        SceneObject* on = setting->soundOnSprite.get();
+        SceneObject* off = setting->soundOffSprite.get();
+        ASSERT_TRUE(on && off);
+        for (int press = 0; press <= 2; ++press) {
+            const bool soundOn = press != 1;
+            EXPECT_EQ(on->activeInHierarchy(), soundOn) << "after " << press << " presses";
+            EXPECT_EQ(off->activeInHierarchy(), !soundOn);
+            EXPECT_EQ(r.engine.sound().volume, soundOn ? 1.0f : 0.0f);
+            if (press > 0) {
+                EXPECT_EQ(r.store->getInt("SoundOn", -1), soundOn ? 1 : 0);
+            }
+            if (press < 2) button->onPress();
+        }
     }
 }
 
