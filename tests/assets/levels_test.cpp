@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/services.h"
+#include "autoplay/AutoPlayer.h"
 #include "core/registration.h"
 #include "money/ObjectPool.h"
 #include "platform/engine.h"
@@ -192,6 +193,30 @@ TEST_P(LevelWalkthrough, TheTutorialLeadsToTheDoor) {
         if (std::find(w.milestones.begin(), w.milestones.end(), e.substr(prefix.size())) != w.milestones.end())
             seen.push_back(e.substr(prefix.size()));
     EXPECT_EQ(seen, w.milestones);
+    EXPECT_EQ(r.problems(), std::vector<std::string>{});
+}
+
+// The built-in player, on the joystick alone, finishes the first level in the time a newcomer
+// would take at most, and the tutorial's milestones come in their order. (All six levels with
+// several seeds are benchmarks/autoplay_levels.sh.)
+TEST(Levels, TheBuiltInPlayerFinishesTheFirstLevel) {
+    LevelRun r(1);
+    AutoPlayer bot(1);
+    const int loads = r.loads;
+    double t = 0;
+    for (; t < 8 * 60 && r.loads == loads; t += kFrame) {
+        bot.step(*r.engine.scene(), r.engine.input(), kFrame);
+        r.engine.step(kFrame);
+    }
+    ASSERT_EQ(r.buildIndex(), 2) << "still at " << bot.goalName() << " after " << t << " s";
+    const std::vector<std::string> milestones{"CollectedStartMoney", "CollectedBoxes",         "PuttedBoxesOnPump",
+                                              "PickedUpFloats",      "FloatsDeliveredToSlide", "PickupRewardedMoney",
+                                              "DeliveredFloatToBigGroup", "Completed"};
+    std::vector<std::string> seen;
+    for (const std::string& e : r.events())
+        if (e.rfind("level1-", 0) == 0 && std::find(milestones.begin(), milestones.end(), e.substr(7)) != milestones.end())
+            seen.push_back(e.substr(7));
+    EXPECT_EQ(seen, milestones);
     EXPECT_EQ(r.problems(), std::vector<std::string>{});
 }
 
