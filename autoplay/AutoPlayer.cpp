@@ -36,6 +36,16 @@ bool slideWants(const SlideView& s, const PlayerView& v) {
 
 bool hasRoom(const PlayerView& v) { return static_cast<int>(v.stack.size()) < v.maxItem; }
 
+// How many rings of a kind the waiting groups still ask for beyond those already carried.
+int lacking(const PlayerView& v, Types::Type k) {
+    int n = 0;
+    for (const auto& s : v.slides)
+        if (s.hasGroup)
+            for (const auto& d : s.demand)
+                if (d.kind == k) n += std::max(0, d.remaining);
+    return n - static_cast<int>(std::count(v.stack.begin(), v.stack.end(), k));
+}
+
 // How many rings of a kind the waiting groups still ask for beyond those already carried,
 // piled at a pump's output or being made from the boxes in its input.
 int shortOf(const PlayerView& v, Types::Type k) {
@@ -118,12 +128,21 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
         return to(Goal::Collect, v.registerPos, 6);
     if (v.hasStand && v.standNotes >= kPileWorthAWalk) return to(Goal::Stand, v.stand, 6);
 
-    // Rings a waiting group wants: to the nearest such slide.
+    // Rings a waiting group wants, from the pump that makes them, as many as are lacking.
+    const PumpView* src = nullptr;
+    if (hasRoom(v))
+        for (const auto& pump : v.pumps)
+            if (pump.outputPile > 0 && lacking(v, pump.makes) > 0)
+                if (!src || flatDistance(pump.output, v.position) < flatDistance(src->output, v.position)) src = &pump;
+    // Rings a waiting group wants: to the nearest such slide, unless more of what is lacking
+    // waits at a pump nearer by.
     const SlideView* best = nullptr;
     for (const auto& s : v.slides)
         if (s.hasGroup && slideWants(s, v))
             if (!best || flatDistance(s.input, v.position) < flatDistance(best->input, v.position)) best = &s;
-    if (best) return to(Goal::Deliver, best->input, 6);
+    if (best && !(src && flatDistance(src->output, v.position) < flatDistance(best->input, v.position)))
+        return to(Goal::Deliver, best->input, 6);
+    if (src) return to(Goal::Pickup, src->output, 5);
 
     // The VIP float, pumped by hand.
     if (v.hasVipPump && v.vipReady && wanted(v, Types::Type::UNICORN) && !carries(v, Types::Type::UNICORN))
@@ -183,14 +202,6 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
         return p;
     }
 
-    // Rings some group wants, from the pump that makes them.
-    if (hasRoom(v)) {
-        const PumpView* src = nullptr;
-        for (const auto& pump : v.pumps)
-            if (pump.outputPile > 0 && wanted(v, pump.makes))
-                if (!src || flatDistance(pump.output, v.position) < flatDistance(src->output, v.position)) src = &pump;
-        if (src) return to(Goal::Pickup, src->output, 5);
-    }
     // Boxes go first to a pump whose rings the groups still lack, then to any pump with room.
     auto needs = [&](const PumpView& pump) { return shortOf(v, pump.makes) > 0; };
     const PumpView* feed = nullptr;
@@ -213,7 +224,11 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     // a full output.
     if (hasRoom(v) && neededRoom == 0)
         for (const auto& pump : v.pumps)
-            if (pump.outputPile > 0) return to(Goal::Pickup, pump.output, 5);
+            if (pump.outputPile > 0) {
+                to(Goal::Pickup, pump.output, 4);
+                p.anyRing = true;
+                return p;
+            }
     // Boxes that no pump can take while the pumps wait for their rings to be taken: make room.
     bool outputsWaiting = false;
     for (const auto& pump : v.pumps) outputsWaiting = outputsWaiting || pump.outputPile > 0;
@@ -251,7 +266,14 @@ bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
                 if (flatDistance(z.position, p.target) < 0.1f) return z.price > v.money;
             return true;  // the zone is gone: bought
         }
-        case Goal::Pickup: return !hasRoom(v);
+        case Goal::Pickup: {
+            // Enough of what the groups lack, or of anything when nobody lacks anything.
+            if (!hasRoom(v)) return true;
+            for (const auto& pump : v.pumps)
+                if (flatDistance(pump.output, p.target) < 0.1f)
+                    return pump.outputPile == 0 || (!p.anyRing && lacking(v, pump.makes) <= 0);
+            return true;
+        }
         case Goal::Feed: {
             for (const auto& pump : v.pumps)
                 if (flatDistance(pump.input, p.target) < 0.1f) return !carries(v, pump.takes) || pump.inputPile >= pump.inputCapacity;

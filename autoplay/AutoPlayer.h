@@ -39,6 +39,7 @@ private:
         int price = -1;
         double priceChangedAt = -1;
         bool rungBought = false;
+        bool anyRing = false;  // a pickup of whatever waits, not only of what is lacking
     };
 
     // A floor zone to walk around, not through.
