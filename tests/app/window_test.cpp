@@ -54,14 +54,26 @@ void requireWindow(const TempDir& dir) {
     if (!haveTool("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
 }
 
-TEST(Window, ScreenshotIsAFullPictureOfTheDemoWithItsTitle) {
+// A picture of a scene after some frames: 1280x720, many colours (not blank), and white letters on
+// the title panel at the top centre.
+struct ShotCase {
+    const char* name;
+    std::string assets;
+    int frames;
+};
+void PrintTo(const ShotCase& c, std::ostream* os) { *os << c.name; }
+
+class Screenshot : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(Screenshot, IsAFullPictureWithTheTitleOnItsPanel) {
     TempDir dir;
     requireWindow(dir);
     if (HasFatalFailure() || IsSkipped()) return;
     const fs::path shot = dir / "shot.png";
-    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + game(dir) +
-                            " --screenshot " + shot.string() + " --frames 60",
-                        dir);
+    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + std::string(FP_BINARY) +
+                                 " --assets " + GetParam().assets + " --data-dir " + (dir / "data").string() +
+                                 " --screenshot " + shot.string() + " --frames " + std::to_string(GetParam().frames),
+                             dir);
     ASSERT_EQ(r.code, 0) << r.err;
     int w = 0, h = 0, n = 0;
     unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &n, 3);
@@ -74,13 +86,17 @@ TEST(Window, ScreenshotIsAFullPictureOfTheDemoWithItsTitle) {
         for (int x = 0; x < w; ++x) {
             const unsigned char* p = pixels + (static_cast<size_t>(y) * w + x) * 3;
             colours.insert((p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
-            // The screen title sits on its dark panel at the top centre: white letters on it.
             if (y > 50 && y < 150 && x > 430 && x < 850 && p[0] > 220 && p[1] > 220 && p[2] > 220) ++titleInk;
         }
     stbi_image_free(pixels);
     EXPECT_GE(colours.size(), 30u) << "the picture looks blank";
     EXPECT_GT(titleInk, 300) << "no title letters on the panel";
 }
+
+// The demo scene, and the first level of the shipped game from a fresh data dir.
+INSTANTIATE_TEST_SUITE_P(Window, Screenshot,
+                         ::testing::Values(ShotCase{"Demo", kDemo, 60}, ShotCase{"FirstLevel", FP_ASSETS_DIR, 180}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Sample {
     float x = NAN, y = NAN, z = NAN;
