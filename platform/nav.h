@@ -16,10 +16,11 @@
 // agent walks on from there.
 //
 // The mesh is built when the scene starts, from the geometry active at that moment; geometry
-// activated, deactivated, copied in or destroyed later makes the world rebuild the mesh before
-// the agents' next step (rebuilds are at least 0.25 s apart); geometry moved, scaled or turned
-// (a platform popping up with a tween) is rebuilt once it has kept still for 0.2 s, or every 2 s
-// while it keeps moving. Agents keep their destinations and find new paths. A scene with no
+// activated, deactivated, copied in or destroyed later makes the world rebuild the mesh a frame
+// later (rebuilds are at least 0.25 s apart), or, when geometry just activated moves in that
+// frame (it pops up with a tween), once it has kept still for 0.2 s (at most 2 s later);
+// geometry moved, scaled or turned later is rebuilt once it has kept still for 0.2 s, or every
+// 2 s while it keeps moving. Agents keep their destinations and find new paths. A scene with no
 // walkable geometry at all has no mesh: agents then walk in straight lines in open space.
 //
 // Shapes (centred on the object, `size` and `offset` in the object's local space) count as solids:

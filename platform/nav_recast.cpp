@@ -220,8 +220,9 @@ public:
     void step(Scene& scene, double dtD) override {
         if (!built_) build(scene);
         watchGeometry(scene.time());
-        // Geometry switched on and off in quick succession is rebuilt at most a few times a second.
-        if (dirty_ && scene.time() >= nextRebuildAt_) rebuild(false);
+        // Geometry switched on and off in quick succession is rebuilt at most a few times a second;
+        // geometry switched on that then moves (popping up with a tween) once it keeps still.
+        if (dirty_ && scene.time() >= nextRebuildAt_ && switchedOnSettled(scene.time())) rebuild(false);
         float dt = static_cast<float>(dtD);
         if (dt <= 0) return;
         live_.clear();
@@ -300,14 +301,35 @@ public:
         a.backendWorld = nullptr;
     }
 
-    void surfaceActivated(SceneObject& obj, bool) override {
-        if (!built_ || dirty_) return;
-        if (inMesh_.count(&obj)) {
+    void surfaceActivated(SceneObject& obj, bool active) override {
+        if (!built_) return;
+        bool counts = inMesh_.count(&obj) > 0;
+        if (!counts && active)
+            for (const Visual* v : obj.getAll<Visual>())
+                if ((v->walkable || v->solid) && isStatic(obj)) counts = true;
+        if (!counts) return;
+        const double now = scene_ ? scene_->time() : 0;
+        if (!dirty_) {
             dirty_ = true;
-            return;
+            switchedOnAt_ = now;
+            switchedOnMovedAt_ = -1;
         }
-        for (const Visual* v : obj.getAll<Visual>())
-            if ((v->walkable || v->solid) && isStatic(obj)) dirty_ = true;
+        if (active) switchedOn_.emplace_back(Handle<SceneObject>(obj), obj.transformVersion());
+    }
+
+    // Whether the geometry switched on since the last build has stood still long enough: it is
+    // looked at for one frame first; when it moves it is waited for until it has kept still for
+    // a moment, or for a few seconds at most.
+    bool switchedOnSettled(double now) {
+        if (switchedOn_.empty()) return true;
+        for (auto& [h, version] : switchedOn_)
+            if (const SceneObject* o = h.get(); o && o->transformVersion() != version) {
+                version = o->transformVersion();
+                switchedOnMovedAt_ = now;
+            }
+        if (now <= switchedOnAt_) return false;
+        if (switchedOnMovedAt_ < 0) return true;
+        return now - switchedOnMovedAt_ >= kSettleTime || now - switchedOnAt_ >= kMovingRebuildPeriod;
     }
 
     bool hasMesh() const override { return mesh_ != nullptr; }
@@ -385,6 +407,7 @@ private:
 
     void rebuild(bool force) {
         dirty_ = false;
+        switchedOn_.clear();
         auto key = geometryKey();
         if (built_ && !force && key == geometryKey_) return;  // switched off and on again
         built_ = true;
@@ -948,6 +971,9 @@ private:
     bool built_ = false;
     bool dirty_ = false;
     double nextRebuildAt_ = 0;
+    // Geometry switched on since the last build, with its transform version as last seen.
+    std::vector<std::pair<Handle<SceneObject>, unsigned>> switchedOn_;
+    double switchedOnAt_ = 0, switchedOnMovedAt_ = -1;
     std::vector<std::pair<const SceneObject*, unsigned>> geometryKey_;
     std::unordered_set<const SceneObject*> inMesh_;
     std::vector<unsigned> seenVersions_;

@@ -195,6 +195,34 @@ TEST(Nav, AnObstacleThatPopsUpWithATweenIsWalkedAround) {
     EXPECT_LE(distance(a.object().position(), {0, 0, 5}), 0.01f);
 }
 
+// A park larger than one tile of the mesh: agents walk across tile edges, and a wall switched on
+// inside the park later (only the tiles under it are traced again) is walked around.
+TEST(Nav, LargeParkIsWalkedAcrossAndAWallSwitchedOnInsideItIsWalkedAround) {
+    NavScene t;
+    t.floor({0, 0, 0}, 80, 80);
+    SceneObject& wall = t.wall({0, 1, 10}, {50, 2, 1});
+    wall.setActive(false);
+    WalkAgent& a = t.agent({-30, 0, -30});
+    t.scene.start();
+    const Vec3 far{30, 0, 30};
+    a.setDestination(far);
+    EXPECT_NEAR(a.remainingDistance(), distance({-30, 0, -30}, far), 0.5f);
+    EXPECT_TRUE(t.runUntil(30, [&] { return distance(a.object().position(), far) <= 0.01f; }));
+
+    wall.setActive(true);
+    t.run(0.5);
+    const Vec3 back{0, 0, 0};
+    a.setDestination(back);
+    EXPECT_GT(a.remainingDistance(), distance(far, back) + 3.0f) << "around the wall";
+    bool crossed = false;
+    EXPECT_TRUE(t.runUntil(30, [&] {
+        Vec3 p = a.object().position();
+        crossed = crossed || (std::fabs(p.x) < 25 && std::fabs(p.z - 10) < 0.5f);
+        return distance(p, back) <= 0.01f;
+    }));
+    EXPECT_FALSE(crossed);
+}
+
 TEST(Nav, LowerPriorityNumberPassesFirstThroughACorridor) {
     struct Case {
         int west, east;
