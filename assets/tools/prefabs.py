@@ -260,7 +260,9 @@ def slide_prefab():
              bubbles=["Bubbles/Bubble1", "Bubbles/Bubble2", "Bubbles/Bubble3"],
              tasksText=["Counts/Count1", "Counts/Count2", "Counts/Count3"],
              spritePos=["Icons/Icon1", "Icons/Icon2", "Icons/Icon3"], maxLevel=5)], [
-        obj("Tower", (0, 0, 0), [visual("box", (3.0, 4.0, 3.0), "#f2dcb0", offset=[0, 2, 0], solid=True)], [
+        # The tower stands in the customers' way only as a picture: walkers coming round a solid
+        # corner from both sides could wedge each other there for good.
+        obj("Tower", (0, 0, 0), [visual("box", (3.0, 4.0, 3.0), "#f2dcb0", offset=[0, 2, 0])], [
             obj("Deck", (0, 4.05, 0), [visual("box", (3.2, 0.1, 3.2), "#ffffff")]),
             obj("Stairs", (-2.2, 2.0, 0), [visual("ramp", (1.4, 4.0, 3.0), "#e2c48f")], rotation=[0, -90, 0])]),
         obj("Input", (-3.4, 0, 0.6), None, [
@@ -271,9 +273,7 @@ def slide_prefab():
             obj("Tube", (0, 2.2, 5.5), [visual("ramp", (1.8, 3.6, 7.0), "#ff8fb1")], rotation=[0, 180, 0]),
             obj("Pool", (0, 0.05, 11.0), [visual("box", (6.0, 0.1, 5.0), "#3aa8e8", textureOffset=[0, 0.3])])]),
         obj("Top", (0.0, 0, -2.2)),
-        # The rings wait out in the open, clear of the tower, so that a rider walking to its ring
-        # does not meet the riders coming back round the tower's corner.
-        obj("RingPile", (-2.8, 0.1, 2.8)),
+        obj("RingPile", (-2.0, 0.1, 1.2)),
         obj("Path", None, None, [
             obj("P0", (0, 4.0, 2.0)), obj("P1", (0, 3.2, 4.0)), obj("P2", (0, 1.8, 7.0)),
             obj("P3", (0, 0.6, 9.5)), obj("P4", (0, 0.1, 11.0))]),
