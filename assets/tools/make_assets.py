@@ -402,7 +402,7 @@ def level3():
     (s1, s2), (p1, p2) = opening(L, m, 60, 50, slides=2, kinds=("SINGLERING", "MULTIPLERING"), pump_prices=(80,),
                                  upgrades=False)
     L.pump_manager(["SINGLERING", "MULTIPLERING"])
-    L.door(DOOR_AT, 1000)
+    L.door(DOOR_AT, 1200)
     pumper = L.workers("pumper", (2, 0, -8), 150, (2, 0, -11), (0, 0, -9.5))
     carrier = L.workers("carrier", (5.5, 0, -8), 150, (5.5, 0, -11), (0, 0, -9.5))
     pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
@@ -442,7 +442,7 @@ def level4():
 
 
 def level5():
-    L = Level(5, 100, line=4, spawn_delay=2.5, rewards={"singleReward": 45, "doubleReward": 90, "tripleReward": 135})
+    L = Level(5, 100, line=4, spawn_delay=2.5, rewards={"singleReward": 40, "doubleReward": 80, "tripleReward": 120})
     m = L.slide_manager("Slides", (16, 0, -6), 90, 4)
     (s1, s2, s3), (p1, p2, p3) = opening(L, m, 50, 50, slides=3,
                                          kinds=("SINGLERING", "MULTIPLERING", "TRIPLERING"), pump_prices=(100, 200))
