@@ -1,5 +1,6 @@
 // Two simulated minutes of every level played by the built-in player: the scene's objects and
-// running tweens level off (pools stop growing, nothing piles up), sampled every 30 s.
+// running tweens level off (pools stop growing, nothing piles up), sampled every 5 s and shown
+// every 30 s.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,10 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kMinutes = 2;
+// Samples per minute: a burst of notes in flight (a pile of notes collected at once) lasts a
+// moment, so each minute is judged by its average over many samples, not by what one instant
+// happened to catch.
+constexpr int kSamplesPerMinute = 12;
 
 struct Sample {
     size_t objects = 0, tweens = 0;
@@ -58,11 +63,12 @@ TEST_P(Soak, ObjectsAndTweensLevelOffAfterTheFirstMinute) {
         }
         bot.step(*engine.scene(), engine.input(), kFrame);
         engine.step(kFrame);
-        if (frame % 1800 == 0) samples.push_back(sample(*engine.scene()));
+        if (frame % (3600 / kSamplesPerMinute) == 0) samples.push_back(sample(*engine.scene()));
     }
 
     std::string figures;
-    for (const Sample& s : samples) figures += " " + std::to_string(s.objects) + "/" + std::to_string(s.tweens);
+    for (size_t i = kSamplesPerMinute / 2 - 1; i < samples.size(); i += kSamplesPerMinute / 2)
+        figures += " " + std::to_string(samples[i].objects) + "/" + std::to_string(samples[i].tweens);
     RecordProperty("objects_tweens", figures);
     std::printf("level %d objects/tweens every 30 s:%s\n", level, figures.c_str());
 
@@ -73,10 +79,15 @@ TEST_P(Soak, ObjectsAndTweensLevelOffAfterTheFirstMinute) {
         for (size_t i = from; i < to && i < samples.size(); ++i) m = std::max(m, samples[i].*field);
         return m;
     };
+    auto average = [&](size_t from, size_t to, size_t Sample::*field) {
+        size_t sum = 0, n = 0;
+        for (size_t i = from; i < to && i < samples.size(); ++i, ++n) sum += samples[i].*field;
+        return n ? sum / n : 0;
+    };
     for (size_t Sample::*field : {&Sample::objects, &Sample::tweens}) {
         const char* what = field == &Sample::objects ? "objects" : "tweens";
-        const size_t firstMinute = peak(0, 2, field);
-        const size_t last = peak(samples.size() - 2, samples.size(), field);
+        const size_t firstMinute = average(0, kSamplesPerMinute, field);
+        const size_t last = average(samples.size() - kSamplesPerMinute, samples.size(), field);
         EXPECT_LE(last, firstMinute * 3 / 2 + 40) << what << ":" << figures;
     }
     EXPECT_LE(peak(0, samples.size(), &Sample::tweens), 400u) << figures;
