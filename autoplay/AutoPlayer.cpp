@@ -49,12 +49,7 @@ int lacking(const PlayerView& v, Types::Type k) {
 // How many rings of a kind the waiting groups still ask for beyond those already carried,
 // piled at a pump's output or being made from the boxes in its input.
 int shortOf(const PlayerView& v, Types::Type k) {
-    int n = 0;
-    for (const auto& s : v.slides)
-        if (s.hasGroup)
-            for (const auto& d : s.demand)
-                if (d.kind == k) n += std::max(0, d.remaining);
-    n -= static_cast<int>(std::count(v.stack.begin(), v.stack.end(), k));
+    int n = lacking(v, k);
     for (const auto& pump : v.pumps)
         if (pump.makes == k) n -= pump.outputPile + pump.inputPile;
     return n;
