@@ -98,13 +98,14 @@ void Level2Tut::onFirstActive() {
     }
 }
 
+void CanvasTutorial::enableSpawner(bool on) {
+    if (ConsumerManager* c = spawnerNow()) c->setEnabled(on);
+}
+
 std::vector<TutorialBase::Step> Level2Tut::makeSteps() {
     auto reset = [this] {
         isMove = false;
         isCheck = false;
-    };
-    auto enableSpawner = [this](bool on) {
-        if (ConsumerManager* c = spawnerNow()) c->setEnabled(on);
     };
     return {
         moneyStep(75, [=, this] {
@@ -295,9 +296,6 @@ std::vector<TutorialBase::Step> Level3Tut::makeSteps() {
         isMove = false;
         isCheck = false;
     };
-    auto enableSpawner = [this](bool on) {
-        if (ConsumerManager* c = spawnerNow()) c->setEnabled(on);
-    };
     auto closeAll = [this] {
         if (CheckBuying* c = checkBuy ? checkBuy.get() : checker()) c->CloseAll();
     };
@@ -457,9 +455,6 @@ bool Level4Tut::CheckPlayerItems() const {
 }
 
 std::vector<TutorialBase::Step> Level4Tut::makeSteps() {
-    auto enableSpawner = [this](bool on) {
-        if (ConsumerManager* c = spawnerNow()) c->setEnabled(on);
-    };
     auto openAll = [this] {
         if (CheckBuying* c = checkBuy ? checkBuy.get() : checker()) c->OpenAll();
     };
@@ -591,9 +586,6 @@ void Level5Tut::onFirstActive() {
 }
 
 std::vector<TutorialBase::Step> Level5Tut::makeSteps() {
-    auto enableSpawner = [this](bool on) {
-        if (ConsumerManager* c = spawnerNow()) c->setEnabled(on);
-    };
     auto holdZones = [this] {
         if (CheckBuying* c = checkBuy ? checkBuy.get() : checker()) {
             c->dontCheck = true;

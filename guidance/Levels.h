@@ -32,6 +32,7 @@ protected:
     }
     void findCommon();  // arrow base, player (tagged "Player"), indicator, spawner
     ConsumerManager* spawnerNow() const { return consumerManager_ ? consumerManager_.get() : spawner(); }
+    void enableSpawner(bool on);
     Handle<ConsumerManager> consumerManager_;
 };
 
