@@ -9,9 +9,14 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
+#include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -22,7 +27,8 @@
 namespace fp {
 namespace {
 
-constexpr int kMaxPath = 256;
+constexpr int kMaxPath = 1024;
+constexpr int kQueryNodes = 8192;
 constexpr int kMaxCorners = 4;
 constexpr unsigned short kWalkFlag = 1;
 // How far ahead an agent starts steering around one it gives way to.
@@ -171,7 +177,193 @@ bool solidOf(const SceneObject& obj, const Visual& v, Solid& s) {
     return s.planes.size() >= 4;
 }
 
+// ---- the mesh, in tiles ----
+//
+// The mesh is cut into square tiles of kTileCells cells on a grid fixed at the first build. A
+// tile is traced from the solids within its reach: the tile and a border around it wide enough
+// for the erosion and the region walk, so that the edges of neighbouring tiles meet. A change of
+// geometry traces again only the tiles its old and new bounds reach.
+
+constexpr int kTileCells = 64;
+// Bits of a polygon reference: tile, polygon within the tile (the rest is the salt).
+constexpr int kTileBits = 10;
+constexpr int kPolyBits = 12;
+
+struct Grid {
+    bool valid = false;
+    float ox = 0, oz = 0;  // corner of tile (0, 0)
+    float cs = 0, ch = 0;
+    int border = 0;
+    rcConfig cfg{};  // the shared part of every tile's configuration
+    NavSettings settings;
+    float tileSize() const { return cs * static_cast<float>(kTileCells); }
+    int tileOf(float v, float origin) const { return static_cast<int>(std::floor((v - origin) / tileSize())); }
+};
+
+bool sameSettings(const NavSettings& a, const NavSettings& b) {
+    return a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.agentHeight == b.agentHeight &&
+           a.agentRadius == b.agentRadius && a.maxClimb == b.maxClimb && a.maxSlope == b.maxSlope;
+}
+
+bool sameSolid(const Solid& a, const Solid& b) {
+    if (a.walkable != b.walkable || a.widen != b.widen || !(a.lo == b.lo) || !(a.hi == b.hi)) return false;
+    if (a.planes.size() != b.planes.size()) return false;
+    for (size_t i = 0; i < a.planes.size(); ++i)
+        if (!(a.planes[i].n == b.planes[i].n) || a.planes[i].d != b.planes[i].d) return false;
+    return true;
+}
+
+// One tile to trace, and what came out.
+struct TileJob {
+    int tx = 0, tz = 0;
+    std::vector<const Solid*> solids;  // in scene order
+    bool anyWalkable = false;
+    unsigned char* data = nullptr;  // Detour tile data (owned until added to the mesh)
+    int size = 0;
+    int polys = 0;
+    float bmin[3] = {}, bmax[3] = {};
+};
+
+// Traces one tile. Touches nothing but the job, so tiles can be traced side by side.
+void buildTile(const Grid& g, TileJob& job) {
+    const float cs = g.cs, ch = g.ch;
+    const int B = g.border;
+    rcConfig cfg = g.cfg;
+    cfg.tileSize = kTileCells;
+    cfg.borderSize = B;
+    cfg.width = cfg.height = kTileCells + 2 * B;
+    const int col0 = job.tx * kTileCells - B;  // grid column and row of the tile's first cell
+    const int row0 = job.tz * kTileCells - B;
+    float ylo = 1e30f, yhi = -1e30f;
+    for (const Solid* s : job.solids) {
+        ylo = std::min(ylo, s->lo.y);
+        yhi = std::max(yhi, s->hi.y);
+    }
+    cfg.bmin[0] = g.ox + static_cast<float>(col0) * cs;
+    cfg.bmin[2] = g.oz + static_cast<float>(row0) * cs;
+    cfg.bmax[0] = g.ox + static_cast<float>(col0 + cfg.width) * cs;
+    cfg.bmax[2] = g.oz + static_cast<float>(row0 + cfg.height) * cs;
+    // On whole cells, so that surfaces at whole multiples of the cell height come out exact.
+    cfg.bmin[1] = (std::floor(ylo / ch) - 1) * ch;
+    cfg.bmax[1] = yhi + g.settings.agentHeight + ch;
+    const float cosSlope = std::cos(g.settings.maxSlope * kDegToRad);
+    const int maxSpan = RC_SPAN_MAX_HEIGHT;
+
+    rcContext ctx(false);
+    struct Owned {
+        rcHeightfield* hf = rcAllocHeightfield();
+        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+        rcContourSet* cset = rcAllocContourSet();
+        rcPolyMesh* pmesh = rcAllocPolyMesh();
+        rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+        ~Owned() {
+            rcFreeHeightField(hf);
+            rcFreeCompactHeightfield(chf);
+            rcFreeContourSet(cset);
+            rcFreePolyMesh(pmesh);
+            rcFreePolyMeshDetail(dmesh);
+        }
+    } m;
+    if (!m.hf || !m.chf || !m.cset || !m.pmesh || !m.dmesh) return;
+    if (!rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) return;
+    for (const Solid* sp : job.solids) {
+        const Solid& sd = *sp;
+        const float slack = sd.widen ? cs * 0.5f : 0.0f;
+        // Cell centres come from grid columns, so neighbouring tiles sample a column alike.
+        int x0 = std::max(0, static_cast<int>(std::floor((sd.lo.x - slack - g.ox) / cs)) - col0);
+        int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((sd.hi.x + slack - g.ox) / cs)) - col0);
+        int z0 = std::max(0, static_cast<int>(std::floor((sd.lo.z - slack - g.oz) / cs)) - row0);
+        int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((sd.hi.z + slack - g.oz) / cs)) - row0);
+        for (int cz = z0; cz <= z1; ++cz) {
+            const float z = g.oz + (static_cast<float>(row0 + cz) + 0.5f) * cs;
+            for (int cx = x0; cx <= x1; ++cx) {
+                const float x = g.ox + (static_cast<float>(col0 + cx) + 0.5f) * cs;
+                float bottom, top;
+                int topPlane;
+                if (!sd.column(x, z, slack, bottom, top, topPlane)) continue;
+                int smin = std::clamp(static_cast<int>(std::floor((bottom - cfg.bmin[1]) / ch)), 0, maxSpan - 1);
+                int smax = std::clamp(static_cast<int>(std::lround((top - cfg.bmin[1]) / ch)), smin + 1, maxSpan);
+                bool walk = sd.walkable && sd.planes[static_cast<size_t>(topPlane)].n.y >= cosSlope;
+                if (!rcAddSpan(&ctx, *m.hf, cx, cz, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
+                               walk ? RC_WALKABLE_AREA : RC_NULL_AREA, cfg.walkableClimb))
+                    return;
+            }
+        }
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *m.hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *m.hf);
+    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf)) return;
+    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return;
+    if (!rcBuildRegionsMonotone(&ctx, *m.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
+    if (!rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset)) return;
+    if (!rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return;
+    if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
+        return;
+    if (m.pmesh->npolys == 0 || m.pmesh->npolys > (1 << kPolyBits)) return;
+    for (int i = 0; i < m.pmesh->npolys; ++i) m.pmesh->flags[i] = m.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+
+    dtNavMeshCreateParams p{};
+    p.verts = m.pmesh->verts;
+    p.vertCount = m.pmesh->nverts;
+    p.polys = m.pmesh->polys;
+    p.polyAreas = m.pmesh->areas;
+    p.polyFlags = m.pmesh->flags;
+    p.polyCount = m.pmesh->npolys;
+    p.nvp = m.pmesh->nvp;
+    p.detailMeshes = m.dmesh->meshes;
+    p.detailVerts = m.dmesh->verts;
+    p.detailVertsCount = m.dmesh->nverts;
+    p.detailTris = m.dmesh->tris;
+    p.detailTriCount = m.dmesh->ntris;
+    p.walkableHeight = g.settings.agentHeight;
+    p.walkableRadius = g.settings.agentRadius;
+    p.walkableClimb = g.settings.maxClimb;
+    p.tileX = job.tx;
+    p.tileY = job.tz;
+    p.tileLayer = 0;
+    rcVcopy(p.bmin, m.pmesh->bmin);
+    rcVcopy(p.bmax, m.pmesh->bmax);
+    p.cs = cs;
+    p.ch = ch;
+    p.buildBvTree = true;
+    if (!dtCreateNavMeshData(&p, &job.data, &job.size)) {
+        job.data = nullptr;
+        return;
+    }
+    job.polys = m.pmesh->npolys;
+    rcVcopy(job.bmin, m.pmesh->bmin);
+    rcVcopy(job.bmax, m.pmesh->bmax);
+}
+
+// Traces the tiles, on two threads when there are several; each job is traced alike either way.
+void buildTiles(const Grid& g, const std::vector<TileJob*>& work) {
+    std::atomic<size_t> next{0};
+    auto run = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < work.size();) buildTile(g, *work[i]);
+    };
+    if (work.size() >= 4 && std::thread::hardware_concurrency() > 1) {
+        std::thread helper(run);
+        run();
+        helper.join();
+    } else {
+        run();
+    }
+}
+
 // ---- agents ----
+
+// A static object of the mesh's geometry as it was traced.
+struct GeomRec {
+    const SceneObject* obj = nullptr;
+    unsigned version = 0;
+    std::vector<Solid> solids;
+};
+
+struct TileInfo {
+    int polys = 0;
+    float bmin[3] = {}, bmax[3] = {};
+};
 
 struct Entry {
     WalkAgent* agent = nullptr;
@@ -198,6 +390,12 @@ struct Entry {
     unsigned char cornerFlags[kMaxCorners] = {};
     Vec3 push{};
     Vec3 before{};
+    // The corners depend on the corridor alone: they are looked up again only once it changed.
+    unsigned corridorRev = 0;
+    unsigned cornersRev = ~0u;
+    int cachedCorners = 0;
+    float cornersAt[kMaxCorners * 3] = {};
+    unsigned char cornersFlags[kMaxCorners] = {};
 };
 
 Vec3 v3(const float* f) { return {f[0], f[1], f[2]}; }
@@ -359,25 +557,13 @@ private:
 
     void freeMesh() {
         dtFreeNavMeshQuery(query_);
-        dtFreeNavMesh(mesh_);
+        dtFreeNavMesh(nav_);
         query_ = nullptr;
+        nav_ = nullptr;
         mesh_ = nullptr;
         polyCount_ = 0;
-    }
-
-    // The static walkable and solid objects as they stand; the same list gives the same mesh.
-    std::vector<std::pair<const SceneObject*, unsigned>> geometryKey() const {
-        std::vector<std::pair<const SceneObject*, unsigned>> key;
-        if (!scene_) return key;
-        for (const SceneObject* o : scene_->objects()) {
-            if (o->isDestroyed() || !o->activeInHierarchy()) continue;
-            for (const Visual* v : o->getAll<Visual>())
-                if ((v->walkable || v->solid) && isStatic(*o)) {
-                    key.emplace_back(o, o->transformVersion());
-                    break;
-                }
-        }
-        return key;
+        tiles_.clear();
+        grid_ = Grid{};
     }
 
     // Geometry moved, scaled or turned after the build (a platform popping up with a tween) is
@@ -387,8 +573,8 @@ private:
     void watchGeometry(double now) {
         if (!built_ || dirty_) return;
         bool moved = false;
-        for (size_t i = 0; i < geometryKey_.size(); ++i) {
-            unsigned v = geometryKey_[i].first->transformVersion();
+        for (size_t i = 0; i < geom_.size(); ++i) {
+            unsigned v = geom_[i].obj->transformVersion();
             if (v != seenVersions_[i]) {
                 seenVersions_[i] = v;
                 moved = true;
@@ -408,20 +594,20 @@ private:
     void rebuild(bool force) {
         dirty_ = false;
         switchedOn_.clear();
-        auto key = geometryKey();
-        if (built_ && !force && key == geometryKey_) return;  // switched off and on again
+        std::vector<GeomRec> recs = collectGeometry();
+        if (built_ && !force && sameKey(recs)) return;  // switched off and on again
         built_ = true;
-        geometryKey_ = std::move(key);
         inMesh_.clear();
         seenVersions_.clear();
-        for (const auto& [o, version] : geometryKey_) {
-            inMesh_.insert(o);
-            seenVersions_.push_back(version);
+        for (const GeomRec& r : recs) {
+            inMesh_.insert(r.obj);
+            seenVersions_.push_back(r.version);
         }
         moving_ = false;
         if (scene_) nextRebuildAt_ = scene_->time() + kRebuildGap;
-        freeMesh();
-        if (scene_) buildMesh(*scene_);
+        const bool changed = updateMesh(recs, force);
+        geom_ = std::move(recs);
+        if (!changed) return;
         // Every agent finds its place and its path on the new mesh.
         for (auto& e : entries_) {
             WalkAgent& a = *e->agent;
@@ -432,159 +618,201 @@ private:
                 e->ref = 0;
                 e->planned = false;
                 e->corridor.reset(0, &e->pos.x);
+                ++e->corridorRev;
                 if (a.hasDestination_) resolve(a);
             }
         }
     }
 
-    void buildMesh(Scene& scene) {
-        std::vector<Solid> solids;
-        bool anyWalkable = false;
-        for (SceneObject* o : scene.objects()) {
-            if (o->isDestroyed() || !o->activeInHierarchy() || !isStatic(*o)) continue;
+    // The static walkable and solid objects as they stand, in scene order, with their solids.
+    std::vector<GeomRec> collectGeometry() const {
+        std::vector<GeomRec> recs;
+        if (!scene_) return recs;
+        for (const SceneObject* o : scene_->objects()) {
+            if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+            bool counts = false;
+            for (const Visual* v : o->getAll<Visual>())
+                if (v->walkable || v->solid) counts = true;
+            if (!counts || !isStatic(*o)) continue;
+            GeomRec r;
+            r.obj = o;
+            r.version = o->transformVersion();
             for (const Visual* v : o->getAll<Visual>()) {
                 if (!v->walkable && !v->solid) continue;
                 Solid s;
-                if (!solidOf(*o, *v, s)) continue;
-                anyWalkable = anyWalkable || s.walkable;
-                solids.push_back(std::move(s));
+                if (solidOf(*o, *v, s)) r.solids.push_back(std::move(s));
             }
+            recs.push_back(std::move(r));
         }
-        if (!anyWalkable) return;  // open space
+        return recs;
+    }
 
-        float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
-        for (const Solid& s : solids) {
-            bmin[0] = std::min(bmin[0], s.lo.x), bmin[1] = std::min(bmin[1], s.lo.y), bmin[2] = std::min(bmin[2], s.lo.z);
-            bmax[0] = std::max(bmax[0], s.hi.x), bmax[1] = std::max(bmax[1], s.hi.y), bmax[2] = std::max(bmax[2], s.hi.z);
-        }
+    bool sameKey(const std::vector<GeomRec>& recs) const {
+        if (recs.size() != geom_.size()) return false;
+        for (size_t i = 0; i < recs.size(); ++i)
+            if (recs[i].obj != geom_[i].obj || recs[i].version != geom_[i].version) return false;
+        return true;
+    }
+
+    // How far around a tile geometry reaches into it: its border and a cell to spare.
+    float reach() const { return static_cast<float>(grid_.border + 1) * grid_.cs; }
+
+    // The tiles whose trace the solid takes part in.
+    void tilesOf(const Solid& s, int& tx0, int& tx1, int& tz0, int& tz1) const {
+        const float r = reach() + (s.widen ? grid_.cs : 0.0f);
+        tx0 = grid_.tileOf(s.lo.x - r, grid_.ox);
+        tx1 = grid_.tileOf(s.hi.x + r, grid_.ox);
+        tz0 = grid_.tileOf(s.lo.z - r, grid_.oz);
+        tz1 = grid_.tileOf(s.hi.z + r, grid_.oz);
+    }
+
+    void establishGrid(const float (&bmin)[3], const float (&bmax)[3]) {
         const float extent = std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]);
-        const float cs = std::max(settings.cellSize, extent / 800.0f);
-        const float ch = std::max({settings.cellHeight, (bmax[1] - bmin[1] + settings.agentHeight + 1) / 8000.0f,
-                                   settings.agentHeight / 250.0f});
-        bmin[0] -= 2 * cs;
-        bmin[2] -= 2 * cs;
-        bmax[0] += 2 * cs;
-        bmax[2] += 2 * cs;
-        // On whole cells, so that surfaces at whole multiples of the cell height come out exact.
-        bmin[1] = (std::floor(bmin[1] / ch) - 1) * ch;
-        bmax[1] += settings.agentHeight + ch;
-
-        rcConfig cfg{};
-        cfg.cs = cs;
-        cfg.ch = ch;
-        rcVcopy(cfg.bmin, bmin);
-        rcVcopy(cfg.bmax, bmax);
-        rcCalcGridSize(cfg.bmin, cfg.bmax, cs, &cfg.width, &cfg.height);
+        Grid& g = grid_;
+        g = Grid{};
+        g.valid = true;
+        g.settings = settings;
+        g.cs = std::max(settings.cellSize, extent / 800.0f);
+        g.ch = std::max({settings.cellHeight, (bmax[1] - bmin[1] + settings.agentHeight + 1) / 8000.0f,
+                         settings.agentHeight / 250.0f});
+        g.ox = bmin[0] - 2 * g.cs;
+        g.oz = bmin[2] - 2 * g.cs;
+        rcConfig& cfg = g.cfg;
+        cfg.cs = g.cs;
+        cfg.ch = g.ch;
         cfg.walkableSlopeAngle = settings.maxSlope;
-        cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / ch));
-        cfg.walkableClimb = static_cast<int>(std::floor(settings.maxClimb / ch));
-        cfg.walkableRadius = static_cast<int>(std::ceil(std::max(0.0f, settings.agentRadius) / cs - 1e-3f));
-        cfg.maxEdgeLen = static_cast<int>(12.0f / cs);
+        cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / g.ch));
+        cfg.walkableClimb = static_cast<int>(std::floor(settings.maxClimb / g.ch));
+        cfg.walkableRadius = static_cast<int>(std::ceil(std::max(0.0f, settings.agentRadius) / g.cs - 1e-3f));
+        cfg.maxEdgeLen = static_cast<int>(12.0f / g.cs);
         cfg.maxSimplificationError = 1.3f;
         cfg.minRegionArea = 4;
         cfg.mergeRegionArea = 400;
         cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-        cfg.detailSampleDist = cs * 6;
-        cfg.detailSampleMaxError = ch;
-        const float cosSlope = std::cos(settings.maxSlope * kDegToRad);
-        const int maxSpan = RC_SPAN_MAX_HEIGHT;
+        cfg.detailSampleDist = g.cs * 6;
+        cfg.detailSampleMaxError = g.ch;
+        g.border = cfg.walkableRadius + 3;
 
-        rcContext ctx(false);
-        struct Owned {
-            rcHeightfield* hf = rcAllocHeightfield();
-            rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-            rcContourSet* cset = rcAllocContourSet();
-            rcPolyMesh* pmesh = rcAllocPolyMesh();
-            rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-            ~Owned() {
-                rcFreeHeightField(hf);
-                rcFreeCompactHeightfield(chf);
-                rcFreeContourSet(cset);
-                rcFreePolyMesh(pmesh);
-                rcFreePolyMeshDetail(dmesh);
+        dtNavMeshParams np{};
+        np.orig[0] = g.ox;
+        np.orig[1] = bmin[1];
+        np.orig[2] = g.oz;
+        np.tileWidth = g.tileSize();
+        np.tileHeight = g.tileSize();
+        np.maxTiles = 1 << kTileBits;
+        np.maxPolys = 1 << kPolyBits;
+        nav_ = dtAllocNavMesh();
+        query_ = dtAllocNavMeshQuery();
+        if (!nav_ || !query_ || dtStatusFailed(nav_->init(&np)) || dtStatusFailed(query_->init(nav_, kQueryNodes))) {
+            freeMesh();
+            return;
+        }
+    }
+
+    // Brings the tiles up to date with the geometry; false when the mesh stayed as it was.
+    bool updateMesh(const std::vector<GeomRec>& recs, bool force) {
+        float bmin[3] = {1e30f, 1e30f, 1e30f}, bmax[3] = {-1e30f, -1e30f, -1e30f};
+        bool anyWalkable = false;
+        for (const GeomRec& r : recs)
+            for (const Solid& s : r.solids) {
+                anyWalkable = anyWalkable || s.walkable;
+                bmin[0] = std::min(bmin[0], s.lo.x), bmin[1] = std::min(bmin[1], s.lo.y), bmin[2] = std::min(bmin[2], s.lo.z);
+                bmax[0] = std::max(bmax[0], s.hi.x), bmax[1] = std::max(bmax[1], s.hi.y), bmax[2] = std::max(bmax[2], s.hi.z);
             }
-        } m;
-        if (!m.hf || !m.chf || !m.cset || !m.pmesh || !m.dmesh) return;
-        if (!rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) return;
-        for (const Solid& sd : solids) {
-            const float slack = sd.widen ? cs * 0.5f : 0.0f;
-            int x0 = std::max(0, static_cast<int>(std::floor((sd.lo.x - slack - bmin[0]) / cs)));
-            int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((sd.hi.x + slack - bmin[0]) / cs)));
-            int z0 = std::max(0, static_cast<int>(std::floor((sd.lo.z - slack - bmin[2]) / cs)));
-            int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((sd.hi.z + slack - bmin[2]) / cs)));
-            for (int cz = z0; cz <= z1; ++cz) {
-                for (int cx = x0; cx <= x1; ++cx) {
-                    float x = bmin[0] + (static_cast<float>(cx) + 0.5f) * cs;
-                    float z = bmin[2] + (static_cast<float>(cz) + 0.5f) * cs;
-                    float bottom, top;
-                    int topPlane;
-                    if (!sd.column(x, z, slack, bottom, top, topPlane)) continue;
-                    int smin = std::clamp(static_cast<int>(std::floor((bottom - bmin[1]) / ch)), 0, maxSpan - 1);
-                    int smax = std::clamp(static_cast<int>(std::lround((top - bmin[1]) / ch)), smin + 1, maxSpan);
-                    bool walk = sd.walkable && sd.planes[static_cast<size_t>(topPlane)].n.y >= cosSlope;
-                    if (!rcAddSpan(&ctx, *m.hf, cx, cz, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                                   walk ? RC_WALKABLE_AREA : RC_NULL_AREA, cfg.walkableClimb))
-                        return;
+        if (!anyWalkable) {  // open space
+            bool had = nav_ != nullptr;
+            freeMesh();
+            return had;
+        }
+        // A grid made for much smaller (or differently set) geometry is made again.
+        bool full = force || !grid_.valid || !sameSettings(grid_.settings, settings);
+        if (!full) {
+            const float extent = std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]);
+            const float ch = (bmax[1] - bmin[1] + settings.agentHeight + 1) / 8000.0f;
+            full = extent / 800.0f > grid_.cs * 1.25f || ch > grid_.ch * 1.25f;
+        }
+        std::set<std::pair<int, int>> dirty;  // (z, x) of tiles to trace again
+        if (full) {
+            freeMesh();
+            establishGrid(bmin, bmax);
+            if (!grid_.valid) return true;
+        } else {
+            std::unordered_map<const SceneObject*, const GeomRec*> old;
+            for (const GeomRec& r : geom_) old.emplace(r.obj, &r);
+            auto mark = [&](const GeomRec& r) {
+                for (const Solid& s : r.solids) {
+                    int tx0, tx1, tz0, tz1;
+                    tilesOf(s, tx0, tx1, tz0, tz1);
+                    for (int tz = tz0; tz <= tz1; ++tz)
+                        for (int tx = tx0; tx <= tx1; ++tx) dirty.emplace(tz, tx);
                 }
+            };
+            for (const GeomRec& r : recs) {
+                auto it = old.find(r.obj);
+                if (it != old.end()) {
+                    const GeomRec& was = *it->second;
+                    old.erase(it);
+                    bool same = was.solids.size() == r.solids.size();
+                    for (size_t i = 0; same && i < r.solids.size(); ++i) same = sameSolid(was.solids[i], r.solids[i]);
+                    if (same) continue;
+                    mark(was);
+                }
+                mark(r);
+            }
+            for (const auto& [obj, r] : old) mark(*r);
+            if (dirty.empty()) return false;
+        }
+        // The solids of every tile to trace, in scene order.
+        std::map<std::pair<int, int>, TileJob> jobs;
+        for (const GeomRec& r : recs)
+            for (const Solid& s : r.solids) {
+                int tx0, tx1, tz0, tz1;
+                tilesOf(s, tx0, tx1, tz0, tz1);
+                for (int tz = tz0; tz <= tz1; ++tz)
+                    for (int tx = tx0; tx <= tx1; ++tx) {
+                        if (!full && !dirty.count({tz, tx})) continue;
+                        TileJob& j = jobs[{tz, tx}];
+                        j.tx = tx;
+                        j.tz = tz;
+                        j.solids.push_back(&s);
+                        j.anyWalkable = j.anyWalkable || s.walkable;
+                    }
+            }
+        std::vector<TileJob*> work;
+        for (auto& [at, j] : jobs)
+            if (j.anyWalkable) work.push_back(&j);
+        buildTiles(grid_, work);
+        for (const auto& [tz, tx] : dirty) {
+            if (dtTileRef ref = nav_->getTileRefAt(tx, tz, 0)) nav_->removeTile(ref, nullptr, nullptr);
+            tiles_.erase({tz, tx});
+        }
+        for (TileJob* j : work) {
+            if (!j->data) continue;
+            if (dtStatusFailed(nav_->addTile(j->data, j->size, DT_TILE_FREE_DATA, 0, nullptr))) {
+                dtFree(j->data);
+                continue;
+            }
+            TileInfo& t = tiles_[{j->tz, j->tx}];
+            t.polys = j->polys;
+            rcVcopy(t.bmin, j->bmin);
+            rcVcopy(t.bmax, j->bmax);
+        }
+        // The mesh's extent and size.
+        polyCount_ = 0;
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (const auto& [at, t] : tiles_) {
+            polyCount_ += t.polys;
+            for (int i = 0; i < 3; ++i) {
+                lo[i] = std::min(lo[i], t.bmin[i]);
+                hi[i] = std::max(hi[i], t.bmax[i]);
             }
         }
-        rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *m.hf);
-        rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf);
-        rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *m.hf);
-        if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf)) return;
-        if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return;
-        if (!rcBuildRegionsMonotone(&ctx, *m.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return;
-        if (!rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset)) return;
-        if (!rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return;
-        if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
-            return;
-        if (m.pmesh->npolys == 0) return;
-        for (int i = 0; i < m.pmesh->npolys; ++i)
-            m.pmesh->flags[i] = m.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-
-        dtNavMeshCreateParams p{};
-        p.verts = m.pmesh->verts;
-        p.vertCount = m.pmesh->nverts;
-        p.polys = m.pmesh->polys;
-        p.polyAreas = m.pmesh->areas;
-        p.polyFlags = m.pmesh->flags;
-        p.polyCount = m.pmesh->npolys;
-        p.nvp = m.pmesh->nvp;
-        p.detailMeshes = m.dmesh->meshes;
-        p.detailVerts = m.dmesh->verts;
-        p.detailVertsCount = m.dmesh->nverts;
-        p.detailTris = m.dmesh->tris;
-        p.detailTriCount = m.dmesh->ntris;
-        p.walkableHeight = settings.agentHeight;
-        p.walkableRadius = settings.agentRadius;
-        p.walkableClimb = settings.maxClimb;
-        rcVcopy(p.bmin, m.pmesh->bmin);
-        rcVcopy(p.bmax, m.pmesh->bmax);
-        p.cs = cfg.cs;
-        p.ch = cfg.ch;
-        p.buildBvTree = true;
-        unsigned char* data = nullptr;
-        int size = 0;
-        if (!dtCreateNavMeshData(&p, &data, &size)) return;
-        dtNavMesh* mesh = dtAllocNavMesh();
-        if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-            dtFree(data);
-            dtFreeNavMesh(mesh);
-            return;
+        mesh_ = tiles_.empty() ? nullptr : nav_;
+        for (int i = 0; i < 3 && mesh_; ++i) {
+            meshCentre_[i] = (hi[i] + lo[i]) * 0.5f;
+            meshHalf_[i] = (hi[i] - lo[i]) * 0.5f + 1;
         }
-        dtNavMeshQuery* query = dtAllocNavMeshQuery();
-        if (!query || dtStatusFailed(query->init(mesh, 4096))) {
-            dtFreeNavMeshQuery(query);
-            dtFreeNavMesh(mesh);
-            return;
-        }
-        mesh_ = mesh;
-        query_ = query;
-        polyCount_ = m.pmesh->npolys;
-        for (int i = 0; i < 3; ++i) {
-            meshCentre_[i] = (m.pmesh->bmax[i] + m.pmesh->bmin[i]) * 0.5f;
-            meshHalf_[i] = (m.pmesh->bmax[i] - m.pmesh->bmin[i]) * 0.5f + 1;
-        }
+        return true;
     }
 
     // The nearest polygon and point of the mesh, searching wider and wider.
@@ -640,6 +868,7 @@ private:
             Vec3 q;
             if (locate(p, e.ref, q)) e.pos = q;
             e.corridor.reset(e.ref, &e.pos.x);
+            ++e.corridorRev;
         }
         a.onMesh_ = !mesh_ || e.ref != 0;
         e.seen = p;
@@ -669,6 +898,7 @@ private:
         if (!a.hasDestination_) {
             a.remaining_ = 0;
             if (mesh_ && e.ref) e.corridor.reset(e.ref, &e.pos.x);
+            ++e.corridorRev;
             return;
         }
         if (!mesh_) {
@@ -694,6 +924,7 @@ private:
         if (path[n - 1] != destRef) query_->closestPointOnPoly(path[n - 1], &dest.x, &target.x, nullptr);
         e.corridor.reset(e.ref, &e.pos.x);
         e.corridor.setCorridor(&target.x, path, n);
+        ++e.corridorRev;
         e.planned = true;
         // The length of the whole path, until the first step measures it again.
         float pts[kMaxPath * 3];
@@ -736,7 +967,14 @@ private:
         if (mesh_) {
             end = v3(e.corridor.getTarget());
             dtPolyRef polys[kMaxCorners];
-            e.ncorners = e.corridor.findCorners(e.corners, e.cornerFlags, polys, kMaxCorners, query_, &filter_);
+            if (e.cornersRev != e.corridorRev) {
+                e.cachedCorners =
+                    e.corridor.findCorners(e.cornersAt, e.cornersFlags, polys, kMaxCorners, query_, &filter_);
+                e.cornersRev = e.corridorRev;
+            }
+            e.ncorners = e.cachedCorners;
+            std::copy_n(e.cornersAt, 3 * e.ncorners, e.corners);
+            std::copy_n(e.cornersFlags, e.ncorners, e.cornerFlags);
             if (e.ncorners == 0) {
                 pathLen = distance(e.pos, end);
                 steerTo = end;
@@ -881,6 +1119,7 @@ private:
         if (mesh_) {
             if (!e.ref) return;
             e.corridor.movePosition(&target.x, query_, &filter_);
+            ++e.corridorRev;
             e.pos = v3(e.corridor.getPos());
             e.ref = e.corridor.getFirstPoly();
         } else {
@@ -901,6 +1140,7 @@ private:
             if (distance(e.pos, end) < 0.05f) {
                 e.pos = end;
                 if (mesh_) e.corridor.reset(e.corridor.getLastPoly(), &end.x);
+                ++e.corridorRev;
                 if (mesh_) e.ref = e.corridor.getFirstPoly();
             }
         }
@@ -974,12 +1214,16 @@ private:
     // Geometry switched on since the last build, with its transform version as last seen.
     std::vector<std::pair<Handle<SceneObject>, unsigned>> switchedOn_;
     double switchedOnAt_ = 0, switchedOnMovedAt_ = -1;
-    std::vector<std::pair<const SceneObject*, unsigned>> geometryKey_;
+    // The geometry of the mesh as it was traced, in scene order.
+    std::vector<GeomRec> geom_;
     std::unordered_set<const SceneObject*> inMesh_;
     std::vector<unsigned> seenVersions_;
     bool moving_ = false;
     double movingSince_ = 0, lastMovedAt_ = 0;
-    dtNavMesh* mesh_ = nullptr;
+    Grid grid_;
+    dtNavMesh* nav_ = nullptr;   // the tiles
+    dtNavMesh* mesh_ = nullptr;  // nav_ while it holds a tile, else none
+    std::map<std::pair<int, int>, TileInfo> tiles_;  // by (z, x)
     dtNavMeshQuery* query_ = nullptr;
     dtQueryFilter filter_;
     int polyCount_ = 0;
