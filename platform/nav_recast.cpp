@@ -213,19 +213,36 @@ bool sameSolid(const Solid& a, const Solid& b) {
     return true;
 }
 
+// A traced tile: its polygons in cells of its heightfield, its detail in world space.
+struct TileMesh {
+    std::vector<unsigned short> verts, polys, flags;
+    std::vector<unsigned char> areas, dtris;
+    std::vector<unsigned int> dmeshes;
+    std::vector<float> dverts;
+    int nverts = 0, npolys = 0, nvp = 0, ndmeshes = 0, ndverts = 0, ndtris = 0;
+    float bmin[3] = {}, bmax[3] = {};
+};
+
+// A tile covered all over, border and all, by one solid with a level top traces the same as any
+// other tile so covered (the open ground): such tiles are traced once and then copied.
+// Per solid of the tile: its lowest and highest point, its bottom and top, walkable, widened.
+using UniformKey = std::vector<float>;
+
 // One tile to trace, and what came out.
 struct TileJob {
     int tx = 0, tz = 0;
     std::vector<const Solid*> solids;  // in scene order
     bool anyWalkable = false;
-    unsigned char* data = nullptr;  // Detour tile data (owned until added to the mesh)
+    bool uniform = false;
+    UniformKey key{};
+    std::shared_ptr<const TileMesh> traced;  // its own trace, or the trace it is a copy of
+    unsigned char* data = nullptr;           // Detour tile data (owned until added to the mesh)
     int size = 0;
     int polys = 0;
     float bmin[3] = {}, bmax[3] = {};
 };
 
-// Traces one tile. Touches nothing but the job, so tiles can be traced side by side.
-void buildTile(const Grid& g, TileJob& job) {
+rcConfig tileConfig(const Grid& g, const TileJob& job) {
     const float cs = g.cs, ch = g.ch;
     const int B = g.border;
     rcConfig cfg = g.cfg;
@@ -246,6 +263,64 @@ void buildTile(const Grid& g, TileJob& job) {
     // On whole cells, so that surfaces at whole multiples of the cell height come out exact.
     cfg.bmin[1] = (std::floor(ylo / ch) - 1) * ch;
     cfg.bmax[1] = yhi + g.settings.agentHeight + ch;
+    return cfg;
+}
+
+// Whether the solid takes part in the trace of tile (tx, tz): whether some column of the tile's
+// heightfield may pass through it. Its sides are planes, so the corners of the heightfield tell.
+bool reaches(const Grid& g, const Solid& s, int tx, int tz) {
+    const float cs = g.cs;
+    const int B = g.border;
+    const float x0 = g.ox + static_cast<float>(tx * kTileCells - B - 1) * cs;
+    const float z0 = g.oz + static_cast<float>(tz * kTileCells - B - 1) * cs;
+    const float x1 = g.ox + static_cast<float>((tx + 1) * kTileCells + B + 1) * cs;
+    const float z1 = g.oz + static_cast<float>((tz + 1) * kTileCells + B + 1) * cs;
+    const float slack = s.widen ? cs * 0.5f : 0.0f;
+    for (const FacePlane& p : s.planes) {
+        if (std::fabs(p.n.y) >= 1e-6f) continue;
+        const float d = p.d + slack * (std::fabs(p.n.x) + std::fabs(p.n.z)) + 1e-3f;
+        if (d - p.n.x * x0 - p.n.z * z0 < 0 && d - p.n.x * x1 - p.n.z * z0 < 0 && d - p.n.x * x0 - p.n.z * z1 < 0 &&
+            d - p.n.x * x1 - p.n.z * z1 < 0)
+            return false;
+    }
+    return true;
+}
+
+// Whether the job's tile is one of the uniformly covered ones (every solid of it covers all of
+// its heightfield, with a level top), and its key.
+bool uniformTile(const Grid& g, TileJob& job) {
+    const rcConfig cfg = tileConfig(g, job);
+    UniformKey key;
+    for (const Solid* sp : job.solids) {
+        const Solid& s = *sp;
+        for (const FacePlane& p : s.planes) {
+            const bool vertical = std::fabs(p.n.y) < 1e-6f;
+            if (!vertical && (p.n.x != 0 || p.n.z != 0)) return false;
+        }
+        const float slack = s.widen ? g.cs * 0.5f : 0.0f;
+        for (float x : {cfg.bmin[0] - g.cs, cfg.bmax[0] + g.cs})
+            for (float z : {cfg.bmin[2] - g.cs, cfg.bmax[2] + g.cs})
+                for (const FacePlane& p : s.planes)
+                    if (std::fabs(p.n.y) < 1e-6f && p.d - p.n.x * x - p.n.z * z < 1e-3f) return false;
+        float bottom, top;
+        int topPlane;
+        if (!s.column(0.5f * (cfg.bmin[0] + cfg.bmax[0]), 0.5f * (cfg.bmin[2] + cfg.bmax[2]), slack, bottom, top,
+                      topPlane))
+            return false;
+        const bool level = s.planes[static_cast<size_t>(topPlane)].n.y >= std::cos(g.settings.maxSlope * kDegToRad);
+        key.insert(key.end(), {s.lo.y, s.hi.y, bottom, top, s.walkable && level ? 1.0f : 0.0f, s.widen ? 1.0f : 0.0f});
+    }
+    job.uniform = true;
+    job.key = std::move(key);
+    return true;
+}
+
+// Traces one tile. Touches nothing but the job, so tiles can be traced side by side.
+void traceTile(const Grid& g, TileJob& job) {
+    const float cs = g.cs, ch = g.ch;
+    const rcConfig cfg = tileConfig(g, job);
+    const int col0 = job.tx * kTileCells - g.border;
+    const int row0 = job.tz * kTileCells - g.border;
     const float cosSlope = std::cos(g.settings.maxSlope * kDegToRad);
     const int maxSpan = RC_SPAN_MAX_HEIGHT;
 
@@ -300,47 +375,87 @@ void buildTile(const Grid& g, TileJob& job) {
     if (!rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return;
     if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
         return;
-    if (m.pmesh->npolys == 0 || m.pmesh->npolys > (1 << kPolyBits)) return;
-    for (int i = 0; i < m.pmesh->npolys; ++i) m.pmesh->flags[i] = m.pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    const rcPolyMesh& pm = *m.pmesh;
+    const rcPolyMeshDetail& dm = *m.dmesh;
+    if (pm.npolys == 0 || pm.npolys > (1 << kPolyBits)) return;
+    auto t = std::make_shared<TileMesh>();
+    t->nverts = pm.nverts;
+    t->npolys = pm.npolys;
+    t->nvp = pm.nvp;
+    t->verts.assign(pm.verts, pm.verts + 3 * pm.nverts);
+    t->polys.assign(pm.polys, pm.polys + 2 * pm.nvp * pm.npolys);
+    t->areas.assign(pm.areas, pm.areas + pm.npolys);
+    t->flags.resize(static_cast<size_t>(pm.npolys));
+    for (int i = 0; i < pm.npolys; ++i) t->flags[static_cast<size_t>(i)] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
+    t->ndmeshes = dm.nmeshes;
+    t->ndverts = dm.nverts;
+    t->ndtris = dm.ntris;
+    t->dmeshes.assign(dm.meshes, dm.meshes + 4 * dm.nmeshes);
+    t->dverts.assign(dm.verts, dm.verts + 3 * dm.nverts);
+    t->dtris.assign(dm.tris, dm.tris + 4 * dm.ntris);
+    rcVcopy(t->bmin, pm.bmin);
+    rcVcopy(t->bmax, pm.bmax);
+    job.traced = std::move(t);
+}
 
+// Makes the Detour data of the job's tile from its trace, moved over to the tile when the trace
+// is another tile's.
+void packTile(const Grid& g, TileJob& job) {
+    if (!job.traced) return;
+    TileMesh t = *job.traced;
+    const rcConfig cfg = tileConfig(g, job);
+    // Where the trace of this tile would have put its bounds (the heightfield less its border).
+    const float pad = static_cast<float>(g.border) * g.cs;
+    const float dx = (cfg.bmin[0] + pad) - t.bmin[0], dz = (cfg.bmin[2] + pad) - t.bmin[2];
+    if (dx != 0 || dz != 0) {
+        t.bmin[0] = cfg.bmin[0] + pad;
+        t.bmin[2] = cfg.bmin[2] + pad;
+        t.bmax[0] = cfg.bmax[0] - pad;
+        t.bmax[2] = cfg.bmax[2] - pad;
+        for (int i = 0; i < t.ndverts; ++i) {
+            t.dverts[static_cast<size_t>(3 * i)] += dx;
+            t.dverts[static_cast<size_t>(3 * i + 2)] += dz;
+        }
+    }
     dtNavMeshCreateParams p{};
-    p.verts = m.pmesh->verts;
-    p.vertCount = m.pmesh->nverts;
-    p.polys = m.pmesh->polys;
-    p.polyAreas = m.pmesh->areas;
-    p.polyFlags = m.pmesh->flags;
-    p.polyCount = m.pmesh->npolys;
-    p.nvp = m.pmesh->nvp;
-    p.detailMeshes = m.dmesh->meshes;
-    p.detailVerts = m.dmesh->verts;
-    p.detailVertsCount = m.dmesh->nverts;
-    p.detailTris = m.dmesh->tris;
-    p.detailTriCount = m.dmesh->ntris;
+    p.verts = t.verts.data();
+    p.vertCount = t.nverts;
+    p.polys = t.polys.data();
+    p.polyAreas = t.areas.data();
+    p.polyFlags = t.flags.data();
+    p.polyCount = t.npolys;
+    p.nvp = t.nvp;
+    p.detailMeshes = t.dmeshes.data();
+    p.detailVerts = t.dverts.data();
+    p.detailVertsCount = t.ndverts;
+    p.detailTris = t.dtris.data();
+    p.detailTriCount = t.ndtris;
     p.walkableHeight = g.settings.agentHeight;
     p.walkableRadius = g.settings.agentRadius;
     p.walkableClimb = g.settings.maxClimb;
     p.tileX = job.tx;
     p.tileY = job.tz;
     p.tileLayer = 0;
-    rcVcopy(p.bmin, m.pmesh->bmin);
-    rcVcopy(p.bmax, m.pmesh->bmax);
-    p.cs = cs;
-    p.ch = ch;
+    rcVcopy(p.bmin, t.bmin);
+    rcVcopy(p.bmax, t.bmax);
+    p.cs = g.cs;
+    p.ch = g.ch;
     p.buildBvTree = true;
     if (!dtCreateNavMeshData(&p, &job.data, &job.size)) {
         job.data = nullptr;
         return;
     }
-    job.polys = m.pmesh->npolys;
-    rcVcopy(job.bmin, m.pmesh->bmin);
-    rcVcopy(job.bmax, m.pmesh->bmax);
+    job.polys = t.npolys;
+    rcVcopy(job.bmin, t.bmin);
+    rcVcopy(job.bmax, t.bmax);
 }
 
-// Traces the tiles, on two threads when there are several; each job is traced alike either way.
-void buildTiles(const Grid& g, const std::vector<TileJob*>& work) {
+// Runs `fn` on every job, on two threads when there are several; each job comes out alike either way.
+template <class F>
+void forEachJob(const std::vector<TileJob*>& work, F fn) {
     std::atomic<size_t> next{0};
     auto run = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < work.size();) buildTile(g, *work[i]);
+        for (size_t i; (i = next.fetch_add(1)) < work.size();) fn(*work[i]);
     };
     if (work.size() >= 4 && std::thread::hardware_concurrency() > 1) {
         std::thread helper(run);
@@ -563,6 +678,7 @@ private:
         mesh_ = nullptr;
         polyCount_ = 0;
         tiles_.clear();
+        uniform_.clear();
         grid_ = Grid{};
     }
 
@@ -744,7 +860,8 @@ private:
                     int tx0, tx1, tz0, tz1;
                     tilesOf(s, tx0, tx1, tz0, tz1);
                     for (int tz = tz0; tz <= tz1; ++tz)
-                        for (int tx = tx0; tx <= tx1; ++tx) dirty.emplace(tz, tx);
+                        for (int tx = tx0; tx <= tx1; ++tx)
+                            if (reaches(grid_, s, tx, tz)) dirty.emplace(tz, tx);
                 }
             };
             for (const GeomRec& r : recs) {
@@ -771,6 +888,7 @@ private:
                 for (int tz = tz0; tz <= tz1; ++tz)
                     for (int tx = tx0; tx <= tx1; ++tx) {
                         if (!full && !dirty.count({tz, tx})) continue;
+                        if (!reaches(grid_, s, tx, tz)) continue;
                         TileJob& j = jobs[{tz, tx}];
                         j.tx = tx;
                         j.tz = tz;
@@ -778,10 +896,36 @@ private:
                         j.anyWalkable = j.anyWalkable || s.walkable;
                     }
             }
-        std::vector<TileJob*> work;
-        for (auto& [at, j] : jobs)
-            if (j.anyWalkable) work.push_back(&j);
-        buildTiles(grid_, work);
+        // Tiles covered all over by open ground are traced once (or not at all when such a tile was
+        // traced before) and copied.
+        std::vector<TileJob*> work, traceWork, copies;
+        std::set<UniformKey> claimed;
+        for (auto& [at, j] : jobs) {
+            if (!j.anyWalkable) continue;
+            work.push_back(&j);
+            if (uniformTile(grid_, j)) {
+                if (auto it = uniform_.find(j.key); it != uniform_.end()) {
+                    j.traced = it->second;
+                    copies.push_back(&j);
+                    continue;
+                }
+                if (!claimed.insert(j.key).second) {
+                    copies.push_back(&j);
+                    continue;
+                }
+            }
+            traceWork.push_back(&j);
+        }
+        forEachJob(traceWork, [&](TileJob& j) {
+            traceTile(grid_, j);
+            packTile(grid_, j);
+        });
+        for (TileJob* j : traceWork)
+            if (j->uniform && j->traced) uniform_.emplace(j->key, j->traced);
+        for (TileJob* j : copies)
+            if (!j->traced)
+                if (auto it = uniform_.find(j->key); it != uniform_.end()) j->traced = it->second;
+        forEachJob(copies, [&](TileJob& j) { packTile(grid_, j); });
         for (const auto& [tz, tx] : dirty) {
             if (dtTileRef ref = nav_->getTileRefAt(tx, tz, 0)) nav_->removeTile(ref, nullptr, nullptr);
             tiles_.erase({tz, tx});
@@ -1224,6 +1368,8 @@ private:
     dtNavMesh* nav_ = nullptr;   // the tiles
     dtNavMesh* mesh_ = nullptr;  // nav_ while it holds a tile, else none
     std::map<std::pair<int, int>, TileInfo> tiles_;  // by (z, x)
+    // Traces of tiles covered all over by open ground, for the grid as it is.
+    std::map<UniformKey, std::shared_ptr<const TileMesh>> uniform_;
     dtNavMeshQuery* query_ = nullptr;
     dtQueryFilter filter_;
     int polyCount_ = 0;

@@ -223,6 +223,101 @@ TEST(Nav, LargeParkIsWalkedAcrossAndAWallSwitchedOnInsideItIsWalkedAround) {
     EXPECT_FALSE(crossed);
 }
 
+// The mesh is made of tiles some ten metres across. Destinations every 0.35 m along a line of
+// twelve metres fall on and beside tile edges and corners: each is reached from a metre or two
+// away on the other side, as the game checks it (distance to the destination within the stopping
+// distance), both onto the point and to a stopping distance short of it.
+TEST(Nav, DestinationsOnAndBesideTileEdgesAreReached) {
+    NavScene t;
+    t.floor({0, 0, 0}, 40, 40);
+    WalkAgent& a = t.agent({0, 0, 0});
+    t.scene.start();
+    for (float stop : {0.0f, 0.75f}) {
+        a.stoppingDistance = stop;
+        for (int i = 0; i <= 34; ++i) {
+            const float x = -6 + 0.35f * static_cast<float>(i);
+            const Vec3 goal{x, 0, x * 0.5f};
+            SCOPED_TRACE(testing::Message() << "stop " << stop << " goal " << goal.x << "," << goal.z);
+            a.warp(goal - Vec3{1.5f, 0, 1.0f});
+            a.setDestination(goal);
+            ASSERT_LE(distance(a.destination(), goal), 0.01f);
+            ASSERT_TRUE(t.runUntil(3, [&] {
+                return a.remainingDistance() <= stop + 0.01f && a.velocity() == Vec3{};
+            }));
+            EXPECT_LE(distance(a.object().position(), a.destination()), stop + 0.02f);
+        }
+    }
+}
+
+// Switching geometry on and off again traces only the tiles it reaches, and the mesh comes out as
+// a mesh traced afresh from the same geometry: the same polygons and the same paths.
+TEST(Nav, MeshAfterGeometrySwitchedOnAndOffIsTheMeshTracedAfresh) {
+    struct Park {
+        NavScene t;
+        SceneObject* wall = nullptr;
+        SceneObject* island = nullptr;
+        explicit Park(bool wallOn, bool islandOn) {
+            t.floor({0, 0, 0}, 60, 40);
+            t.wall({-12, 1, 5}, {3, 2, 3});
+            wall = &t.wall({4, 1, 2}, {20, 2, 1});
+            island = &t.floor({0, 0, 26}, 6, 12);  // beyond the far edge, joined to the floor
+            wall->setActive(wallOn);
+            island->setActive(islandOn);
+            t.scene.start();
+        }
+        std::pair<int, std::vector<std::vector<Vec3>>> mesh() {
+            std::vector<std::vector<Vec3>> paths;
+            const Vec3 points[] = {{-25, 0, -15}, {25, 0, 15}, {0, 0, 8}, {6, 0, -4}, {0, 0, 30}, {-14, 0, 5}};
+            for (Vec3 from : points)
+                for (Vec3 to : points) paths.push_back(t.scene.nav()->findPath(from, to));
+            return {t.scene.nav()->polygonCount(), paths};
+        }
+    };
+    Park changing(false, false);
+    const auto before = changing.mesh();
+    changing.wall->setActive(true);
+    changing.island->setActive(true);
+    changing.t.run(0.5);
+    EXPECT_EQ(changing.mesh(), Park(true, true).mesh());
+    EXPECT_NE(changing.mesh(), before);
+    changing.wall->setActive(false);
+    changing.t.run(0.5);
+    EXPECT_EQ(changing.mesh(), Park(false, true).mesh());
+    changing.island->setActive(false);
+    changing.t.run(0.5);
+    EXPECT_EQ(changing.mesh(), before);
+}
+
+// An agent on a long walk over many tiles keeps walking, without a stop or a jump, while the tile
+// it stands on and the tiles ahead are traced again (a block switched on and off beside its way).
+TEST(Nav, AgentsKeepOnTheirWayWhileTheTilesUnderThemAreTracedAgain) {
+    NavScene t;
+    t.floor({0, 0, 0}, 80, 20);
+    SceneObject& block = t.wall({0, 1, 4}, {2, 2, 2});
+    block.setActive(false);
+    WalkAgent& a = t.agent({-35, 0, 0});
+    t.scene.start();
+    a.setDestination({35, 0, 0});
+    Vec3 last = a.object().position();
+    int frame = 0;
+    EXPECT_TRUE(t.runUntil(30, [&] {
+        ++frame;
+        if (frame % 30 == 0) {
+            block.setPosition(a.object().position() + Vec3{frame % 60 ? 3.0f : 0.0f, 1, 4});
+            block.setActive(!block.activeSelf());
+        }
+        Vec3 p = a.object().position();
+        const float step = distance(p, last);
+        last = p;
+        if (frame > 30 && distance(p, {35, 0, 0}) > 0.5f) {
+            EXPECT_GT(step, 0.5f * a.speed * kFrame) << "at frame " << frame;
+        }
+        EXPECT_LE(step, 1.01f * a.speed * kFrame) << "at frame " << frame;
+        return distance(p, {35, 0, 0}) <= 0.01f;
+    }));
+    EXPECT_LT(frame * kFrame, 70 / a.speed + 1.5) << "about the time of the straight walk";
+}
+
 TEST(Nav, LowerPriorityNumberPassesFirstThroughACorridor) {
     struct Case {
         int west, east;
