@@ -1,4 +1,5 @@
-// Stepping 250 walking agents over a park-sized mesh with obstacles, and rebuilding that mesh.
+// Stepping 250 walking agents over a park-sized mesh with obstacles; building that mesh from
+// scratch, and tracing again the few tiles a change of geometry reaches.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -56,6 +57,18 @@ void BM_Step250Agents(benchmark::State& state) {
 }
 BENCHMARK(BM_Step250Agents)->Unit(benchmark::kMicrosecond);
 
+// The whole mesh traced from scratch, as when a level starts.
+void BM_BuildParkMesh(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.newScene("bench");
+    s.setNav(makeNavWorld());
+    buildPark(s);
+    s.start();
+    for (auto _ : state) s.nav()->build(s);
+}
+BENCHMARK(BM_BuildParkMesh)->Unit(benchmark::kMillisecond);
+
+// A platform joined to the park's edge, switched on and off: the tiles along that edge.
 void BM_RebuildParkMesh(benchmark::State& state) {
     Engine engine;
     Scene& s = engine.newScene("bench");
@@ -74,6 +87,27 @@ void BM_RebuildParkMesh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RebuildParkMesh)->Unit(benchmark::kMillisecond);
+
+// A crate in the middle of the park, switched on and off: the one tile under it (and its
+// neighbours where it comes near their edges).
+void BM_RebuildOneChangedTile(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.newScene("bench");
+    s.setNav(makeNavWorld());
+    buildPark(s);
+    s.start();
+    auto& crate = s.create("crate");
+    crate.setPosition({5, 0.5f, 5});
+    auto& v = crate.add<Visual>();
+    v.size = {1, 1, 1};
+    v.solid = true;
+    bool on = false;
+    for (auto _ : state) {
+        crate.setActive(on = !on);
+        engine.step(0.3);
+    }
+}
+BENCHMARK(BM_RebuildOneChangedTile)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fp

@@ -1175,35 +1175,40 @@ private:
     struct Pair {
         Entry* a;
         Entry* b;
+        uint64_t order;  // by the first's registration, then the second's
+    };
+    struct AlongX {
+        float x;
+        size_t serial;
+        Entry* e;
     };
 
     void findPairs() {
         pairs_.clear();
-        sorted_ = live_;
-        std::sort(sorted_.begin(), sorted_.end(), [](const Entry* a, const Entry* b) {
-            if (a->pos.x != b->pos.x) return a->pos.x < b->pos.x;
-            return a->serial < b->serial;
+        byX_.clear();
+        for (Entry* e : live_) byX_.push_back({e->pos.x, e->serial, e});
+        std::sort(byX_.begin(), byX_.end(), [](const AlongX& a, const AlongX& b) {
+            if (a.x != b.x) return a.x < b.x;
+            return a.serial < b.serial;
         });
         float maxR = 0;
-        for (Entry* e : sorted_) maxR = std::max(maxR, e->agent->radius);
+        for (const AlongX& s : byX_) maxR = std::max(maxR, s.e->agent->radius);
         const float range = 2 * maxR + kLookAhead + 0.1f;
-        for (size_t i = 0; i < sorted_.size(); ++i) {
-            Entry* a = sorted_[i];
-            for (size_t j = i + 1; j < sorted_.size(); ++j) {
-                Entry* b = sorted_[j];
-                if (b->pos.x - a->pos.x > range) break;
+        for (size_t i = 0; i < byX_.size(); ++i) {
+            Entry* a = byX_[i].e;
+            for (size_t j = i + 1; j < byX_.size(); ++j) {
+                if (byX_[j].x - byX_[i].x > range) break;
+                Entry* b = byX_[j].e;
                 float dz = b->pos.z - a->pos.z;
                 if (std::fabs(dz) > range) continue;
                 float dy = std::fabs(b->pos.y - a->pos.y);
                 if (dy > std::max(a->agent->height, b->agent->height)) continue;
-                if (a->serial < b->serial) pairs_.push_back({a, b});
-                else pairs_.push_back({b, a});
+                if (a->serial > b->serial) std::swap(a, b);
+                pairs_.push_back({a, b, (static_cast<uint64_t>(a->serial) << 32) | static_cast<uint64_t>(b->serial)});
+                a = byX_[i].e;
             }
         }
-        std::sort(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) {
-            if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
-            return x.b->serial < y.b->serial;
-        });
+        std::sort(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) { return x.order < y.order; });
     }
 
     // `self` steers around `other`, which it gives way to (or shares the way with).
@@ -1277,7 +1282,12 @@ private:
         if (e.avoided) target = e.pos + e.dir * e.step;
         else if (mesh_ && e.ncorners > 0) target = alongPath(e, e.step);
         else target = e.pos + e.dir * e.step;
+        // Walking on along the way to the first corner, well short of it and not held back by a wall,
+        // leaves the corners where they were: the rest of the way from there is the same.
+        const bool straightOn = mesh_ && !e.avoided && e.ncorners > 0 && e.cornersRev == e.corridorRev &&
+                                e.step + 0.05f < flat(v3(e.corners) - e.pos).length();
         moveTo(e, target);
+        if (straightOn && flat(e.pos - target).length() < 1e-4f) e.cornersRev = e.corridorRev;
         if (reachesEnd && e.endIsTarget && !e.avoided) {
             // Land exactly on the end of the walk.
             Vec3 end = mesh_ ? v3(e.corridor.getTarget()) : e.agent->destination_;
@@ -1377,7 +1387,8 @@ private:
     float meshHalf_[3] = {1, 1, 1};
     std::vector<std::unique_ptr<Entry>> entries_;
     size_t nextSerial_ = 0;
-    std::vector<Entry*> live_, sorted_;
+    std::vector<Entry*> live_;
+    std::vector<AlongX> byX_;
     std::vector<Pair> pairs_;
 };
 
