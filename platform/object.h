@@ -145,6 +145,11 @@ enum Hook : unsigned {
     kHookLateFrame = 2,
     kHookPhysicsStep = 4,
     kHookQuitting = 8,
+    // Contact hooks: the physics world tells only the components that listen.
+    kHookEntered = 16,
+    kHookStays = 32,
+    kHookLeft = 64,
+    kHookCollided = 128,
 };
 
 class Component : public Lifetime {

@@ -16,7 +16,6 @@
 #include <cfloat>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -201,6 +200,7 @@ struct VolRec {
     unsigned pose = 0;         // bumped whenever the probe moves or changes shape
     unsigned bodySerial = 0;   // the nearest live body, if any
     BodyRec* carrier = nullptr;  // the dynamic body whose shape holds this solid volume
+    unsigned bodyEpoch = 0;      // the world's body epoch when the carrier was last looked for
 };
 
 struct BodySettings {
@@ -402,6 +402,7 @@ public:
             rec->obj = &b.object();
             bodies_[rec->serial] = std::move(owned);
             b.backend = rec;
+            ++bodyEpoch_;
         } else if (!b.live && rec) {
             dropBody(rec->serial);
         }
@@ -431,12 +432,12 @@ public:
     }
 
 private:
-    enum class Kind { Trigger, Solid };
 
     void dropVolume(unsigned serial);
     void dropBody(unsigned serial);
     void syncBodies();
     void syncVolume(VolRec& r);
+    bool upToDate(const VolRec& r, const Volume& v) const;
     void syncBody(BodyRec& r);
     void placeProbe(VolRec& r);
     // Wakes the sleeping bodies that touch the solid where it stands.
@@ -460,7 +461,7 @@ private:
         VolRec* r = serial < bySerial_.size() ? bySerial_[serial] : nullptr;
         return r ? r->handle.get() : nullptr;
     }
-    void deliver(unsigned a, unsigned b, void (Component::*hook)(Volume&));
+    void deliver(unsigned a, unsigned b, void (Component::*hook)(Volume&), unsigned hookBit);
     void file(btCollisionWorld& world, btCollisionObject* o, int layer) {
         world.addCollisionObject(o, layerBit(layer), static_cast<int>(masks_[static_cast<size_t>(layer)]));
     }
@@ -482,15 +483,30 @@ private:
     unsigned nextVolumeSerial_ = 1, nextBodySerial_ = 1;
     std::map<unsigned, std::unique_ptr<VolRec>> volumes_;
     std::map<unsigned, std::unique_ptr<BodyRec>> bodies_;
-    // Pairs touching as of the last step, and what they are.
-    std::unordered_map<uint64_t, Kind> touching_;
     std::vector<VolRec*> bySerial_;  // the live records by serial, for the lookups of delivery
-    // The exact test's last answer per pair, kept while neither probe moves.
-    struct Narrow {
+    // The pairs the broadphase proposed at the last step, sorted by key: the exact test's answer
+    // (kept while neither probe moves) and whether, and how, the pair touches.
+    enum class Touch : uint8_t { None, Trigger, Solid };
+    struct PairRec {
+        uint64_t key;
         unsigned poseA, poseB;
         float distance;
+        Touch touch;
     };
-    std::unordered_map<uint64_t, Narrow> narrow_;
+    std::vector<PairRec> pairs_;
+    // Scratch of the step, kept so that a step allocates nothing once the world has settled.
+    struct Candidate {
+        uint64_t key;
+        VolRec* a;
+        VolRec* b;
+    };
+    std::vector<Candidate> candidates_;
+    std::vector<PairRec> nextPairs_;
+    std::vector<uint64_t> left_, entered_, stays_, collided_;
+    std::vector<BodyRec::Part> partsScratch_;
+    // Bumped whenever a body appears, goes, or turns dynamic or kinematic: volumes look again for
+    // the body that carries them.
+    unsigned bodyEpoch_ = 1;
     // A solid appeared, went or moved: sleeping bodies look again.
     bool wakeAll_ = false;
 };
@@ -506,14 +522,12 @@ void BulletWorld::dropVolume(unsigned serial) {
     }
     if (Volume* v = r.handle.get()) v->backend = nullptr;
     // Forgotten, not left: nothing is told.
-    for (auto p = touching_.begin(); p != touching_.end();) {
-        unsigned lo = static_cast<unsigned>(p->first >> 32), hi = static_cast<unsigned>(p->first & 0xffffffffu);
-        p = (lo == serial || hi == serial) ? touching_.erase(p) : std::next(p);
-    }
-    for (auto p = narrow_.begin(); p != narrow_.end();) {
-        unsigned lo = static_cast<unsigned>(p->first >> 32), hi = static_cast<unsigned>(p->first & 0xffffffffu);
-        p = (lo == serial || hi == serial) ? narrow_.erase(p) : std::next(p);
-    }
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
+                                [serial](const PairRec& p) {
+                                    return static_cast<unsigned>(p.key >> 32) == serial ||
+                                           static_cast<unsigned>(p.key & 0xffffffffu) == serial;
+                                }),
+                 pairs_.end());
     bySerial_[serial] = nullptr;
     volumes_.erase(it);
 }
@@ -527,6 +541,7 @@ void BulletWorld::dropBody(unsigned serial) {
     for (auto& [s, v] : volumes_)
         if (v->carrier == &r) v->carrier = nullptr;
     bodies_.erase(it);
+    ++bodyEpoch_;
 }
 
 void BulletWorld::refileAll() {
@@ -573,7 +588,9 @@ void BulletWorld::syncBodies() {
             r.hasParts = true;  // forces the first build
             r.settings = {};
             r.written = false;
+            ++bodyEpoch_;
         } else if (!dynamic && r.rb) {
+            ++bodyEpoch_;
             if (r.settings.layer >= 0) dynamics_.removeRigidBody(r.rb.get());
             r.rb.reset();
             r.compound.reset();
@@ -616,8 +633,32 @@ void BulletWorld::wakeAround(const btCollisionObject& solid) {
     }
 }
 
+// Nothing the last sync read has changed: not the object's transform (which covers its scale and
+// parents), not the bodies, not the volume's fields or its object's layer. A hull's shape also
+// depends on its object's Visual, so hulls are always looked at again.
+bool BulletWorld::upToDate(const VolRec& r, const Volume& v) const {
+    const SceneObject& o = *r.obj;
+    if (!r.posed || o.transformVersion() != r.seenVersion || r.bodyEpoch != bodyEpoch_) return false;
+    if (v.isTrigger != r.trigger || v.shape != r.key.shape) return false;
+    switch (v.shape) {
+        case Volume::Shape::Box:
+            if (!(v.size == r.key.size)) return false;
+            break;
+        case Volume::Shape::Sphere:
+            if (!(v.radius == r.key.radius)) return false;
+            break;
+        case Volume::Shape::Capsule:
+            if (!(v.radius == r.key.radius) || !(v.height == r.key.height)) return false;
+            break;
+        case Volume::Shape::Hull: return false;
+    }
+    int layer = clampLayer(o.layer);
+    return r.layer == layer && (!r.solid || r.solidLayer == layer);
+}
+
 void BulletWorld::syncVolume(VolRec& r) {
     Volume& v = *r.handle.get();
+    if (upToDate(r, v)) return;
     SceneObject& o = v.object();
     r.obj = &o;
     // The nearest live body carries it (when dynamic and this volume is solid).
@@ -626,6 +667,7 @@ void BulletWorld::syncVolume(VolRec& r) {
         if (Body* b = p->get<Body>(); b && b->live && b->backend) body = b;
     auto* bodyRec = body ? static_cast<BodyRec*>(body->backend) : nullptr;
     r.bodySerial = bodyRec ? bodyRec->serial : 0;
+    r.bodyEpoch = bodyEpoch_;
     r.trigger = v.isTrigger;
     r.carrier = (bodyRec && bodyRec->rb && !r.trigger) ? bodyRec : nullptr;
 
@@ -703,8 +745,8 @@ void BulletWorld::syncBody(BodyRec& r) {
     SceneObject& o = *r.obj;
     // The solid volumes it carries, placed in its own frame from the local transforms (exactly,
     // so that a body's own motion never looks like a change of shape).
-    std::vector<BodyRec::Part> parts;
-    std::vector<std::shared_ptr<btCollisionShape>> shapes;
+    std::vector<BodyRec::Part>& parts = partsScratch_;
+    parts.clear();
     for (VolRec* v : r.carried) {
         unsigned serial = v->serial;
         Vec3 p = v->handle.get()->center;
@@ -715,11 +757,15 @@ void BulletWorld::syncBody(BodyRec& r) {
         }
         p = scaleComponents(o.lossyScale(), p);
         parts.push_back({serial, v->shape.get(), p, q});
-        shapes.push_back(v->shape);
     }
     bool same = parts.size() == r.parts.size() && r.hasParts == !parts.empty();
     for (size_t i = 0; same && i < parts.size(); ++i) same = samePart(parts[i], r.parts[i]);
-    if (!same) rebuildCompound(r, std::move(parts), std::move(shapes));
+    if (!same) {
+        std::vector<std::shared_ptr<btCollisionShape>> shapes;
+        shapes.reserve(r.carried.size());
+        for (VolRec* v : r.carried) shapes.push_back(v->shape);
+        rebuildCompound(r, parts, std::move(shapes));
+    }
 
     BodySettings want{std::max(b.mass, 1e-4f), b.drag, b.angularDrag, b.useGravity, b.freezeRotation, clampLayer(o.layer)};
     if (!(want == r.settings)) {
@@ -777,7 +823,7 @@ void BulletWorld::syncBody(BodyRec& r) {
     b.clearPending();
 }
 
-void BulletWorld::deliver(unsigned a, unsigned b, void (Component::*hook)(Volume&)) {
+void BulletWorld::deliver(unsigned a, unsigned b, void (Component::*hook)(Volume&), unsigned hookBit) {
     // Callbacks may switch either volume off or deactivate its object: each call is made only while
     // both are still on. Components added meanwhile hear from the next step.
     for (int side = 0; side < 2; ++side) {
@@ -787,11 +833,13 @@ void BulletWorld::deliver(unsigned a, unsigned b, void (Component::*hook)(Volume
         SceneObject& obj = self->object();
         size_t n = obj.components().size();
         for (size_t i = 0; i < n && i < obj.components().size(); ++i) {
+            Component* c = obj.components()[i].get();
+            // A kind that does not override the hook would do nothing.
+            if (!c->created() || !(c->type().hooks & hookBit)) continue;
+            (c->*hook)(*other);
             self = liveVolume(side == 0 ? a : b);
             other = liveVolume(side == 0 ? b : a);
             if (!self || !other) return;
-            Component* c = obj.components()[i].get();
-            if (c->created()) (c->*hook)(*other);
         }
     }
 }
@@ -848,58 +896,66 @@ void BulletWorld::step(Scene& scene, double dt) {
     for (auto& [serial, r] : volumes_)
         if (r->handle.get()) placeProbe(*r);
     probeBroadphase_.calculateOverlappingPairs(&probeDispatcher_);
-    std::vector<std::pair<uint64_t, Kind>> now;
-    std::unordered_map<uint64_t, Narrow> narrow;
-    narrow.reserve(narrow_.size() + 16);
+    candidates_.clear();
     btBroadphasePairArray& pairs = probeBroadphase_.getOverlappingPairCache()->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* a = static_cast<VolRec*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserPointer());
         auto* b = static_cast<VolRec*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserPointer());
         if (!a || !b || !a->handle.get() || !b->handle.get() || !mayTouch(*a, *b)) continue;
-        bool trigger = a->trigger || b->trigger;
         // Solids touching each other count only when something dynamic is involved.
-        if (!trigger && !a->carrier && !b->carrier) continue;
+        if (!a->trigger && !b->trigger && !a->carrier && !b->carrier) continue;
         if (a->serial > b->serial) std::swap(a, b);
-        uint64_t key = pairKey(a->serial, b->serial);
-        float d;
-        auto cached = narrow_.find(key);
-        if (cached != narrow_.end() && cached->second.poseA == a->pose && cached->second.poseB == b->pose) d = cached->second.distance;
-        else d = distance(*a, *b);
-        narrow[key] = {a->pose, b->pose, d};
-        auto before = touching_.find(key);
-        bool was = before != touching_.end() && before->second == Kind::Solid;
-        if (trigger ? d < kTriggerTouch : d < (was ? kSolidEnd : kSolidBegin)) now.emplace_back(key, trigger ? Kind::Trigger : Kind::Solid);
+        candidates_.push_back({pairKey(a->serial, b->serial), a, b});
     }
-    narrow_ = std::move(narrow);
     // The broadphase lists pairs in no useful order: creation order it is.
-    std::sort(now.begin(), now.end());
-    std::unordered_map<uint64_t, Kind> next(now.begin(), now.end());
+    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
+    nextPairs_.clear();
+    size_t old = 0;
+    for (const Candidate& c : candidates_) {
+        while (old < pairs_.size() && pairs_[old].key < c.key) ++old;
+        const PairRec* before = old < pairs_.size() && pairs_[old].key == c.key ? &pairs_[old] : nullptr;
+        float d;
+        if (before && before->poseA == c.a->pose && before->poseB == c.b->pose) d = before->distance;
+        else d = distance(*c.a, *c.b);
+        bool trigger = c.a->trigger || c.b->trigger;
+        bool was = before && before->touch == Touch::Solid;
+        Touch touch = Touch::None;
+        if (trigger ? d < kTriggerTouch : d < (was ? kSolidEnd : kSolidBegin)) touch = trigger ? Touch::Trigger : Touch::Solid;
+        nextPairs_.push_back({c.key, c.a->pose, c.b->pose, d, touch});
+    }
 
     // 5. Gather the step's events, then deliver them.
-    std::vector<uint64_t> left, entered, stays, collided;
-    for (auto& [key, kind] : touching_) {
-        auto it = next.find(key);
-        if (kind == Kind::Trigger && (it == next.end() || it->second != Kind::Trigger)) left.push_back(key);
+    left_.clear();
+    entered_.clear();
+    stays_.clear();
+    collided_.clear();
+    size_t next = 0;
+    for (const PairRec& p : pairs_) {
+        if (p.touch != Touch::Trigger) continue;
+        while (next < nextPairs_.size() && nextPairs_[next].key < p.key) ++next;
+        if (next == nextPairs_.size() || nextPairs_[next].key != p.key || nextPairs_[next].touch != Touch::Trigger) left_.push_back(p.key);
     }
-    std::sort(left.begin(), left.end());
-    for (auto& [key, kind] : now) {
-        auto it = touching_.find(key);
-        bool isNew = it == touching_.end() || it->second != kind;
-        if (kind == Kind::Trigger) {
-            if (isNew) entered.push_back(key);
-            stays.push_back(key);
+    old = 0;
+    for (const PairRec& p : nextPairs_) {
+        if (p.touch == Touch::None) continue;
+        while (old < pairs_.size() && pairs_[old].key < p.key) ++old;
+        bool isNew = old == pairs_.size() || pairs_[old].key != p.key || pairs_[old].touch != p.touch;
+        if (p.touch == Touch::Trigger) {
+            if (isNew) entered_.push_back(p.key);
+            stays_.push_back(p.key);
         } else if (isNew) {
-            collided.push_back(key);
+            collided_.push_back(p.key);
         }
     }
-    touching_ = std::move(next);
-    auto run = [&](const std::vector<uint64_t>& keys, void (Component::*hook)(Volume&)) {
-        for (uint64_t key : keys) deliver(static_cast<unsigned>(key >> 32), static_cast<unsigned>(key & 0xffffffffu), hook);
+    pairs_.swap(nextPairs_);
+    auto run = [&](const std::vector<uint64_t>& keys, void (Component::*hook)(Volume&), unsigned hookBit) {
+        for (uint64_t key : keys)
+            deliver(static_cast<unsigned>(key >> 32), static_cast<unsigned>(key & 0xffffffffu), hook, hookBit);
     };
-    run(left, &Component::onLeft);
-    run(entered, &Component::onEntered);
-    run(stays, &Component::onStays);
-    run(collided, &Component::onCollided);
+    run(left_, &Component::onLeft, kHookLeft);
+    run(entered_, &Component::onEntered, kHookEntered);
+    run(stays_, &Component::onStays, kHookStays);
+    run(collided_, &Component::onCollided, kHookCollided);
 }
 
 }  // namespace

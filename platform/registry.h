@@ -67,6 +67,11 @@ unsigned hooksOf() {
     if (!std::is_same_v<decltype(&T::onLateFrame), void (Component::*)()>) h |= kHookLateFrame;
     if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) h |= kHookPhysicsStep;
     if (!std::is_same_v<decltype(&T::onQuitting), void (Component::*)()>) h |= kHookQuitting;
+    using ContactHook = void (Component::*)(Volume&);
+    if (!std::is_same_v<decltype(&T::onEntered), ContactHook>) h |= kHookEntered;
+    if (!std::is_same_v<decltype(&T::onStays), ContactHook>) h |= kHookStays;
+    if (!std::is_same_v<decltype(&T::onLeft), ContactHook>) h |= kHookLeft;
+    if (!std::is_same_v<decltype(&T::onCollided), ContactHook>) h |= kHookCollided;
     return h;
 }
 
