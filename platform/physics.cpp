@@ -228,29 +228,50 @@ void addVisualBlocker(const Visual& vis, std::vector<Blocker>& out) {
 
 bool isDynamic(const Body* b) { return b && b->enabled() && !b->isKinematic; }
 
+// The scene's enabled solid volumes and solid visuals, in scene order (the order the pushes are
+// tried in).
+void findCandidates(const Scene& scene, std::vector<Component*>& out) {
+    out.clear();
+    for (Volume* v : scene.findAll<Volume>())
+        if (v->enabled() && !v->isTrigger) out.push_back(v);
+    for (Visual* vis : scene.findAll<Visual>())
+        if (vis->enabled() && vis->solid) out.push_back(vis);
+    std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) { return a->sceneOrder() < b->sceneOrder(); });
+}
+
+// The candidates, searched again only when the scene's content changed since the last search
+// (a started scene with a physics world keeps them there).
+const std::vector<Component*>& candidatesOf(Scene& scene, std::vector<Component*>& scratch) {
+    PhysicsWorld* world = scene.physics();
+    if (!world || !scene.started()) {
+        findCandidates(scene, scratch);
+        return scratch;
+    }
+    PhysicsWorld::SlideCandidates& cache = world->slideCandidates;
+    if (cache.version != scene.contentVersion()) {
+        findCandidates(scene, cache.items);
+        cache.version = scene.contentVersion();
+    }
+    return cache.items;
+}
+
 std::vector<Blocker> gatherBlockers(const SceneObject& character, float feet) {
     // Geometry below the step height (floors, kerbs) or above the head does not block.
     constexpr float kStepHeight = 0.3f, kHeadHeight = 1.8f;
-    Scene& scene = character.scene();
-    // Only the scene's volumes and visuals are looked at, in scene order (the order the pushes
-    // are tried in).
-    std::vector<Component*> candidates;
-    for (Volume* v : scene.findAll<Volume>())
-        if (v->enabled() && !v->isTrigger) candidates.push_back(v);
-    for (Visual* vis : scene.findAll<Visual>())
-        if (vis->enabled() && vis->solid) candidates.push_back(vis);
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Component* a, const Component* b) { return a->sceneOrder() < b->sceneOrder(); });
+    std::vector<Component*> scratch;
     std::vector<Blocker> out;
-    for (Component* c : candidates) {
+    for (Component* c : candidatesOf(character.scene(), scratch)) {
         if (c->object().isDescendantOf(&character)) continue;
         size_t at = out.size();
         if (const Volume* v = detail::componentCast<Volume>(c)) {
-            if (isDynamic(v->attachedBody())) continue;
+            // Flags may change after the search.
+            if (v->isTrigger || isDynamic(v->attachedBody())) continue;
             addVolumeBlocker(*v, out);
             for (size_t i = at; i < out.size(); ++i) out[i].source = v;
         } else {
-            addVisualBlocker(static_cast<const Visual&>(*c), out);
+            const auto& vis = static_cast<const Visual&>(*c);
+            if (!vis.solid) continue;
+            addVisualBlocker(vis, out);
         }
         out.erase(std::remove_if(out.begin() + static_cast<long>(at), out.end(),
                                  [&](const Blocker& b) { return b.ymax <= feet + kStepHeight || b.ymin >= feet + kHeadHeight; }),

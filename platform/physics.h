@@ -132,6 +132,14 @@ public:
     virtual void setGravity(Vec3 g) = 0;
     // Live volumes overlapping `v` right now, in creation order (for tests and queries).
     virtual std::vector<Volume*> overlapping(const Volume& v) = 0;
+
+    // Kept by slideCharacter: the scene's live, enabled solid volumes and solid visuals in scene
+    // order, as of the scene's content version.
+    struct SlideCandidates {
+        uint64_t version = ~uint64_t{0};
+        std::vector<Component*> items;
+    };
+    SlideCandidates slideCandidates;
 };
 
 // The Bullet world (platform/physics_bullet.cpp).

@@ -89,6 +89,7 @@ void Scene::indexComponent(Component& c) {
 
 void Scene::componentAdded(Component& c) {
     if (c.object_->template_) return;  // templates never run
+    ++contentVersion_;
     all_.push_back(&c);
     indexComponent(c);
     listHooks(c);
@@ -130,6 +131,7 @@ void Scene::createAndEnable(SceneObject& obj) {
 void Scene::start() {
     if (started_) return;
     started_ = true;
+    ++contentVersion_;
     // 1. The single instances, whatever the file order.
     std::vector<Component*> singles;
     for (SceneObject* o : order_)
@@ -167,6 +169,7 @@ void Scene::runFirstActive() {
 }
 
 void Scene::objectActivated(SceneObject& obj) {
+    ++contentVersion_;
     std::vector<SceneObject*> subtree;
     obj.collectActiveSubtree(subtree);
     for (SceneObject* o : subtree) {
@@ -176,6 +179,7 @@ void Scene::objectActivated(SceneObject& obj) {
 }
 
 void Scene::objectDeactivated(SceneObject& obj) {
+    ++contentVersion_;
     // The object itself may already be switched off (setActive(false)): it counts all the same.
     std::vector<SceneObject*> subtree{&obj};
     for (SceneObject* c : obj.children_) c->collectActiveSubtree(subtree);
@@ -193,6 +197,7 @@ void Scene::objectDeactivated(SceneObject& obj) {
 }
 
 void Scene::componentEnabled(Component& c) {
+    ++contentVersion_;
     if (!started_ || !c.object_->activeInHierarchy()) return;
     if (!c.created_) {
         c.created_ = true;
@@ -208,6 +213,7 @@ void Scene::componentEnabled(Component& c) {
 }
 
 void Scene::componentDisabled(Component& c) {
+    ++contentVersion_;
     if (!c.liveEnabled_) return;
     c.liveEnabled_ = false;
     c.onDisabled();
@@ -304,6 +310,7 @@ SceneObject& Scene::copy(const SceneObject& original, Vec3 position, Quat rotati
 void Scene::destroy(SceneObject& obj) {
     if (obj.destroyRequested_ || obj.template_) return;
     obj.destroyRequested_ = true;
+    ++contentVersion_;
     pendingDestroy_.push_back(&obj);
 }
 
@@ -381,6 +388,7 @@ void Scene::dispatchDelayedCalls() {
 
 void Scene::removeDestroyed() {
     if (pendingDestroy_.empty()) return;
+    ++contentVersion_;
     // Destroying can ask for more destruction (from disabled hooks): loop until settled.
     std::vector<SceneObject*> doomed;
     while (!pendingDestroy_.empty()) {

@@ -81,6 +81,10 @@ public:
     std::vector<SceneObject*> findAllByTag(std::string_view tag) const;
     // Every object, live or not, templates excluded, in scene order.
     const std::vector<SceneObject*>& objects() const { return order_; }
+    // Bumped whenever what the searches find may have changed (a component added, enabled or
+    // disabled, an object activated, deactivated or destroyed): a cache of search results is good
+    // while it stays the same.
+    uint64_t contentVersion() const { return contentVersion_; }
     const std::vector<SceneObject*>& roots() const { return roots_; }
     size_t objectCount() const { return order_.size(); }
 
@@ -165,6 +169,7 @@ private:
     std::unordered_map<const ComponentType*, size_t> kindIndex_;
     mutable std::unordered_map<std::type_index, KindsOf> kindsOf_;
     uint64_t objectSerial_ = 0;
+    uint64_t contentVersion_ = 0;
     std::vector<Component*> frameList_, lateList_, physicsList_, quitList_;
     std::vector<Component*> firstActiveQueue_;
 
