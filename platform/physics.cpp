@@ -228,12 +228,12 @@ void addVisualBlocker(const Visual& vis, std::vector<Blocker>& out) {
 
 bool isDynamic(const Body* b) { return b && b->enabled() && !b->isKinematic; }
 
-// The scene's enabled solid volumes and solid visuals, in scene order (the order the pushes are
-// tried in).
+// The scene's enabled volumes (triggers too: the flag is read at each move) and solid visuals, in
+// scene order (the order the pushes are tried in).
 void findCandidates(const Scene& scene, std::vector<Component*>& out) {
     out.clear();
     for (Volume* v : scene.findAll<Volume>())
-        if (v->enabled() && !v->isTrigger) out.push_back(v);
+        if (v->enabled()) out.push_back(v);
     for (Visual* vis : scene.findAll<Visual>())
         if (vis->enabled() && vis->solid) out.push_back(vis);
     std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) { return a->sceneOrder() < b->sceneOrder(); });
@@ -261,17 +261,16 @@ std::vector<Blocker> gatherBlockers(const SceneObject& character, float feet) {
     std::vector<Component*> scratch;
     std::vector<Blocker> out;
     for (Component* c : candidatesOf(character.scene(), scratch)) {
+        const Volume* v = detail::componentCast<Volume>(c);
+        if (v ? v->isTrigger : !static_cast<const Visual*>(c)->solid) continue;
         if (c->object().isDescendantOf(&character)) continue;
         size_t at = out.size();
-        if (const Volume* v = detail::componentCast<Volume>(c)) {
-            // Flags may change after the search.
-            if (v->isTrigger || isDynamic(v->attachedBody())) continue;
+        if (v) {
+            if (isDynamic(v->attachedBody())) continue;
             addVolumeBlocker(*v, out);
             for (size_t i = at; i < out.size(); ++i) out[i].source = v;
         } else {
-            const auto& vis = static_cast<const Visual&>(*c);
-            if (!vis.solid) continue;
-            addVisualBlocker(vis, out);
+            addVisualBlocker(static_cast<const Visual&>(*c), out);
         }
         out.erase(std::remove_if(out.begin() + static_cast<long>(at), out.end(),
                                  [&](const Blocker& b) { return b.ymax <= feet + kStepHeight || b.ymin >= feet + kHeadHeight; }),

@@ -133,8 +133,8 @@ public:
     // Live volumes overlapping `v` right now, in creation order (for tests and queries).
     virtual std::vector<Volume*> overlapping(const Volume& v) = 0;
 
-    // Kept by slideCharacter: the scene's live, enabled solid volumes and solid visuals in scene
-    // order, as of the scene's content version.
+    // Kept by slideCharacter: the scene's live, enabled volumes and solid visuals in scene order,
+    // as of the scene's content version.
     struct SlideCandidates {
         uint64_t version = ~uint64_t{0};
         std::vector<Component*> items;
@@ -150,7 +150,8 @@ PhysicsWorld& physicsOf(Scene& scene);
 // Moves a walking character's circle (radius in x-z, feet at `from.y`) from `from` toward `to`,
 // sliding along solid static geometry: solid volumes without a dynamic body and Visuals marked
 // solid, outside the character's own subtree, that rise above its step height and start below its
-// head. Returns where the character ends.
+// head. Returns where the character ends. (The visuals are searched again only when the scene's
+// content changes: a visual made solid while live counts from the next such change.)
 Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius,
                     std::vector<Volume*>* bumped = nullptr);
 

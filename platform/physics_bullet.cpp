@@ -202,7 +202,21 @@ struct VolRec {
     unsigned bodySerial = 0;   // the nearest live body, if any
     BodyRec* carrier = nullptr;  // the dynamic body whose shape holds this solid volume
     unsigned bodyEpoch = 0;      // the world's body epoch when the carrier was last looked for
+    // The contact hooks any component of its object overrides, as of a count of components
+    // (components are only ever added to an object, never taken away).
+    unsigned listens = 0;
+    size_t listensCount = ~size_t{0};
 };
+
+unsigned listenersOf(VolRec& r) {
+    const auto& comps = r.obj->components();
+    if (r.listensCount != comps.size()) {
+        r.listens = 0;
+        for (const auto& c : comps) r.listens |= c->type().hooks;
+        r.listensCount = comps.size();
+    }
+    return r.listens;
+}
 
 struct BodySettings {
     float mass = 0, drag = 0, angularDrag = 0;
@@ -379,7 +393,8 @@ double segmentCoreDistance(const CoreBox& box, const btVector3& p0, const btVect
             if (t > 0 && t < 1) cuts[n++] = t;
         }
     }
-    std::sort(cuts + 1, cuts + n);
+    for (int i = 2; i < n; ++i)  // at most six: a few swaps
+        for (int j = i; j > 1 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
     cuts[n++] = 1;
     double best = std::numeric_limits<double>::max();
     for (int k = 0; k + 1 < n; ++k) {
@@ -1020,6 +1035,7 @@ void BulletWorld::deliver(unsigned a, unsigned b, void (Component::*hook)(Volume
         Volume* self = liveVolume(side == 0 ? a : b);
         Volume* other = liveVolume(side == 0 ? b : a);
         if (!self || !other) return;
+        if (!(listenersOf(*bySerial_[side == 0 ? a : b]) & hookBit)) continue;
         SceneObject& obj = self->object();
         size_t n = obj.components().size();
         for (size_t i = 0; i < n && i < obj.components().size(); ++i) {

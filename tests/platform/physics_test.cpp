@@ -414,5 +414,63 @@ TEST_F(PhysicsTest, CharacterStopsAtSolidStaticGeometryOnly) {
     }
 }
 
+TEST_F(PhysicsTest, CharacterMeetsGeometryAsItIsAfterRunTimeChanges) {
+    // The wall of the test above changes while the character walks toward it.
+    struct Case {
+        const char* name;
+        enum { AddedLater, Deactivated, Destroyed, Disabled, Moved, TurnedTrigger, TurnedSolid } change;
+        float stopsAt;  // the wall's near face, or 0 when the character walks on
+    };
+    const std::vector<Case> cases{
+        {"added after the start", Case::AddedLater, 3},  {"deactivated", Case::Deactivated, 0},
+        {"destroyed", Case::Destroyed, 0},              {"switched off", Case::Disabled, 0},
+        {"moved further", Case::Moved, 4.5f},           {"made a trigger", Case::TurnedTrigger, 0},
+        {"a trigger made solid", Case::TurnedSolid, 3},
+    };
+    for (const auto& c : cases) {
+        Engine e;
+        Scene& s = e.newScene("walk");
+        s.create("joystick").add<Joystick>();
+        auto& hero = s.create("hero");
+        auto& move = hero.add<MoveController>();
+        auto makeWall = [&] {
+            auto& wall = s.create("wall");
+            wall.setPosition({3.5f, 1, 0});
+            if (c.change == Case::TurnedTrigger || c.change == Case::TurnedSolid) {
+                auto& v = wall.add<Volume>();
+                v.size = {1, 2, 10};
+                v.isTrigger = c.change == Case::TurnedSolid;
+            } else {
+                auto& vis = wall.add<Visual>();
+                vis.size = {1, 2, 10};
+                vis.solid = true;
+            }
+            return &wall;
+        };
+        SceneObject* wall = c.change == Case::AddedLater ? nullptr : makeWall();
+        s.start();
+        Vec3 toward = Quat::euler(0, -120, 0) * Vec3{1, 0, 0.3f}.normalized();
+        e.input().stickHeld = true;
+        e.input().stick = {toward.x, toward.z};
+        for (int i = 0; i < 120; ++i) {
+            if (i == 10) {
+                switch (c.change) {
+                    case Case::AddedLater: makeWall(); break;
+                    case Case::Deactivated: wall->setActive(false); break;
+                    case Case::Destroyed: s.destroy(*wall); break;
+                    case Case::Disabled: wall->get<Visual>()->setEnabled(false); break;
+                    case Case::Moved: wall->setPosition({5, 1, 0}); break;
+                    case Case::TurnedTrigger: wall->get<Volume>()->isTrigger = true; break;
+                    case Case::TurnedSolid: wall->get<Volume>()->isTrigger = false; break;
+                }
+            }
+            e.step(1.0 / 60.0);
+        }
+        Vec3 p = hero.position();
+        if (c.stopsAt > 0) EXPECT_NEAR(p.x, c.stopsAt - move.radius, 0.01f) << c.name;
+        else EXPECT_GT(p.x, 5.0f) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace fp
