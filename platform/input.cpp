@@ -41,7 +41,8 @@ void MoveController::inputStep() {
     }
     if (gameEnded) dir = Vec3{};
     // The level's camera looks along a yaw of 120 degrees.
-    dir = Quat::euler(0, 120, 0) * dir;
+    static const Quat kCameraYaw = Quat::euler(0, 120, 0);
+    dir = kCameraYaw * dir;
     if (dir.length() > 1) dir = dir.normalized();
     moveDirection = dir;
 }
@@ -55,7 +56,8 @@ void MoveController::onFrame() {
     Vec3 pos = object().position();
     Vec3 wanted = pos + velocity_ * dt;
     // Solid static geometry stops the character; what is left of the step slides along it.
-    std::vector<Volume*> bumped;
+    std::vector<Volume*>& bumped = bumpedScratch_;
+    bumped.clear();
     Vec3 next = slideCharacter(object(), pos, wanted, radius, &bumped);
     reportBumps(bumped);
     if (dt > 0 && !(next == wanted)) velocity_ = (next - pos) / dt;
@@ -70,9 +72,11 @@ void MoveController::onFrame() {
 // it once, when the touching begins (a character moved by its controller gets no contact from
 // the simulation, which reports only bodies it moves itself).
 void MoveController::reportBumps(const std::vector<Volume*>& bumped) {
+    if (bumped.empty() && touching_.empty()) return;
     Volume* own = nullptr;
-    for (Volume* v : object().getAll<Volume>())
-        if (!v->isTrigger && v->isActiveAndEnabled()) own = v;
+    if (!bumped.empty())
+        for (const auto& c : object().components())
+            if (auto* v = detail::componentCast<Volume>(c.get()); v && !v->isTrigger && v->isActiveAndEnabled()) own = v;
     std::vector<Handle<Volume>> now;
     for (Volume* other : bumped) {
         now.emplace_back(other);

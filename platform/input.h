@@ -54,6 +54,7 @@ private:
     void reportBumps(const std::vector<Volume*>& bumped);
     Vec3 velocity_{};
     std::vector<Handle<Volume>> touching_;
+    std::vector<Volume*> bumpedScratch_;
 };
 
 // Key-down queries for this frame.

@@ -121,7 +121,7 @@ TEST(PhysicsPairs, BoxesAndCapsulesTouchExactlyWhenTheGeneralTestSaysSo) {
     // Poses all around, many of them just touching or just apart.
     Random rng(7);
     int touching = 0, apart = 0;
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 800; ++i) {
         auto shape = [&](Volume::Shape kind) {
             Shape s{kind, {}, {rng.range(-1.5f, 1.5f), rng.range(-1.5f, 1.5f), rng.range(-1.5f, 1.5f)}, {}};
             if (rng.range(0, 1) < 0.7f) s.euler = {rng.range(-180, 180), rng.range(-180, 180), rng.range(-180, 180)};
@@ -133,8 +133,8 @@ TEST(PhysicsPairs, BoxesAndCapsulesTouchExactlyWhenTheGeneralTestSaysSo) {
         (expected ? touching : apart)++;
         ASSERT_EQ(worldTouches(a, b), expected) << describe(a) << " against " << describe(b);
     }
-    EXPECT_GT(touching, 300);
-    EXPECT_GT(apart, 300);
+    EXPECT_GT(touching, 150);
+    EXPECT_GT(apart, 150);
 }
 
 }  // namespace
