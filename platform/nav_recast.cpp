@@ -100,6 +100,27 @@ struct Solid {
         }
         return topPlane >= 0 && bottom > -1e29f && bottom <= top + 1e-5f;
     }
+    // The same for a line known to pass inside every side: only the top and bottom are looked at.
+    bool columnInside(float x, float z, float slack, float& bottom, float& top, int& topPlane) const {
+        bottom = -1e30f;
+        top = 1e30f;
+        topPlane = -1;
+        for (size_t i = 0; i < planes.size(); ++i) {
+            const FacePlane& p = planes[i];
+            if (std::fabs(p.n.y) < 1e-6f) continue;
+            float rhs = p.d - p.n.x * x - p.n.z * z + slack * (std::fabs(p.n.x) + std::fabs(p.n.z));
+            if (p.n.y > 0) {
+                float y = rhs / p.n.y;
+                if (y < top) {
+                    top = y;
+                    topPlane = static_cast<int>(i);
+                }
+            } else {
+                bottom = std::max(bottom, rhs / p.n.y);
+            }
+        }
+        return topPlane >= 0 && bottom > -1e29f && bottom <= top + 1e-5f;
+    }
 };
 
 // A box from its eight corners, indexed by bits: 1 is +x, 2 is +y, 4 is +z.
@@ -341,21 +362,54 @@ void traceTile(const Grid& g, TileJob& job) {
     } m;
     if (!m.hf || !m.chf || !m.cset || !m.pmesh || !m.dmesh) return;
     if (!rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) return;
+    // Each row of cells of a solid is split by its sides into the cells surely outside it (skipped),
+    // those surely inside (only its top and bottom are worked out) and those near a side (looked at
+    // in full). The margin is far wider than the rounding of the two ways of working a side out.
+    constexpr float kMargin = 1e-3f;
+    std::vector<size_t> sides;
     for (const Solid* sp : job.solids) {
         const Solid& sd = *sp;
         const float slack = sd.widen ? cs * 0.5f : 0.0f;
+        sides.clear();
+        for (size_t i = 0; i < sd.planes.size(); ++i)
+            if (std::fabs(sd.planes[i].n.y) < 1e-6f) sides.push_back(i);
         // Cell centres come from grid columns, so neighbouring tiles sample a column alike.
         int x0 = std::max(0, static_cast<int>(std::floor((sd.lo.x - slack - g.ox) / cs)) - col0);
         int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((sd.hi.x + slack - g.ox) / cs)) - col0);
         int z0 = std::max(0, static_cast<int>(std::floor((sd.lo.z - slack - g.oz) / cs)) - row0);
         int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((sd.hi.z + slack - g.oz) / cs)) - row0);
+        // The cell whose centre is at x, as a real number.
+        auto cellAt = [&](float x) { return (x - g.ox) / cs - 0.5f - static_cast<float>(col0); };
         for (int cz = z0; cz <= z1; ++cz) {
             const float z = g.oz + (static_cast<float>(row0 + cz) + 0.5f) * cs;
-            for (int cx = x0; cx <= x1; ++cx) {
+            float inLo = -1e9f, inHi = 1e9f;    // cells surely inside every side
+            float maybeLo = -1e9f, maybeHi = 1e9f;  // cells not surely outside any
+            for (size_t i : sides) {
+                const FacePlane& p = sd.planes[i];
+                const float a = p.d - p.n.z * z + slack * (std::fabs(p.n.x) + std::fabs(p.n.z));
+                if (p.n.x == 0) {
+                    if (a < -kMargin) maybeHi = -1e9f;
+                    if (a <= kMargin) inHi = -1e9f;
+                } else if (p.n.x > 0) {
+                    inHi = std::min(inHi, cellAt((a - kMargin) / p.n.x));
+                    maybeHi = std::min(maybeHi, cellAt((a + kMargin) / p.n.x));
+                } else {
+                    inLo = std::max(inLo, cellAt((a - kMargin) / p.n.x));
+                    maybeLo = std::max(maybeLo, cellAt((a + kMargin) / p.n.x));
+                }
+            }
+            const int from = std::max(x0, static_cast<int>(std::max(-1e6f, std::floor(maybeLo))) - 1);
+            const int to = std::min(x1, static_cast<int>(std::min(1e6f, std::ceil(maybeHi))) + 1);
+            const int insideFrom = static_cast<int>(std::max(-1e6f, std::ceil(inLo))) + 1;
+            const int insideTo = static_cast<int>(std::min(1e6f, std::floor(inHi))) - 1;
+            for (int cx = from; cx <= to; ++cx) {
                 const float x = g.ox + (static_cast<float>(col0 + cx) + 0.5f) * cs;
                 float bottom, top;
                 int topPlane;
-                if (!sd.column(x, z, slack, bottom, top, topPlane)) continue;
+                const bool inside = cx >= insideFrom && cx <= insideTo;
+                if (!(inside ? sd.columnInside(x, z, slack, bottom, top, topPlane)
+                             : sd.column(x, z, slack, bottom, top, topPlane)))
+                    continue;
                 int smin = std::clamp(static_cast<int>(std::floor((bottom - cfg.bmin[1]) / ch)), 0, maxSpan - 1);
                 int smax = std::clamp(static_cast<int>(std::lround((top - cfg.bmin[1]) / ch)), smin + 1, maxSpan);
                 bool walk = sd.walkable && sd.planes[static_cast<size_t>(topPlane)].n.y >= cosSlope;
