@@ -24,7 +24,7 @@
 // walkable geometry at all has no mesh: agents then walk in straight lines in open space.
 // The mesh is made of square tiles on a grid fixed by the first build (some ten metres across at
 // the usual cell size): a change of geometry traces again only the tiles it reaches, and the mesh
-// after it is the mesh traced afresh from the same geometry.
+// after it is the one traced afresh from the same geometry on that grid.
 //
 // Shapes (centred on the object, `size` and `offset` in the object's local space) count as solids:
 // a box; a plane is a thin slab under the quad in x-z; a ramp is a wedge whose sloped top rises
