@@ -541,9 +541,12 @@ public:
         dynamics_.getPairCache()->setOverlapFilterCallback(&dynamicsFilter_);
         dynamics_.setGravity(toBt(gravity_));
         probes_.getPairCache()->setOverlapFilterCallback(&probeFilter_);
+        pairWatch_.world = this;
+        probes_.getPairCache()->setInternalGhostPairCallback(&pairWatch_);
     }
 
     ~BulletWorld() override {
+        probes_.getPairCache()->setInternalGhostPairCallback(nullptr);
         // Bullet objects only: the volumes and bodies may already be gone.
         for (auto& [serial, b] : bodies_)
             if (b->rb) dynamics_.removeRigidBody(b->rb.get());
@@ -689,25 +692,70 @@ private:
     std::map<unsigned, std::unique_ptr<VolRec>> volumes_;
     std::map<unsigned, std::unique_ptr<BodyRec>> bodies_;
     std::vector<VolRec*> bySerial_;  // the live records by serial, for the lookups of delivery
-    // The pairs the broadphase proposed at the last step, sorted by key: the exact test's answer
-    // (kept while neither probe moves) and whether, and how, the pair touches.
+    // The pairs of the contact world's broadphase, kept up to date as it finds and drops them (so a
+    // step looks at each pair without gathering and sorting them again), sorted by key: whether
+    // the broadphase still has the pair, the exact test's answer (kept while neither probe moves)
+    // and whether, and how, the pair touches.
     enum class Touch : uint8_t { None, Trigger, Solid };
     struct PairRec {
         uint64_t key;
-        unsigned poseA, poseB;
-        float distance;
-        Touch touch;
+        VolRec* a;  // the lower serial
+        VolRec* b;
+        unsigned poseA = 0, poseB = 0;
+        float distance = 0;
+        Touch touch = Touch::None;
+        bool present = true;
+        bool answered = false;
     };
     std::vector<PairRec> pairs_;
-    // Scratch of the step, kept so that a step allocates nothing once the world has settled.
-    struct Candidate {
-        uint64_t key;
-        VolRec* a;
-        VolRec* b;
+    std::vector<PairRec> appeared_;  // found since the last step, not yet among pairs_
+    PairRec* findPair(uint64_t key) {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const PairRec& p, uint64_t k) { return p.key < k; });
+        if (it != pairs_.end() && it->key == key) return &*it;
+        for (PairRec& p : appeared_)
+            if (p.key == key) return &p;
+        return nullptr;
+    }
+    void pairAppeared(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+        auto* a = static_cast<VolRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<VolRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!a || !b) return;
+        if (a->serial > b->serial) std::swap(a, b);
+        uint64_t key = pairKey(a->serial, b->serial);
+        if (PairRec* p = findPair(key)) {
+            p->present = true;
+            p->a = a, p->b = b;
+        } else {
+            PairRec rec;
+            rec.key = key, rec.a = a, rec.b = b;
+            appeared_.push_back(rec);
+        }
+    }
+    void pairWent(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
+        auto* a = static_cast<VolRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
+        auto* b = static_cast<VolRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
+        if (!a || !b) return;
+        if (PairRec* p = findPair(pairKey(a->serial, b->serial))) p->present = false;
+    }
+    struct PairWatch : btOverlappingPairCallback {
+        BulletWorld* world = nullptr;
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
+            world->pairAppeared(p0, p1);
+            return nullptr;
+        }
+        void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override {
+            world->pairWent(p0, p1);
+            return nullptr;
+        }
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
     };
-    std::vector<Candidate> candidates_;
-    std::vector<PairRec> nextPairs_;
-    std::vector<uint64_t> left_, entered_, stays_, collided_;
+    PairWatch pairWatch_;
+    // Scratch of the step, kept so that a step allocates nothing once the world has settled.
+    struct Event {
+        uint64_t key;
+        bool heard;
+    };
+    std::vector<Event> left_, entered_, stays_, collided_;
     std::vector<BodyRec::Part> partsScratch_;
     // Bumped whenever a body appears, goes, or turns dynamic or kinematic: volumes look again for
     // the body that carries them.
@@ -727,12 +775,11 @@ void BulletWorld::dropVolume(unsigned serial) {
     }
     if (Volume* v = r.handle.get()) v->backend = nullptr;
     // Forgotten, not left: nothing is told.
-    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(),
-                                [serial](const PairRec& p) {
-                                    return static_cast<unsigned>(p.key >> 32) == serial ||
-                                           static_cast<unsigned>(p.key & 0xffffffffu) == serial;
-                                }),
-                 pairs_.end());
+    auto involved = [serial](const PairRec& p) {
+        return static_cast<unsigned>(p.key >> 32) == serial || static_cast<unsigned>(p.key & 0xffffffffu) == serial;
+    };
+    pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), involved), pairs_.end());
+    appeared_.erase(std::remove_if(appeared_.begin(), appeared_.end(), involved), appeared_.end());
     bySerial_[serial] = nullptr;
     volumes_.erase(it);
 }
@@ -1051,7 +1098,6 @@ void BulletWorld::deliver(unsigned a, unsigned b, void (Component::*hook)(Volume
 }
 
 void BulletWorld::step(Scene& scene, double dt) {
-    (void)scene;
     if (masksChanged_) {
         refileAll();
         masksChanged_ = false;
@@ -1102,32 +1148,15 @@ void BulletWorld::step(Scene& scene, double dt) {
     for (auto& [serial, r] : volumes_)
         if (r->handle.get()) placeProbe(*r);
     probeBroadphase_.calculateOverlappingPairs(&probeDispatcher_);
-    candidates_.clear();
-    btBroadphasePairArray& pairs = probeBroadphase_.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        auto* a = static_cast<VolRec*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<VolRec*>(static_cast<btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject)->getUserPointer());
-        if (!a || !b || !a->handle.get() || !b->handle.get() || !mayTouch(*a, *b)) continue;
-        // Solids touching each other count only when something dynamic is involved.
-        if (!a->trigger && !b->trigger && !a->carrier && !b->carrier) continue;
-        if (a->serial > b->serial) std::swap(a, b);
-        candidates_.push_back({pairKey(a->serial, b->serial), a, b});
-    }
-    // The broadphase lists pairs in no useful order: creation order it is.
-    std::sort(candidates_.begin(), candidates_.end(), [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
-    nextPairs_.clear();
-    size_t old = 0;
-    for (const Candidate& c : candidates_) {
-        while (old < pairs_.size() && pairs_[old].key < c.key) ++old;
-        const PairRec* before = old < pairs_.size() && pairs_[old].key == c.key ? &pairs_[old] : nullptr;
-        float d;
-        if (before && before->poseA == c.a->pose && before->poseB == c.b->pose) d = before->distance;
-        else d = distance(*c.a, *c.b);
-        bool trigger = c.a->trigger || c.b->trigger;
-        bool was = before && before->touch == Touch::Solid;
-        Touch touch = Touch::None;
-        if (trigger ? d < kTriggerTouch : d < (was ? kSolidEnd : kSolidBegin)) touch = trigger ? Touch::Trigger : Touch::Solid;
-        nextPairs_.push_back({c.key, c.a->pose, c.b->pose, d, touch});
+    // The pairs found since the last step join the others, in key order (creation order).
+    if (!appeared_.empty()) {
+        appeared_.erase(std::remove_if(appeared_.begin(), appeared_.end(), [](const PairRec& p) { return !p.present; }), appeared_.end());
+        auto byKey = [](const PairRec& x, const PairRec& y) { return x.key < y.key; };
+        std::sort(appeared_.begin(), appeared_.end(), byKey);
+        size_t middle = pairs_.size();
+        pairs_.insert(pairs_.end(), appeared_.begin(), appeared_.end());
+        std::inplace_merge(pairs_.begin(), pairs_.begin() + static_cast<long>(middle), pairs_.end(), byKey);
+        appeared_.clear();
     }
 
     // 5. Gather the step's events, then deliver them.
@@ -1135,28 +1164,51 @@ void BulletWorld::step(Scene& scene, double dt) {
     entered_.clear();
     stays_.clear();
     collided_.clear();
-    size_t next = 0;
-    for (const PairRec& p : pairs_) {
-        if (p.touch != Touch::Trigger) continue;
-        while (next < nextPairs_.size() && nextPairs_[next].key < p.key) ++next;
-        if (next == nextPairs_.size() || nextPairs_[next].key != p.key || nextPairs_[next].touch != Touch::Trigger) left_.push_back(p.key);
-    }
-    old = 0;
-    for (const PairRec& p : nextPairs_) {
-        if (p.touch == Touch::None) continue;
-        while (old < pairs_.size() && pairs_[old].key < p.key) ++old;
-        bool isNew = old == pairs_.size() || pairs_[old].key != p.key || pairs_[old].touch != p.touch;
-        if (p.touch == Touch::Trigger) {
-            if (isNew) entered_.push_back(p.key);
-            stays_.push_back(p.key);
-        } else if (isNew) {
-            collided_.push_back(p.key);
+    size_t kept = 0;
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        PairRec p = pairs_[i];
+        Touch before = p.touch;
+        p.touch = Touch::None;
+        if (p.present) {
+            VolRec& a = *p.a;
+            VolRec& b = *p.b;
+            bool trigger = a.trigger || b.trigger;
+            // Solids touching each other count only when something dynamic is involved.
+            if (a.handle.get() && b.handle.get() && mayTouch(a, b) && (trigger || a.carrier || b.carrier)) {
+                if (!p.answered || p.poseA != a.pose || p.poseB != b.pose) {
+                    p.distance = distance(a, b);
+                    p.poseA = a.pose, p.poseB = b.pose;
+                    p.answered = true;
+                }
+                bool was = before == Touch::Solid;
+                if (trigger ? p.distance < kTriggerTouch : p.distance < (was ? kSolidEnd : kSolidBegin))
+                    p.touch = trigger ? Touch::Trigger : Touch::Solid;
+            } else {
+                p.answered = false;
+            }
         }
+        if (p.touch != before || p.touch == Touch::Trigger) {
+            // Whether any component of either object overrides the hook, as of now.
+            unsigned heard = listenersOf(*p.a) | listenersOf(*p.b);
+            if (before == Touch::Trigger && p.touch != Touch::Trigger) left_.push_back({p.key, (heard & kHookLeft) != 0});
+            if (p.touch == Touch::Trigger) {
+                if (before != Touch::Trigger) entered_.push_back({p.key, (heard & kHookEntered) != 0});
+                stays_.push_back({p.key, (heard & kHookStays) != 0});
+            } else if (p.touch == Touch::Solid && before != Touch::Solid) {
+                collided_.push_back({p.key, (heard & kHookCollided) != 0});
+            }
+        }
+        // A pair the broadphase dropped is forgotten.
+        if (p.present) pairs_[kept++] = p;
     }
-    pairs_.swap(nextPairs_);
-    auto run = [&](const std::vector<uint64_t>& keys, void (Component::*hook)(Volume&), unsigned hookBit) {
-        for (uint64_t key : keys)
-            deliver(static_cast<unsigned>(key >> 32), static_cast<unsigned>(key & 0xffffffffu), hook, hookBit);
+    pairs_.resize(kept);
+    // An event nobody heard when it was gathered is skipped while no component has been added
+    // since (components are never taken away, so nobody can hear it).
+    const uint64_t gathered = scene.contentVersion();
+    auto run = [&](const std::vector<Event>& events, void (Component::*hook)(Volume&), unsigned hookBit) {
+        for (const Event& e : events)
+            if (e.heard || scene.contentVersion() != gathered)
+                deliver(static_cast<unsigned>(e.key >> 32), static_cast<unsigned>(e.key & 0xffffffffu), hook, hookBit);
     };
     run(left_, &Component::onLeft, kHookLeft);
     run(entered_, &Component::onEntered, kHookEntered);
