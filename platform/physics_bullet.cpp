@@ -927,12 +927,16 @@ void BulletWorld::syncVolume(VolRec& r) {
     bool reshaped = !r.shape || !(key == r.key);
     if (reshaped) {
         r.key = key;
-        r.shape = makeShape(key);
-        if (!r.probe) r.probe = std::make_unique<btCollisionObject>();
-        if (r.layer >= 0) probes_.removeCollisionObject(r.probe.get());
-        r.probe->setCollisionShape(r.shape.get());
-        r.probe->setUserPointer(&r);
-        r.layer = -1;
+        std::shared_ptr<btCollisionShape> shape = makeShape(key);
+        if (!r.probe) {
+            r.probe = std::make_unique<btCollisionObject>();
+            r.probe->setUserPointer(&r);
+        }
+        // Reshaped in place: the contact world keeps the probe and its pairs (placing it again
+        // below moves its bounds; pairs whose bounds part are dropped by the broadphase in time,
+        // and their shapes lie well apart meanwhile).
+        r.probe->setCollisionShape(shape.get());
+        r.shape = std::move(shape);
         if (r.solid) {
             if (r.solidLayer >= 0) dynamics_.removeCollisionObject(r.solid.get());
             r.solid->setCollisionShape(r.shape.get());
