@@ -631,6 +631,7 @@ public:
         bool enabled = a.isActiveAndEnabled() && !a.object().isDestroyed();
         if (enabled != e.live) {
             e.live = enabled;
+            ++liveChanges_;
             e.curSpeed = 0;
             a.velocity_ = {};
             if (enabled) {
@@ -664,6 +665,7 @@ public:
     void agentRemoved(WalkAgent& a) override {
         auto it = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e->agent == &a; });
         if (it != entries_.end()) entries_.erase(it);
+        ++liveChanges_;
         a.backend = nullptr;
         a.backendWorld = nullptr;
     }
@@ -1239,12 +1241,26 @@ private:
 
     void findPairs() {
         pairs_.clear();
-        byX_.clear();
-        for (Entry* e : live_) byX_.push_back({e->pos.x, e->serial, e});
-        std::sort(byX_.begin(), byX_.end(), [](const AlongX& a, const AlongX& b) {
+        auto before = [](const AlongX& a, const AlongX& b) {
             if (a.x != b.x) return a.x < b.x;
             return a.serial < b.serial;
-        });
+        };
+        if (byXLive_ != liveChanges_) {
+            byXLive_ = liveChanges_;
+            byX_.clear();
+            for (Entry* e : live_) byX_.push_back({e->pos.x, e->serial, e});
+            std::sort(byX_.begin(), byX_.end(), before);
+        } else {
+            // The same agents as last frame, a little moved: the order is mended in place (the keys
+            // are all different, so the order is the one a full sort gives).
+            for (AlongX& s : byX_) s.x = s.e->pos.x;
+            for (size_t i = 1; i < byX_.size(); ++i) {
+                AlongX v = byX_[i];
+                size_t j = i;
+                for (; j > 0 && before(v, byX_[j - 1]); --j) byX_[j] = byX_[j - 1];
+                byX_[j] = v;
+            }
+        }
         float maxR = 0;
         for (const AlongX& s : byX_) maxR = std::max(maxR, s.e->agent->radius);
         const float range = 2 * maxR + kLookAhead + 0.1f;
@@ -1442,7 +1458,9 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     size_t nextSerial_ = 0;
     std::vector<Entry*> live_;
+    // The live agents along x, kept from frame to frame while they stay the same agents.
     std::vector<AlongX> byX_;
+    unsigned liveChanges_ = 0, byXLive_ = ~0u;
     std::vector<Pair> pairs_;
 };
 
