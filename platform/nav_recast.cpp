@@ -12,9 +12,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -504,6 +507,71 @@ void packTile(const Grid& g, TileJob& job) {
     rcVcopy(job.bmax, t.bmax);
 }
 
+// Everything a tile's trace is made from: the grid, the tile and its solids, in their order.
+std::string traceKey(const Grid& g, const TileJob& job) {
+    std::string k;
+    k.reserve(160 + 140 * job.solids.size());
+    auto put = [&k](const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    const rcConfig& c = g.cfg;
+    put(g.ox), put(g.oz), put(g.cs), put(g.ch), put(g.border), put(job.tx), put(job.tz);
+    put(c.walkableSlopeAngle), put(c.walkableHeight), put(c.walkableClimb), put(c.walkableRadius);
+    put(c.maxEdgeLen), put(c.maxSimplificationError), put(c.minRegionArea), put(c.mergeRegionArea);
+    put(c.maxVertsPerPoly), put(c.detailSampleDist), put(c.detailSampleMaxError);
+    put(g.settings.agentHeight), put(g.settings.maxSlope);
+    for (const Solid* s : job.solids) {
+        put(s->lo), put(s->hi), put(s->walkable), put(s->widen);
+        const size_t n = s->planes.size();
+        put(n);
+        for (const FacePlane& p : s->planes) put(p.n), put(p.d);
+    }
+    return k;
+}
+
+size_t bytesOf(const TileMesh& t) {
+    return sizeof t + 2 * (t.verts.size() + t.polys.size() + t.flags.size()) + t.areas.size() + t.dtris.size() +
+           4 * (t.dmeshes.size() + t.dverts.size());
+}
+
+// Traces kept by what they were made from, for every world of the program: the levels share
+// much of their ground, and geometry switched off and on again comes back as it was. A trace is
+// a function of its key alone, so a trace found here is the trace the tile would get anew; the
+// oldest go first once the traces kept reach a few megabytes.
+class TraceCache {
+public:
+    // False when the key is unknown; `out` is null for a tile that traced to nothing.
+    bool find(const std::string& key, std::shared_ptr<const TileMesh>& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = map_.find(key);
+        if (it == map_.end()) return false;
+        out = it->second;
+        return true;
+    }
+    void add(std::string key, std::shared_ptr<const TileMesh> t) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const size_t size = key.size() + (t ? bytesOf(*t) : 0) + 64;
+        if (!map_.emplace(key, std::move(t)).second) return;
+        order_.emplace_back(std::move(key), size);
+        bytes_ += size;
+        while (bytes_ > kMaxBytes && !order_.empty()) {
+            map_.erase(order_.front().first);
+            bytes_ -= order_.front().second;
+            order_.pop_front();
+        }
+    }
+
+private:
+    static constexpr size_t kMaxBytes = 16u << 20;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const TileMesh>> map_;
+    std::deque<std::pair<std::string, size_t>> order_;  // oldest first
+    size_t bytes_ = 0;
+};
+
+TraceCache& traceCache() {
+    static TraceCache cache;
+    return cache;
+}
+
 // Runs `fn` on every job, on two threads when there are several; each job comes out alike either way.
 template <class F>
 void forEachJob(const std::vector<TileJob*>& work, F fn) {
@@ -972,10 +1040,18 @@ private:
             }
             traceWork.push_back(&j);
         }
-        forEachJob(traceWork, [&](TileJob& j) {
-            traceTile(grid_, j);
-            packTile(grid_, j);
-        });
+        // Tiles traced before (in this world or another) are not traced again.
+        std::vector<TileJob*> fresh;
+        std::vector<std::string> freshKeys;
+        for (TileJob* j : traceWork) {
+            std::string key = traceKey(grid_, *j);
+            if (traceCache().find(key, j->traced)) continue;
+            fresh.push_back(j);
+            freshKeys.push_back(std::move(key));
+        }
+        forEachJob(fresh, [&](TileJob& j) { traceTile(grid_, j); });
+        for (size_t i = 0; i < fresh.size(); ++i) traceCache().add(std::move(freshKeys[i]), fresh[i]->traced);
+        forEachJob(traceWork, [&](TileJob& j) { packTile(grid_, j); });
         for (TileJob* j : traceWork)
             if (j->uniform && j->traced) uniform_.emplace(j->key, j->traced);
         for (TileJob* j : copies)

@@ -249,6 +249,24 @@ TEST(Nav, DestinationsOnAndBesideTileEdgesAreReached) {
     }
 }
 
+// Worlds one after another over the same floor, each with its own settings: each mesh keeps its
+// own distance from the edges (none takes the tiles another world traced with other settings).
+TEST(Nav, EachWorldTracesTheSameFloorWithItsOwnSettings) {
+    struct Case {
+        float radius, cell;
+    };
+    for (Case c : {Case{0.3f, 0.15f}, Case{1.0f, 0.15f}, Case{0.3f, 0.15f}, Case{1.0f, 0.25f}, Case{0.3f, 0.15f}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " cell " << c.cell);
+        NavScene t;
+        t.scene.nav()->settings.agentRadius = c.radius;
+        t.scene.nav()->settings.cellSize = c.cell;
+        t.floor({0, 0, 0}, 30, 30);
+        t.scene.start();
+        EXPECT_NEAR(t.scene.nav()->nearestPoint({20, 0, 1}).x, 15 - c.radius, 0.3f);  // edges fall on the grid
+        EXPECT_NEAR(t.scene.nav()->nearestPoint({1, 0, -20}).z, -15 + c.radius, 0.3f);
+    }
+}
+
 // Switching geometry on and off again traces only the tiles it reaches, and the mesh comes out as
 // a mesh traced afresh from the same geometry: the same polygons and the same paths.
 TEST(Nav, MeshAfterGeometrySwitchedOnAndOffIsTheMeshTracedAfresh) {
