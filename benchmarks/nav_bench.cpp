@@ -57,8 +57,26 @@ void BM_Step250Agents(benchmark::State& state) {
 }
 BENCHMARK(BM_Step250Agents)->Unit(benchmark::kMicrosecond);
 
-// The whole mesh traced from scratch, as when a level starts.
+// The whole mesh traced from scratch, as when a level starts for the first time. Traces are kept
+// by everything they are made from (the cell size among it): a cell size a hair different each
+// time makes every tile new.
 void BM_BuildParkMesh(benchmark::State& state) {
+    Engine engine;
+    Scene& s = engine.newScene("bench");
+    s.setNav(makeNavWorld());
+    buildPark(s);
+    s.start();
+    int n = 0;
+    for (auto _ : state) {
+        s.nav()->settings.cellSize = 0.15f + 1e-6f * static_cast<float>(++n % 4096);
+        s.nav()->build(s);
+    }
+}
+BENCHMARK(BM_BuildParkMesh)->Unit(benchmark::kMillisecond);
+
+// The same mesh built again, as when a level with the same ground starts: its tiles' traces are
+// found, only put together.
+void BM_BuildParkMeshAgain(benchmark::State& state) {
     Engine engine;
     Scene& s = engine.newScene("bench");
     s.setNav(makeNavWorld());
@@ -66,31 +84,40 @@ void BM_BuildParkMesh(benchmark::State& state) {
     s.start();
     for (auto _ : state) s.nav()->build(s);
 }
-BENCHMARK(BM_BuildParkMesh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildParkMeshAgain)->Unit(benchmark::kMillisecond);
 
-// A platform joined to the park's edge, switched on and off: the tiles along that edge.
-void BM_RebuildParkMesh(benchmark::State& state) {
+// A change of geometry made each time anew: the object is nudged a tenth of a millimetre (so that
+// its tiles are new, not ones traced before) and the mesh rebuilt once it keeps still.
+void nudgeAndRebuild(benchmark::State& state, Vec3 at, Vec3 size, bool walkable) {
     Engine engine;
     Scene& s = engine.newScene("bench");
     s.setNav(makeNavWorld());
     buildPark(s);
+    auto& o = s.create("changed");
+    o.setPosition(at);
+    auto& v = o.add<Visual>();
+    v.size = size;
+    v.walkable = walkable;
+    v.solid = !walkable;
     s.start();
-    auto& extra = s.create("platform");
-    extra.setPosition({0, -0.5f, 35});
-    auto& v = extra.add<Visual>();
-    v.size = {6, 1, 10};
-    v.walkable = true;
-    bool on = false;
+    int n = 0;
     for (auto _ : state) {
-        extra.setActive(on = !on);
-        engine.step(0.3);  // rebuilds are at least 0.25 s apart
+        o.setPosition(at + Vec3{1e-4f * static_cast<float>(++n % 4096), 0, 0});
+        engine.step(0.3);  // the move is seen
+        engine.step(0.3);  // it has kept still: the tiles it reaches are traced again
     }
 }
+
+// A platform joined to the park's edge: the tiles along that edge.
+void BM_RebuildParkMesh(benchmark::State& state) { nudgeAndRebuild(state, {0, -0.5f, 35}, {6, 1, 10}, true); }
 BENCHMARK(BM_RebuildParkMesh)->Unit(benchmark::kMillisecond);
 
-// A crate in the middle of the park, switched on and off: the one tile under it (and its
-// neighbours where it comes near their edges).
-void BM_RebuildOneChangedTile(benchmark::State& state) {
+// A crate in the middle of a tile of the park: that one tile.
+void BM_RebuildOneChangedTile(benchmark::State& state) { nudgeAndRebuild(state, {5, 0.5f, 5}, {1, 1, 1}, false); }
+BENCHMARK(BM_RebuildOneChangedTile)->Unit(benchmark::kMillisecond);
+
+// A crate switched on and off again: the tiles come back as they were traced before.
+void BM_GeometrySwitchedOnAndOff(benchmark::State& state) {
     Engine engine;
     Scene& s = engine.newScene("bench");
     s.setNav(makeNavWorld());
@@ -104,10 +131,10 @@ void BM_RebuildOneChangedTile(benchmark::State& state) {
     bool on = false;
     for (auto _ : state) {
         crate.setActive(on = !on);
-        engine.step(0.3);
+        engine.step(0.3);  // rebuilds are at least 0.25 s apart
     }
 }
-BENCHMARK(BM_RebuildOneChangedTile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeometrySwitchedOnAndOff)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fp
