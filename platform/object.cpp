@@ -10,17 +10,18 @@ SceneObject::SceneObject(Scene& scene, std::string n) : name(std::move(n)), scen
 
 SceneObject::~SceneObject() = default;
 
-bool SceneObject::activeInHierarchy() const {
-    if (template_) return false;
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void SceneObject::refreshChainActive() {
+    bool now = activeSelf_ && (!parent_ || parent_->chainActive_);
+    if (now == chainActive_) return;
+    chainActive_ = now;
+    for (SceneObject* c : children_) c->refreshChainActive();
 }
 
 void SceneObject::setActive(bool active) {
     if (active == activeSelf_) return;
     bool wasLive = activeInHierarchy();
     activeSelf_ = active;
+    refreshChainActive();
     bool isLive = activeInHierarchy();
     if (wasLive == isLive || !scene_->started()) return;
     if (isLive) scene_->objectActivated(*this);
@@ -117,6 +118,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
         localScale_ = {ws.x / safe(ps.x), ws.y / safe(ps.y), ws.z / safe(ps.z)};
     }
     markTransformChanged();
+    refreshChainActive();
     bool isLive = activeInHierarchy();
     if (scene_->started() && wasLive != isLive) {
         if (isLive) scene_->objectActivated(*this);

@@ -47,7 +47,7 @@ public:
     // Active flags. Activating calls created (first time) and enabled on the components at
     // once; deactivating calls disabled and stops the routines its components own.
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return !template_ && chainActive_; }
     void setActive(bool active);
     // Templates (prefab masters) are never part of the live scene.
     bool isTemplate() const { return template_; }
@@ -121,9 +121,14 @@ private:
     friend class Component;
     void markTransformChanged();
     void collectActiveSubtree(std::vector<SceneObject*>& out);
+    // Recomputes chainActive_ from the own flag and the parent's, and for the descendants when
+    // it changed. Called whenever an own flag or a parent changes.
+    void refreshChainActive();
 
     Scene* scene_;
     bool activeSelf_ = true;
+    // This object's and every ancestor's own flag are on (kept by refreshChainActive).
+    bool chainActive_ = true;
     bool template_ = false;
     bool destroyRequested_ = false;
     Vec3 localPosition_{};

@@ -36,6 +36,7 @@ SceneObject& Scene::create(std::string name, SceneObject* parent) {
         t.template_ = true;
         t.parent_ = parent;
         parent->children_.push_back(&t);
+        t.refreshChainActive();
         return t;
     }
     owned_.push_back(std::make_unique<SceneObject>(*this, std::move(name)));
@@ -46,6 +47,7 @@ SceneObject& Scene::create(std::string name, SceneObject* parent) {
         o.template_ = parent->template_;
         o.parent_ = parent;
         parent->children_.push_back(&o);
+        o.refreshChainActive();
     } else {
         roots_.push_back(&o);
     }
@@ -253,6 +255,7 @@ SceneObject& Scene::copyTree(const SceneObject& original, SceneObject* parent, C
     o.localScale_ = original.localScale_;
     o.parent_ = parent;
     if (parent) parent->children_.push_back(&o);
+    o.chainActive_ = o.activeSelf_ && (!parent || parent->chainActive_);
     tc.objects[&original] = &o;
     objs.emplace_back(&original, &o);
     // Components are made now but hear nothing until the whole tree is in place.
@@ -288,6 +291,7 @@ SceneObject& Scene::copyPlaced(const SceneObject& original, SceneObject* parent,
     if (parent) {
         root.parent_ = parent;
         parent->children_.push_back(&root);
+        root.refreshChainActive();
     } else {
         roots_.push_back(&root);
     }
