@@ -392,6 +392,15 @@ void AutoPlayer::steer(const PlayerView& v, InputState& input) {
     if (dist < 1.2f && now_ >= sidestepUntil_) input.stick = input.stick * std::max(0.35f, dist / 1.2f);
 }
 
+SceneObject* AutoPlayer::player(const Scene& scene) {
+    SceneObject* p = player_.get();
+    if (!p || p->isDestroyed() || !p->activeInHierarchy() || p->tag != "Player" || &p->scene() != &scene) {
+        p = scene.findByTag("Player");
+        player_.reset(p);
+    }
+    return p;
+}
+
 void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
     now_ += dt;
     // A person glances at the whole screen a few times a second and keeps an eye on the
@@ -399,7 +408,7 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
     if (now_ >= nextLook_ || !seen_.valid) {
         seen_ = look(scene);
         nextLook_ = now_ + 0.1;
-    } else if (SceneObject* p = scene.findByTag("Player")) {
+    } else if (SceneObject* p = player(scene)) {
         seen_.position = p->position();
     }
     const PlayerView& v = seen_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "autoplay/View.h"
+#include "platform/object.h"
 
 namespace fp {
 
@@ -56,8 +57,12 @@ private:
     static const char* name(Goal g);
     void dump(const PlayerView& v) const;
 
+    // The character, found once: a scene holds one object tagged "Player".
+    SceneObject* player(const Scene& scene);
+
     Plan plan_;
     PlayerView seen_;
+    Handle<SceneObject> player_;
     double nextLook_ = 0;
     double now_ = 0;
     double nextThink_ = 0;

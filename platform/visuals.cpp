@@ -19,37 +19,41 @@ Color Visual::colorOf(const std::string& property) const {
     return it == colors.end() ? Color::white() : it->second;
 }
 
-void Animator::setFloat(const std::string& n, float v) {
-    floats[n] = v;
-    if (history.size() > 2000) history.erase(history.begin(), history.begin() + 1000);
-    history.push_back({n, v});
+namespace {
+// Sets the value under `name`, making the entry the first time only.
+template <class Map, class V>
+void put(Map& map, std::string_view name, V v) {
+    auto it = map.find(name);
+    if (it != map.end()) it->second = v;
+    else map.emplace(std::string(name), v);
 }
-void Animator::setBool(const std::string& n, bool v) {
-    bools[n] = v;
-    if (history.size() > 2000) history.erase(history.begin(), history.begin() + 1000);
-    history.push_back({n, v ? 1.0f : 0.0f});
+}  // namespace
+
+void Animator::setFloat(std::string_view n, float v) { put(floats, n, v); }
+void Animator::setBool(std::string_view n, bool v) { put(bools, n, v); }
+void Animator::setTrigger(std::string_view n) {
+    auto it = triggers.find(n);
+    if (it != triggers.end()) ++it->second;
+    else triggers.emplace(std::string(n), 1);
 }
-void Animator::setTrigger(const std::string& n) {
-    ++triggers[n];
-    if (history.size() > 2000) history.erase(history.begin(), history.begin() + 1000);
-    history.push_back({n, 1});
+void Animator::resetTrigger(std::string_view n) {
+    if (auto it = triggers.find(n); it != triggers.end()) triggers.erase(it);
 }
-void Animator::resetTrigger(const std::string& n) { triggers.erase(n); }
-float Animator::getFloat(const std::string& n) const {
+float Animator::getFloat(std::string_view n) const {
     auto it = floats.find(n);
     return it == floats.end() ? 0.0f : it->second;
 }
-bool Animator::getBool(const std::string& n) const {
+bool Animator::getBool(std::string_view n) const {
     auto it = bools.find(n);
     return it != bools.end() && it->second;
 }
-bool Animator::consumeTrigger(const std::string& n) {
+bool Animator::consumeTrigger(std::string_view n) {
     auto it = triggers.find(n);
     if (it == triggers.end() || it->second <= 0) return false;
     if (--it->second == 0) triggers.erase(it);
     return true;
 }
-int Animator::triggerCount(const std::string& n) const {
+int Animator::triggerCount(std::string_view n) const {
     auto it = triggers.find(n);
     return it == triggers.end() ? 0 : it->second;
 }

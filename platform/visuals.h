@@ -2,8 +2,10 @@
 // What the renderer draws and what tests read: simple shapes, animation values, effects,
 // labels, images and sound sources. They hold values only; the window front end draws them.
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/object.h"
@@ -39,28 +41,23 @@ struct EnumNames<Visual::Shape> {
     static constexpr std::array<std::string_view, 8> names{"box", "cylinder", "sphere", "capsule", "torus", "ramp", "plane", "none"};
 };
 
-// Animation values by name. Triggers stay set until the renderer (or a test) consumes them;
-// every set is recorded for tests.
+// Animation values by name. Triggers stay set until the renderer (or a test) consumes them.
+// Names are looked up as views: callers pass literals without building strings.
 class Animator : public Component {
 public:
-    std::map<std::string, float> floats;
-    std::map<std::string, bool> bools;
-    std::map<std::string, int> triggers;  // times fired, not yet consumed
-    struct Record {
-        std::string name;
-        float value;
-    };
-    std::vector<Record> history;
+    std::map<std::string, float, std::less<>> floats;
+    std::map<std::string, bool, std::less<>> bools;
+    std::map<std::string, int, std::less<>> triggers;  // times fired, not yet consumed
     float speed = 1;
 
-    void setFloat(const std::string& name, float v);
-    void setBool(const std::string& name, bool v);
-    void setTrigger(const std::string& name);
-    void resetTrigger(const std::string& name);
-    float getFloat(const std::string& name) const;
-    bool getBool(const std::string& name) const;
-    bool consumeTrigger(const std::string& name);
-    int triggerCount(const std::string& name) const;
+    void setFloat(std::string_view name, float v);
+    void setBool(std::string_view name, bool v);
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+    float getFloat(std::string_view name) const;
+    bool getBool(std::string_view name) const;
+    bool consumeTrigger(std::string_view name);
+    int triggerCount(std::string_view name) const;
     static void describe(FieldList<Animator>& f);
 };
 
