@@ -34,9 +34,8 @@ namespace {
 
 // Where a zone's floor volume is: the first live trigger with the tag in the object's tree.
 Vec3 volumeCenter(const SceneObject& root, std::string_view tag) {
-    for (Volume* v : root.getAllInChildren<Volume>())
-        if (v->object().tag == tag && v->isActiveAndEnabled()) return v->worldCenter();
-    return root.position();
+    const Volume* v = root.findInChildren<Volume>([tag](const Volume& c) { return c.object().tag == tag && c.isActiveAndEnabled(); });
+    return v ? v->worldCenter() : root.position();
 }
 
 Vec3 areaOf(const Handle<SceneObject>& area, const SceneObject& fallback, std::string_view tag) {
@@ -136,11 +135,8 @@ PlayerView look(const Scene& scene) {
         if (SceneObject* zone = r->playerArea.get(); zone && zone->activeInHierarchy()) {
             v.hasServingZone = true;
             v.servingZone = zone->position();
-            for (Volume* vol : zone->getAllInChildren<Volume>())
-                if (vol->isTrigger && vol->isActiveAndEnabled()) {
-                    v.servingZone = vol->worldCenter();
-                    break;
-                }
+            if (const Volume* vol = zone->findInChildren<Volume>([](const Volume& c) { return c.isTrigger && c.isActiveAndEnabled(); }))
+                v.servingZone = vol->worldCenter();
         }
     }
     if (IceCreamStand* s = scene.findFirst<IceCreamStand>()) {

@@ -109,6 +109,10 @@ public:
     std::vector<T*> getAllInChildren(bool includeInactive = false) const;
     template <class T>
     T* getInParent() const;
+    // The first component of kind T, in getAllInChildren's order, that `pred` accepts; nothing
+    // is gathered on the way.
+    template <class T, class Pred>
+    T* findInChildren(Pred&& pred, bool includeInactive = false) const;
 
     // Tweens running on this object (kept here so cancelling is local).
     std::vector<unsigned>& tweenIds() { return tweenIds_; }
@@ -124,6 +128,8 @@ private:
     // Recomputes chainActive_ from the own flag and the parent's, and for the descendants when
     // it changed. Called whenever an own flag or a parent changes.
     void refreshChainActive();
+    template <class T, class Pred>
+    T* findInSubtree(Pred& pred, bool includeInactive) const;
 
     Scene* scene_;
     bool activeSelf_ = true;
@@ -299,6 +305,23 @@ std::vector<T*> SceneObject::getAllInChildren(bool includeInactive) const {
         }
     }
     return out;
+}
+
+template <class T, class Pred>
+T* SceneObject::findInSubtree(Pred& pred, bool includeInactive) const {
+    for (const auto& c : components_)
+        if (auto* t = detail::componentCast<T>(c.get()); t && pred(*t)) return t;
+    for (SceneObject* c : children_) {
+        if (!includeInactive && !c->activeSelf_) continue;
+        if (auto* t = c->findInSubtree<T>(pred, includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T, class Pred>
+T* SceneObject::findInChildren(Pred&& pred, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy() && !template_) return nullptr;
+    return findInSubtree<T>(pred, includeInactive);
 }
 
 template <class T>

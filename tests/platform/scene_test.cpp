@@ -1,6 +1,7 @@
 // The lifecycle order, routines, delayed calls, copies and handles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,97 @@ TEST_F(SceneTest, WorldPoseKeptOnReparent) {
     EXPECT_NEAR(b.position().z, 4, 1e-5);
     EXPECT_NEAR(b.localPosition().x, -1, 1e-5);  // +z of the world is -x of a yawed parent
     EXPECT_NEAR(a.forward().x, 1, 1e-5);  // a positive yaw takes +z toward +x
+}
+
+}  // namespace
+}  // namespace fp
+
+namespace fp {
+namespace {
+
+// The parent chain walked afresh: what the kept flag must always equal.
+bool liveByWalk(const SceneObject& o) {
+    if (o.isTemplate()) return false;
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (!p->activeSelf()) return false;
+    return true;
+}
+
+// Every object's kept flag after each change of own flags, parents, copies and destruction, in
+// a tree deep enough that a stale flag further down would show.
+TEST_F(SceneTest, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
+    auto& a = scene.create("a");
+    auto& b = scene.create("b", &a);
+    auto& c = scene.create("c", &b);
+    auto& d = scene.create("d", &c);
+    auto& other = scene.create("other");
+    auto& tmpl = scene.createTemplate("tmpl");
+    auto& tmplChild = scene.create("tmplChild", &tmpl);
+    scene.create("tmplGrandchild", &tmplChild).setActive(false);
+    scene.start();
+    std::vector<SceneObject*> extra;
+    auto check = [&](const char* step) {
+        std::vector<SceneObject*> all(scene.objects().begin(), scene.objects().end());
+        all.push_back(&tmpl);
+        all.push_back(&tmplChild);
+        for (SceneObject* o : all)
+            EXPECT_EQ(o->activeInHierarchy(), liveByWalk(*o)) << step << ": " << o->name;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"off in the middle", [&] { b.setActive(false); }},
+        {"off below an off ancestor", [&] { c.setActive(false); }},
+        {"middle on, below still off", [&] { b.setActive(true); }},
+        {"all on", [&] { c.setActive(true); }},
+        {"top off", [&] { a.setActive(false); }},
+        {"moved from an off tree to an on root", [&] { c.setParent(&other); }},
+        {"moved under an off parent", [&] { other.setParent(&a); }},
+        {"made a root again", [&] { c.setParent(nullptr); }},
+        {"moved back, world pose ignored", [&] { c.setParent(&b, false); }},
+        {"top on", [&] { a.setActive(true); }},
+        {"copy of a tree with an off inner object",
+         [&] {
+             c.setActive(false);
+             extra.push_back(&scene.copy(b));
+             c.setActive(true);
+         }},
+        {"copy placed under an off parent",
+         [&] {
+             other.setActive(false);
+             extra.push_back(&scene.copy(b, &other));
+         }},
+        {"copies of a template, at the root and under a live object",
+         [&] {
+             extra.push_back(&scene.copy(tmpl));
+             extra.push_back(&scene.copy(tmpl, &d));
+         }},
+        {"parent of the copies turned on", [&] { other.setActive(true); }},
+        {"deep object off, then its copy's parent off",
+         [&] {
+             d.setActive(false);
+             extra.front()->setActive(false);
+         }},
+        {"an object taken out of a doomed parent before the end of the frame",
+         [&] {
+             scene.destroy(b);
+             d.setActive(true);
+             d.setParent(&other);
+             frames(1);
+         }},
+        {"its new parent off", [&] { other.setActive(false); }},
+        {"children made at run time under live and off parents",
+         [&] {
+             scene.create("newUnderOff", &other);
+             scene.create("newUnderOn", &a);
+         }},
+    };
+    check("start");
+    for (const auto& [name, change] : steps) {
+        change();
+        check(name);
+    }
+    EXPECT_TRUE(d.activeSelf());
+    EXPECT_FALSE(d.activeInHierarchy());
+    EXPECT_FALSE(tmplChild.activeInHierarchy());
 }
 
 }  // namespace
