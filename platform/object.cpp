@@ -30,6 +30,8 @@ void SceneObject::setActive(bool active) {
 
 void SceneObject::markTransformChanged() {
     ++transformVersion_;
+    worldPositionKept_ = false;
+    worldRotationKept_ = false;
     for (SceneObject* c : children_) c->markTransformChanged();
 }
 
@@ -50,12 +52,20 @@ void SceneObject::setLocalScale(Vec3 s) {
 
 Vec3 SceneObject::position() const {
     if (!parent_) return localPosition_;
-    return parent_->toWorld(localPosition_);
+    if (!worldPositionKept_) {
+        worldPosition_ = parent_->toWorld(localPosition_);
+        worldPositionKept_ = true;
+    }
+    return worldPosition_;
 }
 
 Quat SceneObject::rotation() const {
     if (!parent_) return localRotation_;
-    return parent_->rotation() * localRotation_;
+    if (!worldRotationKept_) {
+        worldRotation_ = parent_->rotation() * localRotation_;
+        worldRotationKept_ = true;
+    }
+    return worldRotation_;
 }
 
 Vec3 SceneObject::lossyScale() const {

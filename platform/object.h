@@ -63,6 +63,8 @@ public:
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
 
+    // The world position and rotation of a child are kept once worked out, until a transform
+    // on its parent chain changes (not for use from several threads at once).
     Vec3 position() const;
     Quat rotation() const;
     Vec3 lossyScale() const;
@@ -141,6 +143,10 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     unsigned transformVersion_ = 0;
+    mutable bool worldPositionKept_ = false;
+    mutable bool worldRotationKept_ = false;
+    mutable Vec3 worldPosition_{};
+    mutable Quat worldRotation_{};
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -316,5 +316,52 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
     EXPECT_FALSE(tmplChild.activeInHierarchy());
 }
 
+// The kept world pose of a deep child after every kind of change above it, each read right
+// after the change (a stale pose would be the one read before).
+TEST_F(SceneTest, WorldPoseOfAChildFollowsChangesAboveIt) {
+    auto& a = scene.create("a");
+    auto& b = scene.create("b", &a);
+    auto& c = scene.create("c", &b);
+    auto& other = scene.create("other");
+    other.setPosition({-4, 1, 2});
+    other.setEulerAngles({0, 30, 0});
+    c.setLocalPosition({0.5f, 0.25f, 1});
+    auto expectFresh = [&](const char* step) {
+        Vec3 p = c.localPosition();
+        std::vector<const SceneObject*> chain{&c};
+        for (const SceneObject* o = c.parent(); o; o = o->parent()) {
+            p = o->localPosition() + o->localRotation() * scaleComponents(o->localScale(), p);
+            chain.push_back(o);
+        }
+        Quat r = chain.back()->localRotation();  // composed from the top down, as the scene does
+        for (size_t i = chain.size() - 1; i-- > 0;) r = r * chain[i]->localRotation();
+        const Vec3 got = c.position();
+        const Quat gotR = c.rotation();
+        EXPECT_TRUE(got.x == p.x && got.y == p.y && got.z == p.z) << step;
+        EXPECT_TRUE(gotR.x == r.x && gotR.y == r.y && gotR.z == r.z && gotR.w == r.w) << step;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"top moved", [&] { a.setPosition({1, 2, 3}); }},
+        {"top turned", [&] { a.setEulerAngles({0, 90, 0}); }},
+        {"top scaled", [&] { a.setLocalScale({2, 1, 0.5f}); }},
+        {"middle moved locally", [&] { b.setLocalPosition({0, 1, -2}); }},
+        {"middle turned", [&] { b.rotateBy({10, 0, 20}); }},
+        {"middle looks somewhere", [&] { b.lookAt({5, 0, 5}); }},
+        {"child moved in the world", [&] { c.setPosition({3, 3, 3}); }},
+        {"middle reparented keeping its pose", [&] { b.setParent(&other); }},
+        {"middle reparented as is", [&] { b.setParent(&a, false); }},
+        {"middle made a root", [&] { b.setParent(nullptr); }},
+        {"child moved under another parent", [&] { c.setParent(&other, false); }},
+        {"new parent turned", [&] { other.setRotation(Quat::euler(0, -45, 5)); }},
+    };
+    expectFresh("start");
+    for (const auto& [name, change] : steps) {
+        c.position();  // kept from here on
+        c.rotation();
+        change();
+        expectFresh(name);
+    }
+}
+
 }  // namespace
 }  // namespace fp
