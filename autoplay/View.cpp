@@ -45,9 +45,10 @@ Vec3 areaOf(const Handle<SceneObject>& area, const SceneObject& fallback, std::s
 
 }  // namespace
 
-PlayerView look(const Scene& scene) {
+PlayerView look(const Scene& scene) { return look(scene, scene.findByTag("Player")); }
+
+PlayerView look(const Scene& scene, SceneObject* playerObj) {
     PlayerView v;
-    SceneObject* playerObj = scene.findByTag("Player");
     PlayerManager* pm = playerObj ? playerObj->get<PlayerManager>() : nullptr;
     if (!pm || !pm->inventory) return v;
     v.valid = true;

@@ -12,6 +12,7 @@
 namespace fp {
 
 class Scene;
+class SceneObject;
 class NavWorld;
 
 struct DemandRow {
@@ -85,5 +86,7 @@ struct PlayerView {
 };
 
 PlayerView look(const Scene& scene);
+// The same with the character already at hand (the object tagged "Player"; none: no view).
+PlayerView look(const Scene& scene, SceneObject* playerObj);
 
 }  // namespace fp

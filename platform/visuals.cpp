@@ -20,42 +20,52 @@ Color Visual::colorOf(const std::string& property) const {
 }
 
 namespace {
-// Sets the value under `name`, making the entry the first time only.
-template <class Map, class V>
-void put(Map& map, std::string_view name, V v) {
-    auto it = map.find(name);
-    if (it != map.end()) it->second = v;
-    else map.emplace(std::string(name), v);
+template <class V>
+V* slot(Animator::Values<V>& list, std::string_view name) {
+    for (auto& [n, v] : list)
+        if (n == name) return &v;
+    return nullptr;
+}
+template <class V>
+const V* slot(const Animator::Values<V>& list, std::string_view name) {
+    for (const auto& [n, v] : list)
+        if (n == name) return &v;
+    return nullptr;
 }
 }  // namespace
 
-void Animator::setFloat(std::string_view n, float v) { put(floats, n, v); }
-void Animator::setBool(std::string_view n, bool v) { put(bools, n, v); }
+void Animator::setFloat(std::string_view n, float v) {
+    if (float* f = slot(floats, n)) *f = v;
+    else floats.emplace_back(std::string(n), v);
+}
+void Animator::setBool(std::string_view n, bool v) {
+    if (bool* b = slot(bools, n)) *b = v;
+    else bools.emplace_back(std::string(n), v);
+}
 void Animator::setTrigger(std::string_view n) {
-    auto it = triggers.find(n);
-    if (it != triggers.end()) ++it->second;
-    else triggers.emplace(std::string(n), 1);
+    if (int* t = slot(triggers, n)) ++*t;
+    else triggers.emplace_back(std::string(n), 1);
 }
 void Animator::resetTrigger(std::string_view n) {
-    if (auto it = triggers.find(n); it != triggers.end()) triggers.erase(it);
+    std::erase_if(triggers, [n](const auto& t) { return t.first == n; });
 }
 float Animator::getFloat(std::string_view n) const {
-    auto it = floats.find(n);
-    return it == floats.end() ? 0.0f : it->second;
+    const float* f = slot(floats, n);
+    return f ? *f : 0.0f;
 }
 bool Animator::getBool(std::string_view n) const {
-    auto it = bools.find(n);
-    return it != bools.end() && it->second;
+    const bool* b = slot(bools, n);
+    return b && *b;
 }
 bool Animator::consumeTrigger(std::string_view n) {
-    auto it = triggers.find(n);
-    if (it == triggers.end() || it->second <= 0) return false;
-    if (--it->second == 0) triggers.erase(it);
+    int* t = slot(triggers, n);
+    if (!t || *t <= 0) return false;
+    if (--*t == 0) resetTrigger(n);
     return true;
 }
 int Animator::triggerCount(std::string_view n) const {
-    auto it = triggers.find(n);
-    return it == triggers.end() ? 0 : it->second;
+    const int* t = slot(triggers, n);
+    return t ? *t : 0;
 }
 void Animator::describe(FieldList<Animator>& f) { f.add("speed", &Animator::speed); }
 

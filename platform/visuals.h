@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/object.h"
@@ -42,12 +43,15 @@ struct EnumNames<Visual::Shape> {
 };
 
 // Animation values by name. Triggers stay set until the renderer (or a test) consumes them.
-// Names are looked up as views: callers pass literals without building strings.
+// A figure holds a handful of names, set every frame: they sit in small lists searched by view,
+// so callers pass literals without building strings.
 class Animator : public Component {
 public:
-    std::map<std::string, float, std::less<>> floats;
-    std::map<std::string, bool, std::less<>> bools;
-    std::map<std::string, int, std::less<>> triggers;  // times fired, not yet consumed
+    template <class V>
+    using Values = std::vector<std::pair<std::string, V>>;
+    Values<float> floats;
+    Values<bool> bools;
+    Values<int> triggers;  // times fired, not yet consumed
     float speed = 1;
 
     void setFloat(std::string_view name, float v);
