@@ -202,6 +202,9 @@ struct VolRec {
     unsigned bodySerial = 0;   // the nearest live body, if any
     BodyRec* carrier = nullptr;  // the dynamic body whose shape holds this solid volume
     unsigned bodyEpoch = 0;      // the world's body epoch when the carrier was last looked for
+    // Bumped whenever anything its pairs' answers rest on changes: its pose or shape, layer,
+    // trigger flag or body.
+    unsigned stamp = 0;
     // The contact hooks any component of its object overrides, as of a count of components
     // (components are only ever added to an object, never taken away).
     unsigned listens = 0;
@@ -708,6 +711,10 @@ private:
         Touch touch = Touch::None;
         bool present = true;
         bool answered = false;
+        // The two volumes' stamps when the pair was last looked at: while both stay the same, so
+        // does the answer, and the touching (a fixed point of the test, hysteresis included).
+        bool looked = false;
+        unsigned stampA = 0, stampB = 0;
     };
     std::vector<PairRec> pairs_;
     std::vector<PairRec> appeared_;  // found since the last step, not yet among pairs_
@@ -726,6 +733,7 @@ private:
         uint64_t key = pairKey(a->serial, b->serial);
         if (PairRec* p = findPair(key)) {
             p->present = true;
+            if (p->a != a || p->b != b) p->looked = false;
             p->a = a, p->b = b;
         } else {
             PairRec rec;
@@ -793,7 +801,10 @@ void BulletWorld::dropBody(unsigned serial) {
     if (r.rb) dynamics_.removeRigidBody(r.rb.get());
     if (Body* b = r.handle.get()) b->backend = nullptr;
     for (auto& [s, v] : volumes_)
-        if (v->carrier == &r) v->carrier = nullptr;
+        if (v->carrier == &r) {
+            v->carrier = nullptr;
+            ++v->stamp;
+        }
     bodies_.erase(it);
     ++bodyEpoch_;
 }
@@ -871,6 +882,7 @@ void BulletWorld::placeProbe(VolRec& r) {
     r.posed = true;
     r.seenVersion = o.transformVersion();
     ++r.pose;
+    ++r.stamp;
 }
 
 void BulletWorld::wakeAround(const btCollisionObject& solid) {
@@ -920,10 +932,14 @@ void BulletWorld::syncVolume(VolRec& r) {
     for (SceneObject* p = &o; p && !body; p = p->parent())
         if (Body* b = p->get<Body>(); b && b->live && b->backend) body = b;
     auto* bodyRec = body ? static_cast<BodyRec*>(body->backend) : nullptr;
+    unsigned oldBody = r.bodySerial;
+    bool oldTrigger = r.trigger;
+    BodyRec* oldCarrier = r.carrier;
     r.bodySerial = bodyRec ? bodyRec->serial : 0;
     r.bodyEpoch = bodyEpoch_;
     r.trigger = v.isTrigger;
     r.carrier = (bodyRec && bodyRec->rb && !r.trigger) ? bodyRec : nullptr;
+    if (r.bodySerial != oldBody || r.trigger != oldTrigger || r.carrier != oldCarrier) ++r.stamp;
 
     ShapeKey key = keyOf(v);
     bool reshaped = !r.shape || !(key == r.key);
@@ -968,6 +984,7 @@ void BulletWorld::syncVolume(VolRec& r) {
         file(probes_, r.probe.get(), layer);
         r.layer = layer;
         ++r.pose;
+        ++r.stamp;
     }
     if (r.solid && r.solidLayer != layer) {
         wakeAll_ = true;
@@ -1174,10 +1191,14 @@ void BulletWorld::step(Scene& scene, double dt) {
     for (size_t i = 0; i < pairs_.size(); ++i) {
         PairRec p = pairs_[i];
         Touch before = p.touch;
-        p.touch = Touch::None;
-        if (p.present) {
+        if (!p.present) {
+            p.touch = Touch::None;
+        } else if (!p.looked || p.stampA != p.a->stamp || p.stampB != p.b->stamp) {
+            p.touch = Touch::None;
             VolRec& a = *p.a;
             VolRec& b = *p.b;
+            p.looked = true;
+            p.stampA = a.stamp, p.stampB = b.stamp;
             bool trigger = a.trigger || b.trigger;
             // Solids touching each other count only when something dynamic is involved.
             if (a.handle.get() && b.handle.get() && mayTouch(a, b) && (trigger || a.carrier || b.carrier)) {
