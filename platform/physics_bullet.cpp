@@ -546,8 +546,6 @@ public:
         probes_.getPairCache()->setOverlapFilterCallback(&probeFilter_);
         pairWatch_.world = this;
         probes_.getPairCache()->setInternalGhostPairCallback(&pairWatch_);
-        // Moved probes find their new pairs once per step, all together.
-        probeBroadphase_.m_deferedcollide = true;
     }
 
     ~BulletWorld() override {
