@@ -630,9 +630,7 @@ struct Entry {
     // The corners depend on the corridor alone: they are looked up again only once it changed.
     unsigned corridorRev = 0;
     unsigned cornersRev = ~0u;
-    int cachedCorners = 0;
-    float cornersAt[kMaxCorners * 3] = {};
-    unsigned char cornersFlags[kMaxCorners] = {};
+    int cachedCorners = 0;  // the count of `corners` as last looked up
 };
 
 Vec3 v3(const float* f) { return {f[0], f[1], f[2]}; }
@@ -1245,12 +1243,10 @@ private:
             dtPolyRef polys[kMaxCorners];
             if (e.cornersRev != e.corridorRev) {
                 e.cachedCorners =
-                    e.corridor.findCorners(e.cornersAt, e.cornersFlags, polys, kMaxCorners, query_, &filter_);
+                    e.corridor.findCorners(e.corners, e.cornerFlags, polys, kMaxCorners, query_, &filter_);
                 e.cornersRev = e.corridorRev;
             }
             e.ncorners = e.cachedCorners;
-            std::copy_n(e.cornersAt, 3 * e.ncorners, e.corners);
-            std::copy_n(e.cornersFlags, e.ncorners, e.cornerFlags);
             if (e.ncorners == 0) {
                 pathLen = distance(e.pos, end);
                 steerTo = end;
