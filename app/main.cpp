@@ -82,7 +82,11 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<fp::Store> store;
     try {
-        store = fp::openSqliteStore(dataDir / "progress.db", log);
+        // The writes of half a second go out together: a balance that changes every few frames is
+        // written twice a second instead of with every coin, and a kill loses at most that half second.
+        fp::SqliteStoreOptions storeOptions;
+        storeOptions.commitEveryFrames = 30;
+        store = fp::openSqliteStore(dataDir / "progress.db", log, storeOptions);
     } catch (const fp::StoreOpenError& e) {
         log.error(e.what());
         if (e.kind == fp::StoreOpenError::Kind::Busy)

@@ -167,6 +167,7 @@ void Engine::step(double dt) {
     if (scene_) scene_->step(dt);
     input_.keysDown.clear();
     if (pendingScene_) switchScene();
+    store_->frameDone();
 }
 
 void Engine::quit() {

@@ -112,7 +112,8 @@ public:
     Scene* scene() const { return scene_.get(); }
     Scene& newScene(std::string name = "scene");
 
-    // One frame of dt seconds.
+    // One frame of dt seconds: the scene's frame, then a scene load asked for during it, then the
+    // store's end of frame (Store::frameDone).
     void step(double dt);
     // Quitting: every live component's quitting hook.
     void quit();

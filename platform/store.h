@@ -18,6 +18,9 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual void clear() = 0;
     virtual bool has(std::string_view key) = 0;
+    // The engine calls this at the end of every frame. A store that keeps its writes for a few
+    // frames and writes them out together does that here; the others do nothing.
+    virtual void frameDone() {}
 };
 
 // In memory, for tests and for runs that keep nothing.

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -139,6 +140,8 @@ public:
         if (opened_) flushPending();
         upsert_ = Statement();
         deleteAll_ = Statement();
+        begin_ = Statement();
+        commit_ = Statement();
         if (db_) sqlite3_close_v2(db_);
     }
 
@@ -170,6 +173,9 @@ public:
                             "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
         deleteAll_ = Statement(db_, "DELETE FROM prefs");
+        begin_ = Statement(db_, "BEGIN");
+        commit_ = Statement(db_, "COMMIT");
+        commitEvery_ = std::max(0, options.commitEveryFrames);
         opened_ = true;
     }
 
@@ -182,6 +188,13 @@ public:
     void setFloat(std::string_view key, float value) override { write(key, value); }
     void setString(std::string_view key, std::string_view value) override { write(key, std::string(value)); }
     bool has(std::string_view key) override { return values_.has(key); }
+
+    void frameDone() override {
+        if (commitEvery_ == 0 || (pending_.empty() && !clearPending_)) return;
+        if (++heldFrames_ < commitEvery_) return;
+        heldFrames_ = 0;
+        flushPending();
+    }
 
     void clear() override {
         values_.clear();
@@ -230,19 +243,30 @@ private:
     void write(std::string_view key, StoreValues::Value value) {
         values_.set(key, std::move(value));
         pending_.emplace(key);
-        flushPending();
+        if (commitEvery_ == 0) flushPending();
     }
 
-    // Writes what has not reached the file yet; stops at the first failure.
+    // Writes what has not reached the file yet: one statement alone, several in one transaction
+    // (all of them or, on a failure, none, kept for the next try).
     void flushPending() {
-        if (clearPending_) {
-            if (!step(deleteAll_.get())) return;
+        const size_t statements = pending_.size() + (clearPending_ ? 1 : 0);
+        if (statements == 0) return;
+        if (statements == 1) {
+            if (clearPending_ ? !step(deleteAll_.get()) : !writeRow(*pending_.begin())) return;
             clearPending_ = false;
+            pending_.clear();
+            return;
         }
-        for (auto it = pending_.begin(); it != pending_.end();) {
-            if (!writeRow(*it)) return;
-            it = pending_.erase(it);
+        if (!step(begin_.get())) return;
+        bool done = !clearPending_ || step(deleteAll_.get());
+        for (auto it = pending_.begin(); done && it != pending_.end(); ++it) done = writeRow(*it);
+        done = done && step(commit_.get());
+        if (!done) {
+            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
         }
+        clearPending_ = false;
+        pending_.clear();
     }
 
     bool writeRow(const std::string& key) {
@@ -285,6 +309,10 @@ private:
     sqlite3* db_ = nullptr;
     Statement upsert_;
     Statement deleteAll_;
+    Statement begin_;
+    Statement commit_;
+    int commitEvery_ = 0;
+    int heldFrames_ = 0;
     StoreValues values_;
     std::set<std::string, std::less<>> pending_;
     bool clearPending_ = false;

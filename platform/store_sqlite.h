@@ -6,8 +6,15 @@
 //                       value NOT NULL) WITHOUT ROWID;
 //
 // ints are INTEGER, floats REAL, strings TEXT. The file is in WAL mode with synchronous=NORMAL,
-// so a write survives the game being killed the moment after. Every write is one statement,
-// done when the game writes the key; reads come from the copy the store keeps in memory.
+// so what has been written survives the game being killed the moment after. Reads come from the
+// copy the store keeps in memory.
+//
+// By default every write is one statement, done when the game writes the key. With
+// `commitEveryFrames` N > 0 the writes are kept and written out together, in one transaction, at
+// the end of the N-th frame after the first one kept (Store::frameDone), and when the store is
+// closed: a key written many times in that span (the coin balance) is written once, and the file
+// always holds the progress as it stood at the end of a frame, never half of a frame's writes.
+// A game killed loses at most the last N frames.
 //
 // The store holds the file's lock for as long as it is open, so a second game started on the
 // same data dir cannot interleave its progress with the first one: it is told the file is busy.
@@ -41,6 +48,8 @@ struct StoreOpenError : std::runtime_error {
 struct SqliteStoreOptions {
     // How long opening waits for a lock held by someone else before it reports Busy.
     int busyTimeoutMs = 1000;
+    // 0: every write goes to the file at once; N: writes are kept for up to N frames (see above).
+    int commitEveryFrames = 0;
 };
 
 std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& file, Log& log,

@@ -409,5 +409,68 @@ TEST(SqliteStore, AClearThatFailedIsDoneBeforeTheNextWrite) {
     EXPECT_EQ(again->getInt("PlayerLevel", 1), 2);
 }
 
+// Writes kept for three frames: read back at once, in the file only at the end of the third
+// frame after the first one kept, all of them together; a kill before that loses them all.
+TEST(SqliteStore, WritesKeptForSomeFramesReachTheFileTogether) {
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    SqliteStoreOptions options;
+    options.commitEveryFrames = 3;
+    auto inFile = [&] {
+        Log log;
+        auto store = openSqliteStore(file, log);
+        return std::pair{store->getInt("playerMoney", -1), store->getInt("PlayerLevel", -1)};
+    };
+    for (int frames : {2, 3}) {
+        inKilledProcess([&] {
+            Log log;
+            auto store = openSqliteStore(file, log, options);
+            store->setInt("playerMoney", 10);
+            store->frameDone();
+            store->setInt("playerMoney", 11 + frames);
+            store->setInt("PlayerLevel", frames);
+            EXPECT_EQ(store->getInt("playerMoney", 0), 11 + frames);
+            for (int i = 1; i < frames; ++i) store->frameDone();
+            store.release();  // killed
+        });
+        if (frames == 2) EXPECT_EQ(inFile(), std::pair(-1, -1)) << "killed one frame early";
+        else EXPECT_EQ(inFile(), std::pair(14, 3));
+    }
+    // Closing writes what is kept.
+    {
+        Log log;
+        auto store = openSqliteStore(file, log, options);
+        store->setInt("playerMoney", 99);
+    }
+    EXPECT_EQ(inFile().first, 99);
+}
+
+// A transaction that cannot be written keeps every value, and a later frame writes them all.
+TEST(SqliteStore, KeptWritesThatFailAreWrittenByALaterFrame) {
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    SqliteStoreOptions options;
+    options.commitEveryFrames = 1;
+    inKilledProcess([&] {
+        Log log;
+        auto store = openSqliteStore(file, log, options);
+        store->setInt("playerMoney", 10);
+        store->frameDone();
+        {
+            FileSizeLimit full(fs::file_size(dir / "progress.db-wal"));
+            store->setString("Player", std::string(5000, '7'));
+            store->setInt("playerMoney", 20);
+            store->frameDone();
+        }
+        EXPECT_EQ(log.count("cannot save progress"), 1u);
+        store->frameDone();  // room again
+        store.release();
+    });
+    Log log;
+    auto again = openSqliteStore(file, log);
+    EXPECT_EQ(again->getString("Player", ""), std::string(5000, '7'));
+    EXPECT_EQ(again->getInt("playerMoney", 0), 20);
+}
+
 }  // namespace
 }  // namespace fp
