@@ -546,6 +546,9 @@ public:
         probes_.getPairCache()->setOverlapFilterCallback(&probeFilter_);
         pairWatch_.world = this;
         probes_.getPairCache()->setInternalGhostPairCallback(&pairWatch_);
+        // A moving probe's bounds in the broadphase reach ahead along its motion, so that it is
+        // filed again only every few steps (the pairs it may gain meanwhile are only tried).
+        probeBroadphase_.m_prediction = 0.5f;
     }
 
     ~BulletWorld() override {
