@@ -231,7 +231,9 @@ private:
     bool firstActiveDone_ = false;
     bool firstActiveQueued_ = false;
     bool dead_ = false;
+    bool hooked_ = false;  // in the scene's lists of components whose per-frame hooks run
     unsigned routineGeneration_ = 0;
+    uint64_t hookSeq_ = 0;  // place in the order components joined the scene
     // Scene order of components: the object's place, then the component's place on it.
     uint64_t sceneKey_ = 0;
 };

@@ -63,11 +63,26 @@ SceneObject& Scene::createTemplate(std::string name) {
 
 // A component joins the lists of the per-frame calls its kind overrides.
 void Scene::listHooks(Component& c) {
-    unsigned h = c.type_->hooks;
-    if (h & kHookFrame) frameList_.push_back(&c);
-    if (h & kHookLateFrame) lateList_.push_back(&c);
-    if (h & kHookPhysicsStep) physicsList_.push_back(&c);
-    if (h & kHookQuitting) quitList_.push_back(&c);
+    c.hookSeq_ = ++hookSerial_;
+    if (c.type_->hooks & kHookQuitting) quitList_.push_back(&c);
+    refreshHooks(c);
+}
+
+void Scene::refreshHooks(Component& c) {
+    const bool want = !c.dead_ && c.firstActiveDone_ && c.liveEnabled_;
+    if (want == c.hooked_) return;
+    c.hooked_ = want;
+    auto edit = [&c, want](HookList& list) {
+        auto at = std::lower_bound(list.live.begin(), list.live.end(), c.hookSeq_,
+                                   [](const Component* x, uint64_t seq) { return x->hookSeq_ < seq; });
+        if (want) list.live.insert(at, &c);
+        else if (at != list.live.end() && *at == &c) list.live.erase(at);
+        ++list.edits;
+    };
+    const unsigned h = c.type_->hooks;
+    if (h & kHookFrame) edit(frameList_);
+    if (h & kHookLateFrame) edit(lateList_);
+    if (h & kHookPhysicsStep) edit(physicsList_);
 }
 
 void Scene::indexComponent(Component& c) {
@@ -101,6 +116,7 @@ void Scene::componentAdded(Component& c) {
         c.onCreated();
         if (c.enabled_ && c.object_->activeInHierarchy() && !c.liveEnabled_) {
             c.liveEnabled_ = true;
+            refreshHooks(c);
             c.onEnabled();
             if (!c.firstActiveDone_ && !c.firstActiveQueued_) {
                 c.firstActiveQueued_ = true;
@@ -121,6 +137,7 @@ void Scene::createAndEnable(SceneObject& obj) {
         }
         if (c->enabled_ && !c->liveEnabled_ && obj.activeInHierarchy()) {
             c->liveEnabled_ = true;
+            refreshHooks(*c);
             c->onEnabled();
             if (!c->firstActiveDone_ && !c->firstActiveQueued_) {
                 c->firstActiveQueued_ = true;
@@ -165,6 +182,7 @@ void Scene::runFirstActive() {
         if (c->dead_ || c->firstActiveDone_) continue;
         if (!c->isActiveAndEnabled()) continue;  // queued again at its next enabled call
         c->firstActiveDone_ = true;
+        refreshHooks(*c);
         c->onFirstActive();
     }
     firstActiveQueue_.clear();
@@ -191,6 +209,7 @@ void Scene::objectDeactivated(SceneObject& obj) {
             Component* c = o->components_[i].get();
             if (c->liveEnabled_) {
                 c->liveEnabled_ = false;
+                refreshHooks(*c);
                 c->onDisabled();
             }
         }
@@ -207,6 +226,7 @@ void Scene::componentEnabled(Component& c) {
     }
     if (c.liveEnabled_) return;
     c.liveEnabled_ = true;
+    refreshHooks(c);
     c.onEnabled();
     if (!c.firstActiveDone_ && !c.firstActiveQueued_) {
         c.firstActiveQueued_ = true;
@@ -218,6 +238,7 @@ void Scene::componentDisabled(Component& c) {
     ++contentVersion_;
     if (!c.liveEnabled_) return;
     c.liveEnabled_ = false;
+    refreshHooks(c);
     c.onDisabled();
 }
 
@@ -318,12 +339,24 @@ void Scene::destroy(SceneObject& obj) {
     pendingDestroy_.push_back(&obj);
 }
 
-void Scene::runHook(std::vector<Component*>& list, void (Component::*hook)()) {
-    // Components added meanwhile wait for the next frame.
-    size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c->dead_ || !c->firstActiveDone_ || !c->liveEnabled_) continue;
+void Scene::runHook(HookList& list, void (Component::*hook)()) {
+    // In joining order, each component that is in the list when its turn comes; hooks may take
+    // components out or put them back (found again after the last one called). Components that
+    // join the scene meanwhile wait for the next frame.
+    const uint64_t joinedBefore = hookSerial_;
+    uint64_t edits = list.edits, last = 0;
+    size_t i = 0;
+    for (;;) {
+        if (list.edits != edits) {
+            edits = list.edits;
+            i = static_cast<size_t>(std::upper_bound(list.live.begin(), list.live.end(), last,
+                                                     [](uint64_t seq, const Component* x) { return seq < x->hookSeq_; }) -
+                                    list.live.begin());
+        }
+        if (i >= list.live.size()) break;
+        Component* c = list.live[i++];
+        if (c->hookSeq_ > joinedBefore) break;
+        last = c->hookSeq_;
         (c->*hook)();
     }
 }
@@ -429,8 +462,13 @@ void Scene::removeDestroyed() {
             auto& items = kinds_[it->second].items;
             items.erase(std::remove_if(items.begin(), items.end(), deadComp), items.end());
         }
-    for (auto* list : {&all_, &frameList_, &lateList_, &physicsList_, &quitList_, &firstActiveQueue_})
+    for (auto* list : {&all_, &quitList_, &firstActiveQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), deadComp), list->end());
+    for (HookList* list : {&frameList_, &lateList_, &physicsList_}) {
+        const size_t before = list->live.size();
+        list->live.erase(std::remove_if(list->live.begin(), list->live.end(), deadComp), list->live.end());
+        if (list->live.size() != before) ++list->edits;
+    }
     auto isDoomed = [&](SceneObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };
     // Detach top-level doomed objects from surviving parents.
     for (SceneObject* o : doomed) {

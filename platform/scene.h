@@ -119,7 +119,15 @@ private:
     friend class SceneObject;
     void createAndEnable(SceneObject& obj);
     void runFirstActive();
-    void runHook(std::vector<Component*>& list, void (Component::*hook)());
+    // The components whose hook of one kind runs now (created, first-active done, enabled and
+    // live), in the order they joined the scene; `edits` counts the changes to it.
+    struct HookList {
+        std::vector<Component*> live;
+        uint64_t edits = 0;
+    };
+    void runHook(HookList& list, void (Component::*hook)());
+    // Puts a component into the hook lists, or takes it out, after a change of its flags.
+    void refreshHooks(Component& c);
     void removeDestroyed();
     SceneObject& copyTree(const SceneObject& original, SceneObject* parent, CopyContext& ctx,
                           std::vector<std::pair<const SceneObject*, SceneObject*>>& objs,
@@ -170,7 +178,9 @@ private:
     mutable std::unordered_map<std::type_index, KindsOf> kindsOf_;
     uint64_t objectSerial_ = 0;
     uint64_t contentVersion_ = 0;
-    std::vector<Component*> frameList_, lateList_, physicsList_, quitList_;
+    HookList frameList_, lateList_, physicsList_;
+    std::vector<Component*> quitList_;
+    uint64_t hookSerial_ = 0;
     std::vector<Component*> firstActiveQueue_;
 
     struct DelayedCall {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine.h"
@@ -314,6 +315,53 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
     EXPECT_TRUE(d.activeSelf());
     EXPECT_FALSE(d.activeInHierarchy());
     EXPECT_FALSE(tmplChild.activeInHierarchy());
+}
+
+// Frame hooks run in the order components joined the scene, each one that is live when its turn
+// comes: a hook that switches later components off or back on, or an earlier one on, or adds one,
+// changes this frame only for those still to come.
+struct Switcher : Component {
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+    std::function<void()> action;
+    void onFrame() override {
+        log->push_back(label);
+        if (action) std::exchange(action, nullptr)();
+    }
+};
+
+TEST_F(SceneTest, FrameHooksSeeSwitchesMadeByEarlierHooksOfTheSameFrame) {
+    ComponentRegistry::global().add<Switcher>("Switcher");
+    std::vector<std::string> log;
+    std::vector<Switcher*> s;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        auto& o = scene.create(name);
+        auto& w = o.add<Switcher>();
+        w.label = name;
+        w.log = &log;
+        s.push_back(&w);
+    }
+    scene.start();
+    frames(1);
+    s[3]->setEnabled(false);
+    s[0]->object().setActive(false);
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d", "e", "b", "c", "e"}));
+    log.clear();
+    s[1]->action = [&] {
+        s[0]->object().setActive(true);  // earlier: next frame
+        s[2]->setEnabled(false);         // later: skipped now
+        s[3]->setEnabled(true);          // later, first-active done before: runs now
+        auto& late = scene.create("late").add<Switcher>();  // joins: next frame
+        late.label = "late";
+        late.log = &log;
+    };
+    s[4]->action = [&] { s[2]->setEnabled(true); };  // already passed: next frame
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "d", "e"}));
+    log.clear();
+    frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d", "e", "late"}));
 }
 
 // The kept world pose of a deep child after every kind of change above it, each read right
