@@ -81,38 +81,20 @@ struct Solid {
         point(c);
     }
     // The solid's extent along the vertical line through (x, z); `top` is the plane that
-    // bounds it from above. False when the line misses the solid.
-    bool column(float x, float z, float slack, float& bottom, float& top, int& topPlane) const {
+    // bounds it from above. False when the line misses the solid. With `insideSides` the line is
+    // known to pass inside every side, and only the top and bottom are looked at.
+    bool column(float x, float z, float slack, float& bottom, float& top, int& topPlane, bool insideSides = false) const {
         bottom = -1e30f;
         top = 1e30f;
         topPlane = -1;
         for (size_t i = 0; i < planes.size(); ++i) {
             const FacePlane& p = planes[i];
+            const bool side = std::fabs(p.n.y) < 1e-6f;
+            if (side && insideSides) continue;
             float rhs = p.d - p.n.x * x - p.n.z * z + slack * (std::fabs(p.n.x) + std::fabs(p.n.z));
-            if (std::fabs(p.n.y) < 1e-6f) {
+            if (side) {
                 if (rhs < 0) return false;
             } else if (p.n.y > 0) {
-                float y = rhs / p.n.y;
-                if (y < top) {
-                    top = y;
-                    topPlane = static_cast<int>(i);
-                }
-            } else {
-                bottom = std::max(bottom, rhs / p.n.y);
-            }
-        }
-        return topPlane >= 0 && bottom > -1e29f && bottom <= top + 1e-5f;
-    }
-    // The same for a line known to pass inside every side: only the top and bottom are looked at.
-    bool columnInside(float x, float z, float slack, float& bottom, float& top, int& topPlane) const {
-        bottom = -1e30f;
-        top = 1e30f;
-        topPlane = -1;
-        for (size_t i = 0; i < planes.size(); ++i) {
-            const FacePlane& p = planes[i];
-            if (std::fabs(p.n.y) < 1e-6f) continue;
-            float rhs = p.d - p.n.x * x - p.n.z * z + slack * (std::fabs(p.n.x) + std::fabs(p.n.z));
-            if (p.n.y > 0) {
                 float y = rhs / p.n.y;
                 if (y < top) {
                     top = y;
@@ -410,8 +392,7 @@ void traceTile(const Grid& g, TileJob& job) {
                 float bottom, top;
                 int topPlane;
                 const bool inside = cx >= insideFrom && cx <= insideTo;
-                if (!(inside ? sd.columnInside(x, z, slack, bottom, top, topPlane)
-                             : sd.column(x, z, slack, bottom, top, topPlane)))
+                if (!sd.column(x, z, slack, bottom, top, topPlane, inside))
                     continue;
                 int smin = std::clamp(static_cast<int>(std::floor((bottom - cfg.bmin[1]) / ch)), 0, maxSpan - 1);
                 int smax = std::clamp(static_cast<int>(std::lround((top - cfg.bmin[1]) / ch)), smin + 1, maxSpan);
