@@ -28,11 +28,19 @@ void buildPark(Scene& s) {
         for (int j = -2; j <= 2; ++j) addBox(s, {i * 10.0f, 1, j * 10.0f}, {3, 2, 3}, false);
 }
 
-void BM_Step250Agents(benchmark::State& state) {
+// An engine with a scene holding the park and a walking world, not yet started.
+struct Park {
     Engine engine;
-    Scene& s = engine.newScene("bench");
-    s.setNav(makeNavWorld());
-    buildPark(s);
+    Scene& scene = engine.newScene("bench");
+    Park() {
+        scene.setNav(makeNavWorld());
+        buildPark(scene);
+    }
+};
+
+void BM_Step250Agents(benchmark::State& state) {
+    Park park;
+    Scene& s = park.scene;
     std::vector<WalkAgent*> agents;
     for (int i = 0; i < 250; ++i) {
         auto& o = s.create("agent");
@@ -51,7 +59,7 @@ void BM_Step250Agents(benchmark::State& state) {
         // Every agent gets a new far destination every few seconds.
         if (frame % 180 == 0)
             for (WalkAgent* w : agents) w->setDestination({rng.range(-28, 28), 0, rng.range(-28, 28)});
-        engine.step(1.0 / 60);
+        park.engine.step(1.0 / 60);
         ++frame;
     }
 }
@@ -61,10 +69,8 @@ BENCHMARK(BM_Step250Agents)->Unit(benchmark::kMicrosecond);
 // by everything they are made from (the cell size among it): a cell size a hair different each
 // time makes every tile new.
 void BM_BuildParkMesh(benchmark::State& state) {
-    Engine engine;
-    Scene& s = engine.newScene("bench");
-    s.setNav(makeNavWorld());
-    buildPark(s);
+    Park park;
+    Scene& s = park.scene;
     s.start();
     int n = 0;
     for (auto _ : state) {
@@ -77,10 +83,8 @@ BENCHMARK(BM_BuildParkMesh)->Unit(benchmark::kMillisecond);
 // The same mesh built again, as when a level with the same ground starts: its tiles' traces are
 // found, only put together.
 void BM_BuildParkMeshAgain(benchmark::State& state) {
-    Engine engine;
-    Scene& s = engine.newScene("bench");
-    s.setNav(makeNavWorld());
-    buildPark(s);
+    Park park;
+    Scene& s = park.scene;
     s.start();
     for (auto _ : state) s.nav()->build(s);
 }
@@ -89,10 +93,8 @@ BENCHMARK(BM_BuildParkMeshAgain)->Unit(benchmark::kMillisecond);
 // A change of geometry made each time anew: the object is nudged a tenth of a millimetre (so that
 // its tiles are new, not ones traced before) and the mesh rebuilt once it keeps still.
 void nudgeAndRebuild(benchmark::State& state, Vec3 at, Vec3 size, bool walkable) {
-    Engine engine;
-    Scene& s = engine.newScene("bench");
-    s.setNav(makeNavWorld());
-    buildPark(s);
+    Park park;
+    Scene& s = park.scene;
     auto& o = s.create("changed");
     o.setPosition(at);
     auto& v = o.add<Visual>();
@@ -103,8 +105,8 @@ void nudgeAndRebuild(benchmark::State& state, Vec3 at, Vec3 size, bool walkable)
     int n = 0;
     for (auto _ : state) {
         o.setPosition(at + Vec3{1e-4f * static_cast<float>(++n % 4096), 0, 0});
-        engine.step(0.3);  // the move is seen
-        engine.step(0.3);  // it has kept still: the tiles it reaches are traced again
+        park.engine.step(0.3);  // the move is seen
+        park.engine.step(0.3);  // it has kept still: the tiles it reaches are traced again
     }
 }
 
@@ -118,10 +120,8 @@ BENCHMARK(BM_RebuildOneChangedTile)->Unit(benchmark::kMillisecond);
 
 // A crate switched on and off again: the tiles come back as they were traced before.
 void BM_GeometrySwitchedOnAndOff(benchmark::State& state) {
-    Engine engine;
-    Scene& s = engine.newScene("bench");
-    s.setNav(makeNavWorld());
-    buildPark(s);
+    Park park;
+    Scene& s = park.scene;
     s.start();
     auto& crate = s.create("crate");
     crate.setPosition({5, 0.5f, 5});
@@ -131,7 +131,7 @@ void BM_GeometrySwitchedOnAndOff(benchmark::State& state) {
     bool on = false;
     for (auto _ : state) {
         crate.setActive(on = !on);
-        engine.step(0.3);  // rebuilds are at least 0.25 s apart
+        park.engine.step(0.3);  // rebuilds are at least 0.25 s apart
     }
 }
 BENCHMARK(BM_GeometrySwitchedOnAndOff)->Unit(benchmark::kMillisecond);
