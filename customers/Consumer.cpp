@@ -1,6 +1,8 @@
 #include "customers/Consumer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "core/GameManager.h"
 #include "customers/ConsumerGroup.h"
@@ -58,9 +60,28 @@ void Consumer::onFrame() {
     SetRunning();
 }
 
+namespace {
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameBits(Vec3 a, Vec3 b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+}  // namespace
+
 void Consumer::SetRunning() {
-    if (!anim || !agent) return;
-    anim->setBool("isRunning", distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
+    Animator* a = anim.get();
+    WalkAgent* w = agent.get();
+    if (!a || !w) return;
+    const unsigned version = object().transformVersion();
+    const Vec3 to = w->destination();
+    const float stop = w->stoppingDistance;
+    // Same place, same destination, same stopping distance: the flag as it was handed over.
+    if (runningShown_ >= 0 && version == runningVersion_ && sameBits(to, runningDestination_) && sameBits(stop, runningStop_))
+        return;
+    const bool running = distance(object().position(), to) > stop + 0.2f;
+    runningVersion_ = version;
+    runningDestination_ = to;
+    runningStop_ = stop;
+    if (runningShown_ == static_cast<int>(running)) return;
+    a->setBool("isRunning", running);
+    runningShown_ = static_cast<int>(running);
 }
 
 void Consumer::LookTarget(SceneObject& lookTarget, SceneObject& who, float speed, bool withY) {
@@ -68,7 +89,8 @@ void Consumer::LookTarget(SceneObject& lookTarget, SceneObject& who, float speed
 }
 
 void Consumer::LookTarget(Vec3 lookTarget, SceneObject& who, float speed, bool withY) {
-    turnToward(object(), who, lookTarget, speed, withY);
+    if (&who == &object()) turnToward(who, lookTarget, speed, withY, turn_);
+    else turnToward(object(), who, lookTarget, speed, withY);
 }
 
 void Consumer::GetCashLine() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ObjectType.h"
+#include "customers/Figure.h"
 #include "platform/engine.h"
 #include "platform/nav.h"
 #include "platform/visuals.h"
@@ -48,6 +49,14 @@ public:
 
 private:
     void SetRunning();
+
+    TurnMemo turn_;
+    // What the running flag was last worked out from, and the value given to the animator
+    // (-1: none yet). The flag is only handed over when it flips.
+    unsigned runningVersion_ = 0;
+    Vec3 runningDestination_{};
+    float runningStop_ = 0;
+    int runningShown_ = -1;
 };
 
 }  // namespace fp

@@ -162,6 +162,14 @@ Routine ConsumerGroup::VipCooldown() {
 void ConsumerGroup::CheckMission(std::vector<Handle<ObjectType>>* inputObjects) {
     CheckAllTasksCompleted();
     if (!inputObjects || isChecking) return;
+    // Most frames nobody can claim anything: no need to ask each member.
+    bool anyClaim = false;
+    for (const Handle<Consumer>& member : consumers)
+        if (const Consumer* c = member.get(); c && c->mission && c->mission->CanClaim(inputObjects)) {
+            anyClaim = true;
+            break;
+        }
+    if (!anyClaim) return;
     isChecking = true;
     // Each claim marks its ring before the next member is asked.
     const std::vector<Handle<Consumer>> members = consumers;

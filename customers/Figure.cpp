@@ -1,6 +1,8 @@
 #include "customers/Figure.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -33,6 +35,41 @@ void turnToward(const SceneObject& self, SceneObject& who, Vec3 target, float sp
     if (direction.lengthSquared() < 1e-12f) return;
     const float fraction = std::min(1.0f, static_cast<float>(deltaTime()) * speed);
     who.setRotation(slerp(self.rotation(), Quat::lookRotation(direction), fraction));
+}
+
+namespace {
+
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameBits(Vec3 a, Vec3 b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+bool sameBits(Quat a, Quat b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameBits(a.w, b.w); }
+
+}  // namespace
+
+void turnToward(SceneObject& who, Vec3 target, float speed, bool withY, TurnMemo& memo) {
+    const float fraction = std::min(1.0f, static_cast<float>(deltaTime()) * speed);
+    // Same pose (the version covers the parents too), same target, same step: same result.
+    if (memo.settled && memo.who == &who && memo.version == who.transformVersion() && sameBits(memo.target, target) &&
+        sameBits(memo.fraction, fraction) && memo.withY == withY)
+        return;
+    memo.settled = false;
+    Vec3 direction = target - who.position();
+    if (!withY) direction.y = 0;
+    if (direction.lengthSquared() < 1e-12f) return;
+    const Quat turned = slerp(who.rotation(), Quat::lookRotation(direction), fraction);
+    // The local rotation setRotation would store; when it is the one there already, setting it
+    // would only mark the transform changed.
+    const SceneObject* parent = who.parent();
+    const Quat local = (parent ? parent->rotation().inverse() * turned : turned).normalized();
+    if (sameBits(local, who.localRotation())) {
+        memo.who = &who;
+        memo.version = who.transformVersion();
+        memo.target = target;
+        memo.fraction = fraction;
+        memo.withY = withY;
+        memo.settled = true;
+        return;
+    }
+    who.setRotation(turned);
 }
 
 Vec3 nearestAngles(Vec3 from, Vec3 to) {

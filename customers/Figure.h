@@ -20,6 +20,22 @@ FigureParts dressFigure(SceneObject& figure, const std::vector<Handle<SceneObjec
 // `speed` (at most all the way); horizontally only unless `withY`. No turn toward its own spot.
 void turnToward(const SceneObject& self, SceneObject& who, Vec3 target, float speed, bool withY);
 
+// What a figure's last turn toward a target read, kept by the figure between frames. Once a
+// turn leaves the rotation exactly as it was, the next turn from the same pose toward the same
+// target by the same fraction would too, and is skipped.
+struct TurnMemo {
+    const SceneObject* who = nullptr;
+    unsigned version = 0;  // `who`'s transform version after that turn
+    Vec3 target{};
+    float fraction = 0;
+    bool withY = false;
+    bool settled = false;  // that turn left the rotation as it was
+};
+
+// The same, turning a figure toward `target` by its own rotation; `memo` lets a figure that
+// already faces its target skip the work (and leaves its transform untouched then).
+void turnToward(SceneObject& who, Vec3 target, float speed, bool withY, TurnMemo& memo);
+
 // `to` with each angle moved by whole turns to within half a turn of `from`, so that an
 // angle-by-angle tween takes the short way round.
 Vec3 nearestAngles(Vec3 from, Vec3 to);

@@ -12,8 +12,21 @@ void Mission::onFirstActive() {
 }
 
 void Mission::CheckMission(std::vector<Handle<ObjectType>>* inputObjects) {
-    if (state != State::WAIT || tasks.empty()) return;
+    if (!CanClaim(inputObjects)) return;
     CheckMissionDelay(inputObjects);
+}
+
+bool Mission::CanClaim(const std::vector<Handle<ObjectType>>* inputObjects) const {
+    if (state != State::WAIT || tasks.empty() || isChecking || !inputObjects) return false;
+    // The claim looks at every ring against every task until the first fit; without a fit it
+    // would end as it began.
+    for (const Handle<ObjectType>& h : *inputObjects) {
+        const ObjectType* ring = h.get();
+        if (!ring || ring->isObjectMoving) continue;
+        for (const BotTask& task : tasks)
+            if (ring->type == task.type && task.total > 0) return true;
+    }
+    return false;
 }
 
 Routine Mission::CheckMissionDelay(std::vector<Handle<ObjectType>>* inputObjects) {

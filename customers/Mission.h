@@ -37,6 +37,8 @@ public:
 
     // Offers the slide's pile to this member; only a waiting member with a task claims.
     void CheckMission(std::vector<Handle<ObjectType>>* inputObjects);
+    // Whether CheckMission would claim a ring from the pile now (otherwise it changes nothing).
+    bool CanClaim(const std::vector<Handle<ObjectType>>* inputObjects) const;
 
 private:
     Routine CheckMissionDelay(std::vector<Handle<ObjectType>>* inputObjects);
