@@ -1,6 +1,10 @@
 #include "autoplay/View.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "customers/Consumer.h"
 #include "customers/ConsumerGroup.h"
@@ -43,6 +47,65 @@ Vec3 areaOf(const Handle<SceneObject>& area, const SceneObject& fallback, std::s
     return volumeCenter(fallback, tag);
 }
 
+// What the scene's searches found, good while the scene's content stays as it was (the version
+// the scene bumps whenever what a search finds may change) and the character is the same one
+// (its handle reads none once its scene has ended, so a later scene in the same place is not
+// taken for this one).
+struct Found {
+    const Scene* scene = nullptr;
+    Handle<SceneObject> player;
+    uint64_t version = 0;
+    std::vector<TutorialBase*> tutorials;
+    std::vector<Purchase*> purchases;
+    std::vector<SlideController*> slides;
+    std::vector<Producer*> producers;
+    std::vector<MoneyMover*> notes;
+    BoxzoneManager* boxes = nullptr;
+    CashRegister* cashRegister = nullptr;
+    IceCreamStand* stand = nullptr;
+    Trash* trash = nullptr;
+    VipFloatProducer* vipPump = nullptr;
+    PlayerPool* pool = nullptr;
+};
+
+const Found& found(const Scene& scene, SceneObject* player) {
+    static Found f;
+    if (f.scene == &scene && f.player.get() == player && f.version == scene.contentVersion()) return f;
+    f.scene = &scene;
+    f.player = player;
+    f.version = scene.contentVersion();
+    f.tutorials = scene.findAll<TutorialBase>();
+    f.purchases = scene.findAll<Purchase>();
+    f.slides = scene.findAll<SlideController>();
+    f.producers = scene.findAll<Producer>();
+    f.boxes = scene.findFirst<BoxzoneManager>();
+    f.cashRegister = scene.findFirst<CashRegister>();
+    f.stand = scene.findFirst<IceCreamStand>();
+    f.trash = scene.findFirst<Trash>();
+    f.vipPump = scene.findFirst<VipFloatProducer>();
+    f.pool = scene.findFirst<PlayerPool>();
+    f.notes = scene.findAll<MoneyMover>();
+    return f;
+}
+
+enum class ActionKind { Unlock, FinalDoor, Upgrade, Hire };
+
+// The zone kind of an action depends on its class alone: worked out once per class.
+ActionKind kindOf(IAction& action) {
+    static std::vector<std::pair<const std::type_info*, ActionKind>> known;
+    const std::type_info& type = typeid(action);
+    for (const auto& [t, k] : known)
+        if (*t == type) return k;
+    ActionKind k = ActionKind::Unlock;
+    if (dynamic_cast<BuyLevel*>(&action)) k = ActionKind::FinalDoor;
+    else if (dynamic_cast<LevelUpAction*>(&action)) k = ActionKind::Upgrade;
+    else if (dynamic_cast<BuyPumperServer*>(&action) || dynamic_cast<BuyCarrierServer*>(&action) ||
+             dynamic_cast<BuyCashier*>(&action))
+        k = ActionKind::Hire;
+    known.emplace_back(&type, k);
+    return k;
+}
+
 }  // namespace
 
 PlayerView look(const Scene& scene) { return look(scene, scene.findByTag("Player")); }
@@ -62,8 +125,10 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
     MoveController* mc = pm->characterController.get();
     v.controlled = (stick && !stick->enabled()) || (mc && mc->gameEnded);
 
+    const Found& seen = found(scene, playerObj);
+
     // The tutorial's arrow and title, as drawn.
-    for (TutorialBase* t : scene.findAll<TutorialBase>()) {
+    for (TutorialBase* t : seen.tutorials) {
         SceneObject* arrow = t->arrow.get();
         if (arrow && arrow->activeInHierarchy()) {
             v.arrowShown = true;
@@ -73,28 +138,31 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
         break;
     }
 
-    for (Purchase* p : scene.findAll<Purchase>()) {
+    for (Purchase* p : seen.purchases) {
         if (p->isFinish) continue;
         ZoneView z;
         z.position = volumeCenter(p->object(), "Purchase");
         z.price = p->price;
         IAction* action = p->object().get<IAction>();
         if (action) z.what = std::string(action->typeName());
-        if (dynamic_cast<BuyLevel*>(action)) z.kind = ZoneView::Kind::FinalDoor;
-        else if (auto* up = dynamic_cast<LevelUpAction*>(action)) {
-            z.kind = ZoneView::Kind::Upgrade;
-            if (Label* l = up->levelText.get(); l && l->object().activeInHierarchy()) {
-                const size_t digits = l->text.find_last_not_of("0123456789");
-                if (digits != std::string::npos && digits + 1 < l->text.size()) z.level = std::atoi(l->text.c_str() + digits + 1);
+        switch (action ? kindOf(*action) : ActionKind::Unlock) {
+            case ActionKind::FinalDoor: z.kind = ZoneView::Kind::FinalDoor; break;
+            case ActionKind::Upgrade: {
+                z.kind = ZoneView::Kind::Upgrade;
+                const auto* up = static_cast<const LevelUpAction*>(action);
+                if (Label* l = up->levelText.get(); l && l->object().activeInHierarchy()) {
+                    const size_t digits = l->text.find_last_not_of("0123456789");
+                    if (digits != std::string::npos && digits + 1 < l->text.size()) z.level = std::atoi(l->text.c_str() + digits + 1);
+                }
+                break;
             }
+            case ActionKind::Hire: z.kind = ZoneView::Kind::Hire; break;
+            case ActionKind::Unlock: break;
         }
-        else if (dynamic_cast<BuyPumperServer*>(action) || dynamic_cast<BuyCarrierServer*>(action) ||
-                 dynamic_cast<BuyCashier*>(action))
-            z.kind = ZoneView::Kind::Hire;
         v.zones.push_back(z);
     }
 
-    for (SlideController* s : scene.findAll<SlideController>()) {
+    for (SlideController* s : seen.slides) {
         SlideView sv;
         sv.input = areaOf(s->inputFloatRingArea, s->object(), "InputFloatRing");
         sv.hasGroup = static_cast<bool>(s->group);
@@ -104,7 +172,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
         v.slides.push_back(sv);
     }
 
-    for (Producer* p : scene.findAll<Producer>()) {
+    for (Producer* p : seen.producers) {
         PumpView pv;
         pv.input = areaOf(p->inputArea, p->object(), "InputArea");
         pv.output = areaOf(p->outputArea, p->object(), "OutputArea");
@@ -116,11 +184,11 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
         v.pumps.push_back(pv);
     }
 
-    if (BoxzoneManager* b = scene.findFirst<BoxzoneManager>()) {
+    if (BoxzoneManager* b = seen.boxes) {
         v.hasBoxArea = true;
         v.boxArea = volumeCenter(b->object(), "BoxArea");
     }
-    if (CashRegister* r = scene.findFirst<CashRegister>()) {
+    if (CashRegister* r = seen.cashRegister) {
         v.hasRegister = true;
         v.registerPos = volumeCenter(r->object(), "CashRegister");
         v.registerNotes = static_cast<int>(r->moneys.size());
@@ -140,26 +208,26 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
                 v.servingZone = vol->worldCenter();
         }
     }
-    if (IceCreamStand* s = scene.findFirst<IceCreamStand>()) {
+    if (IceCreamStand* s = seen.stand) {
         v.hasStand = true;
         v.stand = volumeCenter(s->object(), "Stand");
         v.standNotes = static_cast<int>(s->moneys.size());
     }
-    if (Trash* t = scene.findFirst<Trash>()) {
+    if (Trash* t = seen.trash) {
         v.hasTrash = true;
         v.trash = volumeCenter(t->object(), "Trash");
     }
-    if (VipFloatProducer* vp = scene.findFirst<VipFloatProducer>()) {
+    if (VipFloatProducer* vp = seen.vipPump) {
         v.hasVipPump = true;
         v.vipReady = vp->isActive;
         v.vipPump = volumeCenter(vp->object(), "VipPumpArea");
     }
-    if (PlayerPool* pool = scene.findFirst<PlayerPool>()) {
+    if (PlayerPool* pool = seen.pool) {
         v.hasPool = true;
         v.pool = volumeCenter(pool->object(), "PlayerPool");
     }
     // Thrown notes lying about (on their layer, not homing on anyone yet).
-    for (MoneyMover* m : scene.findAll<MoneyMover>())
+    for (MoneyMover* m : seen.notes)
         if (!m->pasiveMoney && !m->hasTarget && m->object().layer == MoneyMover::kThrownLayer)
             v.looseNotes.push_back(m->object().position());
     v.map = scene.nav();
