@@ -95,6 +95,8 @@ ActionKind kindOf(IAction& action) {
     static std::vector<std::pair<const std::type_info*, ActionKind>> known;
     const std::type_info& type = typeid(action);
     for (const auto& [t, k] : known)
+        if (t == &type) return k;
+    for (const auto& [t, k] : known)
         if (*t == type) return k;
     ActionKind k = ActionKind::Unlock;
     if (dynamic_cast<BuyLevel*>(&action)) k = ActionKind::FinalDoor;

@@ -46,17 +46,18 @@ void Consumer::onEnabled() {
 }
 
 void Consumer::onFrame() {
-    if (!mission) return;
+    // The mission sits on this figure: it lives as long as the figure does.
+    Mission* m = mission.get();
+    if (!m) return;
     const ConsumerGroup* group = myGroup.get();
-    if (group && group->state == ConsumerGroup::State::READY &&
-        (mission->state == MState::EMPTY || mission->state == MState::WAIT) && slide && slide->slidePos.size() > 1 &&
-        slide->slidePos[1])
-        LookTarget(*slide->slidePos[1], object(), 5, false);
-    if (mission->state == MState::COMPLETE) {
-        mission->state = MState::LAST;
+    if (group && group->state == ConsumerGroup::State::READY && (m->state == MState::EMPTY || m->state == MState::WAIT))
+        if (const SlideController* s = slide.get(); s && s->slidePos.size() > 1)
+            if (SceneObject* point = s->slidePos[1].get()) LookTarget(*point, object(), 5, false);
+    if (m->state == MState::COMPLETE) {
+        m->state = MState::LAST;
         SlideDelay();
     }
-    if (mission->state == MState::GOINGTOREGISTER) GetCashLine();
+    if (m->state == MState::GOINGTOREGISTER) GetCashLine();
     SetRunning();
 }
 
