@@ -1,6 +1,7 @@
 #include "platform/physics.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/registry.h"
@@ -239,44 +240,109 @@ void findCandidates(const Scene& scene, std::vector<Component*>& out) {
     std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) { return a->sceneOrder() < b->sceneOrder(); });
 }
 
-// The candidates, searched again only when the scene's content changed since the last search
-// (a started scene with a physics world keeps them there).
-const std::vector<Component*>& candidatesOf(Scene& scene, std::vector<Component*>& scratch) {
-    PhysicsWorld* world = scene.physics();
-    if (!world || !scene.started()) {
-        findCandidates(scene, scratch);
-        return scratch;
-    }
-    PhysicsWorld::SlideCandidates& cache = world->slideCandidates;
-    if (cache.version != scene.contentVersion()) {
-        findCandidates(scene, cache.items);
-        cache.version = scene.contentVersion();
-    }
-    return cache.items;
+using Candidates = PhysicsWorld::SlideCandidates;
+using Outline = Candidates::Outline;
+
+void resetOutlines(Candidates& c) {
+    c.outlines.assign(c.items.size(), Outline{});
+    for (size_t i = 0; i < c.items.size(); ++i) c.outlines[i].volume = detail::componentCast<Volume>(c.items[i]) != nullptr;
 }
 
-std::vector<Blocker> gatherBlockers(const SceneObject& character, float feet) {
+// The candidates, searched again only when the scene's content changed since the last search
+// (a started scene with a physics world keeps them there, with their outlines).
+Candidates& candidatesOf(Scene& scene, Candidates& scratch) {
+    PhysicsWorld* world = scene.physics();
+    if (!world || !scene.started()) {
+        findCandidates(scene, scratch.items);
+        resetOutlines(scratch);
+        return scratch;
+    }
+    Candidates& cache = world->slideCandidates;
+    if (cache.version != scene.contentVersion()) {
+        findCandidates(scene, cache.items);
+        resetOutlines(cache);
+        cache.version = scene.contentVersion();
+    }
+    return cache;
+}
+
+uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
+void putBits(std::array<uint32_t, 16>& to, size_t at, Vec3 v) {
+    to[at] = bitsOf(v.x), to[at + 1] = bitsOf(v.y), to[at + 2] = bitsOf(v.z);
+}
+
+// What an item's outline is worked out from, besides its object's transform.
+std::array<uint32_t, 16> outlineInputs(const Component& c, bool volume) {
+    std::array<uint32_t, 16> k{};
+    if (volume) {
+        const auto& v = static_cast<const Volume&>(c);
+        k[0] = static_cast<uint32_t>(v.shape);
+        putBits(k, 1, v.center);
+        putBits(k, 4, v.size);
+        k[7] = bitsOf(v.radius);
+        k[8] = bitsOf(v.height);
+        if (v.shape == Volume::Shape::Hull)
+            if (const Visual* vis = v.object().get<Visual>()) {
+                k[9] = 1;
+                putBits(k, 10, vis->size);
+                putBits(k, 13, vis->offset);
+            }
+    } else {
+        const auto& vis = static_cast<const Visual&>(c);
+        k[0] = static_cast<uint32_t>(vis.shape);
+        putBits(k, 1, vis.size);
+        putBits(k, 4, vis.offset);
+    }
+    return k;
+}
+
+std::array<float, 11> packBlocker(const Blocker& b) {
+    return {b.cx, b.cz, b.axx, b.axz, b.azx, b.azz, b.hx, b.hz, b.r, b.ymin, b.ymax};
+}
+
+Blocker unpackBlocker(const std::array<float, 11>& f) {
+    Blocker b{};
+    b.cx = f[0], b.cz = f[1], b.axx = f[2], b.axz = f[3], b.azx = f[4], b.azz = f[5];
+    b.hx = f[6], b.hz = f[7], b.r = f[8], b.ymin = f[9], b.ymax = f[10];
+    return b;
+}
+
+// The item's outline, worked out again only when its transform or shape fields changed.
+const Outline& outlineOf(const Component& c, Outline& o) {
+    const unsigned version = c.object().transformVersion();
+    std::array<uint32_t, 16> from = outlineInputs(c, o.volume);
+    if (o.known && o.transformVersion == version && o.from == from) return o;
+    thread_local std::vector<Blocker> made;
+    made.clear();
+    if (o.volume) addVolumeBlocker(static_cast<const Volume&>(c), made);
+    else addVisualBlocker(static_cast<const Visual&>(c), made);
+    o.present = !made.empty();
+    if (o.present) o.outline = packBlocker(made.front());
+    o.known = true;
+    o.transformVersion = version;
+    o.from = from;
+    return o;
+}
+
+void gatherBlockers(const SceneObject& character, float feet, std::vector<Blocker>& out) {
     // Geometry below the step height (floors, kerbs) or above the head does not block.
     constexpr float kStepHeight = 0.3f, kHeadHeight = 1.8f;
-    std::vector<Component*> scratch;
-    std::vector<Blocker> out;
-    for (Component* c : candidatesOf(character.scene(), scratch)) {
-        const Volume* v = detail::componentCast<Volume>(c);
+    thread_local Candidates scratch;
+    Candidates& candidates = candidatesOf(character.scene(), scratch);
+    out.clear();
+    for (size_t i = 0; i < candidates.items.size(); ++i) {
+        const Component* c = candidates.items[i];
+        Outline& o = candidates.outlines[i];
+        const Volume* v = o.volume ? static_cast<const Volume*>(c) : nullptr;
         if (v ? v->isTrigger : !static_cast<const Visual*>(c)->solid) continue;
         if (c->object().isDescendantOf(&character)) continue;
-        size_t at = out.size();
-        if (v) {
-            if (isDynamic(v->attachedBody())) continue;
-            addVolumeBlocker(*v, out);
-            for (size_t i = at; i < out.size(); ++i) out[i].source = v;
-        } else {
-            addVisualBlocker(static_cast<const Visual&>(*c), out);
-        }
-        out.erase(std::remove_if(out.begin() + static_cast<long>(at), out.end(),
-                                 [&](const Blocker& b) { return b.ymax <= feet + kStepHeight || b.ymin >= feet + kHeadHeight; }),
-                  out.end());
+        if (v && isDynamic(v->attachedBody())) continue;
+        if (!outlineOf(*c, o).present) continue;
+        Blocker b = unpackBlocker(o.outline);
+        if (b.ymax <= feet + kStepHeight || b.ymin >= feet + kHeadHeight) continue;
+        b.source = v;
+        out.push_back(b);
     }
-    return out;
 }
 
 // Pushes the circle at (x, z) out of the blocker; true when it moved.
@@ -315,7 +381,8 @@ Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radi
     Vec3 delta = to - from;
     float dist = std::sqrt(delta.x * delta.x + delta.z * delta.z);
     if (dist < 1e-7f || radius <= 0) return to;
-    std::vector<Blocker> blockers = gatherBlockers(character, from.y);
+    thread_local std::vector<Blocker> blockers;
+    gatherBlockers(character, from.y, blockers);
     if (blockers.empty()) return to;
     // Steps of at most half the radius, so that no wall thinner than the character is crossed.
     int steps = std::clamp(static_cast<int>(std::ceil(dist / (radius * 0.5f))), 1, 64);

@@ -32,6 +32,7 @@
 // layers touch) belongs to the scene's world and can change at run time. Layers that do not touch
 // give no contacts at all (triggers included) and do not push each other. By default every layer
 // touches every layer.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -138,6 +139,17 @@ public:
     struct SlideCandidates {
         uint64_t version = ~uint64_t{0};
         std::vector<Component*> items;
+        // Per item: its outline seen from above, kept while what it was worked out from (the
+        // object's transform version and the component's shape fields) stays the same.
+        struct Outline {
+            bool volume = false;  // a Volume, else a Visual
+            bool known = false;
+            bool present = false;  // a Visual of no shape has none
+            unsigned transformVersion = 0;
+            std::array<uint32_t, 16> from{};  // the shape fields, bit for bit
+            std::array<float, 11> outline{};
+        };
+        std::vector<Outline> outlines;
     };
     SlideCandidates slideCandidates;
 };

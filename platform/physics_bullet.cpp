@@ -1190,7 +1190,8 @@ void BulletWorld::step(Scene& scene, double dt) {
     collided_.clear();
     size_t kept = 0;
     for (size_t i = 0; i < pairs_.size(); ++i) {
-        PairRec p = pairs_[i];
+        // Worked on in place; kept pairs close up behind (kept <= i, so nothing ahead is lost).
+        PairRec& p = pairs_[i];
         Touch before = p.touch;
         if (!p.present) {
             p.touch = Touch::None;
@@ -1227,7 +1228,10 @@ void BulletWorld::step(Scene& scene, double dt) {
             }
         }
         // A pair the broadphase dropped is forgotten.
-        if (p.present) pairs_[kept++] = p;
+        if (p.present) {
+            if (kept != i) pairs_[kept] = p;
+            ++kept;
+        }
     }
     pairs_.resize(kept);
     // An event nobody heard when it was gathered is skipped while no component has been added
