@@ -418,13 +418,14 @@ TEST_F(PhysicsTest, CharacterMeetsGeometryAsItIsAfterRunTimeChanges) {
     // The wall of the test above changes while the character walks toward it.
     struct Case {
         const char* name;
-        enum { AddedLater, Deactivated, Destroyed, Disabled, Moved, TurnedTrigger, TurnedSolid } change;
+        enum { AddedLater, Deactivated, Destroyed, Disabled, Moved, Widened, TurnedTrigger, TurnedSolid } change;
         float stopsAt;  // the wall's near face, or 0 when the character walks on
     };
     const std::vector<Case> cases{
         {"added after the start", Case::AddedLater, 3},  {"deactivated", Case::Deactivated, 0},
         {"destroyed", Case::Destroyed, 0},              {"switched off", Case::Disabled, 0},
-        {"moved further", Case::Moved, 4.5f},           {"made a trigger", Case::TurnedTrigger, 0},
+        {"moved further", Case::Moved, 4.5f},           {"widened in place", Case::Widened, 2.5f},
+        {"made a trigger", Case::TurnedTrigger, 0},
         {"a trigger made solid", Case::TurnedSolid, 3},
     };
     for (const auto& c : cases) {
@@ -433,6 +434,9 @@ TEST_F(PhysicsTest, CharacterMeetsGeometryAsItIsAfterRunTimeChanges) {
         s.create("joystick").add<Joystick>();
         auto& hero = s.create("hero");
         auto& move = hero.add<MoveController>();
+        // Its own volume, as in the game (the scene has a physics world, which keeps what the
+        // slide found between moves); the character's own subtree never blocks it.
+        hero.add<Volume>().shape = Volume::Shape::Capsule;
         auto makeWall = [&] {
             auto& wall = s.create("wall");
             wall.setPosition({3.5f, 1, 0});
@@ -460,6 +464,7 @@ TEST_F(PhysicsTest, CharacterMeetsGeometryAsItIsAfterRunTimeChanges) {
                     case Case::Destroyed: s.destroy(*wall); break;
                     case Case::Disabled: wall->get<Visual>()->setEnabled(false); break;
                     case Case::Moved: wall->setPosition({5, 1, 0}); break;
+                    case Case::Widened: wall->get<Visual>()->size.x = 2; break;
                     case Case::TurnedTrigger: wall->get<Volume>()->isTrigger = true; break;
                     case Case::TurnedSolid: wall->get<Volume>()->isTrigger = false; break;
                 }
