@@ -15,6 +15,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 
@@ -871,9 +872,14 @@ void BulletWorld::placeProbe(VolRec& r) {
     if (r.posed && o.transformVersion() == r.seenVersion) return;
     Volume* v = r.handle.get();
     btTransform t = makeTransform(o.toWorld(v ? v->center : Vec3{}), o.rotation());
+    // Set again exactly where it was (a transform written with its own value): the probe, its
+    // bounds and its pairs' answers stand; a solid still wakes what rests on it, as for any move.
+    const bool still = r.posed && std::memcmp(&t, &r.probe->getWorldTransform(), sizeof t) == 0;
     if (r.solid && r.posed) wakeAround(*r.solid);  // what rested on it may fall
-    r.probe->setWorldTransform(t);
-    if (r.layer >= 0) probes_.updateSingleAabb(r.probe.get());
+    if (!still) {
+        r.probe->setWorldTransform(t);
+        if (r.layer >= 0) probes_.updateSingleAabb(r.probe.get());
+    }
     if (r.solid) {
         r.solid->setWorldTransform(t);
         r.solid->setInterpolationWorldTransform(t);
@@ -882,6 +888,7 @@ void BulletWorld::placeProbe(VolRec& r) {
     }
     r.posed = true;
     r.seenVersion = o.transformVersion();
+    if (still) return;
     ++r.pose;
     ++r.stamp;
 }
