@@ -57,6 +57,8 @@ struct Found {
     uint64_t version = 0;
     std::vector<TutorialBase*> tutorials;
     std::vector<Purchase*> purchases;
+    std::vector<IAction*> actions;  // each zone's action (components are only ever added)
+    PlayerManager* manager = nullptr;
     std::vector<SlideController*> slides;
     std::vector<Producer*> producers;
     std::vector<MoneyMover*> notes;
@@ -68,14 +70,17 @@ struct Found {
     PlayerPool* pool = nullptr;
 };
 
-const Found& found(const Scene& scene, SceneObject* player) {
+const Found& found(const Scene& scene, SceneObject& player) {
     static Found f;
-    if (f.scene == &scene && f.player.get() == player && f.version == scene.contentVersion()) return f;
+    if (f.scene == &scene && f.player.get() == &player && f.version == scene.contentVersion()) return f;
     f.scene = &scene;
-    f.player = player;
+    f.player = &player;
     f.version = scene.contentVersion();
     f.tutorials = scene.findAll<TutorialBase>();
     f.purchases = scene.findAll<Purchase>();
+    f.actions.clear();
+    for (Purchase* p : f.purchases) f.actions.push_back(p->object().get<IAction>());
+    f.manager = player.get<PlayerManager>();
     f.slides = scene.findAll<SlideController>();
     f.producers = scene.findAll<Producer>();
     f.boxes = scene.findFirst<BoxzoneManager>();
@@ -114,7 +119,9 @@ PlayerView look(const Scene& scene) { return look(scene, scene.findByTag("Player
 
 PlayerView look(const Scene& scene, SceneObject* playerObj) {
     PlayerView v;
-    PlayerManager* pm = playerObj ? playerObj->get<PlayerManager>() : nullptr;
+    if (!playerObj) return v;
+    const Found& seen = found(scene, *playerObj);
+    PlayerManager* pm = seen.manager;
     if (!pm || !pm->inventory) return v;
     v.valid = true;
     v.position = playerObj->position();
@@ -127,8 +134,6 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
     MoveController* mc = pm->characterController.get();
     v.controlled = (stick && !stick->enabled()) || (mc && mc->gameEnded);
 
-    const Found& seen = found(scene, playerObj);
-
     // The tutorial's arrow and title, as drawn.
     for (TutorialBase* t : seen.tutorials) {
         SceneObject* arrow = t->arrow.get();
@@ -140,12 +145,13 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
         break;
     }
 
-    for (Purchase* p : seen.purchases) {
+    for (size_t i = 0; i < seen.purchases.size(); ++i) {
+        Purchase* p = seen.purchases[i];
         if (p->isFinish) continue;
         ZoneView z;
         z.position = volumeCenter(p->object(), "Purchase");
         z.price = p->price;
-        IAction* action = p->object().get<IAction>();
+        IAction* action = seen.actions[i];
         if (action) z.what = std::string(action->typeName());
         switch (action ? kindOf(*action) : ActionKind::Unlock) {
             case ActionKind::FinalDoor: z.kind = ZoneView::Kind::FinalDoor; break;
