@@ -385,7 +385,8 @@ void AutoPlayer::steer(const PlayerView& v, InputState& input) {
         path_.clear();
     }
     // The joystick's up walks up the screen: the camera looks along a yaw of 120 degrees.
-    Vec3 stick = Quat::euler(0, -120, 0) * d;
+    static const Quat kScreenYaw = Quat::euler(0, -120, 0);
+    Vec3 stick = kScreenYaw * d;
     input.stickHeld = true;
     input.stick = now_ < sidestepUntil_ ? sidestep_ : Vec2{stick.x, stick.z};
     // Slow down on the last stretch so the character stops inside small zones.
