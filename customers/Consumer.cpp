@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/GameManager.h"
 #include "customers/ConsumerGroup.h"
@@ -62,26 +63,32 @@ void Consumer::onFrame() {
 }
 
 namespace {
+// Bit for bit (a sign of zero counts), as the work skipped would have read them.
 bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool sameBits(Vec3 a, Vec3 b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
 }  // namespace
 
 void Consumer::SetRunning() {
-    Animator* a = anim.get();
-    WalkAgent* w = agent.get();
+    const Animator* a = anim.get();
+    const WalkAgent* w = agent.get();
     if (!a || !w) return;
-    const unsigned version = object().transformVersion();
-    const Vec3 to = w->destination();
-    const float stop = w->stoppingDistance;
     // Same place, same destination, same stopping distance: the flag as it was handed over.
-    if (runningShown_ >= 0 && version == runningVersion_ && sameBits(to, runningDestination_) && sameBits(stop, runningStop_))
+    if (runningShown_ >= 0 && object().transformVersion() == runningVersion_ && sameBits(w->stoppingDistance, runningStop_) &&
+        sameBits(w->destination(), runningDestination_))
         return;
+    UpdateRunning();
+}
+
+void Consumer::UpdateRunning() {
+    const WalkAgent& w = *agent;
+    const Vec3 to = w.destination();
+    const float stop = w.stoppingDistance;
     const bool running = distance(object().position(), to) > stop + 0.2f;
-    runningVersion_ = version;
+    runningVersion_ = object().transformVersion();
     runningDestination_ = to;
     runningStop_ = stop;
     if (runningShown_ == static_cast<int>(running)) return;
-    a->setBool("isRunning", running);
+    anim->setBool("isRunning", running);
     runningShown_ = static_cast<int>(running);
 }
 

@@ -49,6 +49,7 @@ public:
 
 private:
     void SetRunning();
+    [[gnu::noinline]] void UpdateRunning();
 
     TurnMemo turn_;
     // What the running flag was last worked out from, and the value given to the animator
