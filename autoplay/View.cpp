@@ -145,6 +145,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
         break;
     }
 
+    v.zones.reserve(seen.purchases.size());
     for (size_t i = 0; i < seen.purchases.size(); ++i) {
         Purchase* p = seen.purchases[i];
         if (p->isFinish) continue;
@@ -170,6 +171,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
         v.zones.push_back(z);
     }
 
+    v.slides.reserve(seen.slides.size());
     for (SlideController* s : seen.slides) {
         SlideView sv;
         sv.input = areaOf(s->inputFloatRingArea, s->object(), "InputFloatRing");
@@ -180,6 +182,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
         v.slides.push_back(sv);
     }
 
+    v.pumps.reserve(seen.producers.size());
     for (Producer* p : seen.producers) {
         PumpView pv;
         pv.input = areaOf(p->inputArea, p->object(), "InputArea");
