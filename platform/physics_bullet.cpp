@@ -562,6 +562,7 @@ public:
             if (v->solid) dynamics_.removeCollisionObject(v->solid.get());
         }
         bodies_.clear();
+        volumeOrder_.clear();
         volumes_.clear();
     }
 
@@ -594,6 +595,9 @@ public:
             rec->serial = v.serial;
             rec->obj = &v.object();
             volumes_[v.serial] = std::move(owned);
+            volumeOrder_.insert(std::upper_bound(volumeOrder_.begin(), volumeOrder_.end(), v.serial,
+                                                 [](unsigned s, const VolRec* x) { return s < x->serial; }),
+                                rec);
             if (bySerial_.size() <= v.serial) bySerial_.resize(v.serial + 1, nullptr);
             bySerial_[v.serial] = rec;
             v.backend = rec;
@@ -697,6 +701,7 @@ private:
     Vec3 gravity_{0, -9.81f, 0};
     unsigned nextVolumeSerial_ = 1, nextBodySerial_ = 1;
     std::map<unsigned, std::unique_ptr<VolRec>> volumes_;
+    std::vector<VolRec*> volumeOrder_;  // the records of volumes_, in the same (serial) order
     std::map<unsigned, std::unique_ptr<BodyRec>> bodies_;
     std::vector<VolRec*> bySerial_;  // the live records by serial, for the lookups of delivery
     // The pairs of the contact world's broadphase, kept up to date as it finds and drops them (so a
@@ -793,6 +798,8 @@ void BulletWorld::dropVolume(unsigned serial) {
     pairs_.erase(std::remove_if(pairs_.begin(), pairs_.end(), involved), pairs_.end());
     appeared_.erase(std::remove_if(appeared_.begin(), appeared_.end(), involved), appeared_.end());
     bySerial_[serial] = nullptr;
+    volumeOrder_.erase(std::lower_bound(volumeOrder_.begin(), volumeOrder_.end(), serial,
+                                        [](const VolRec* x, unsigned s) { return x->serial < s; }));
     volumes_.erase(it);
 }
 
@@ -1136,15 +1143,19 @@ void BulletWorld::step(Scene& scene, double dt) {
     // 1. Read the scene: bodies first (volumes ask who carries them), then volumes, then the
     // bodies' shapes, poses, forces.
     syncBodies();
-    for (auto it = volumes_.begin(); it != volumes_.end();) {
-        VolRec& r = *it->second;
-        ++it;
-        if (!r.handle.get()) dropVolume(r.serial);
-        else syncVolume(r);
+    for (size_t i = 0; i < volumeOrder_.size();) {
+        VolRec& r = *volumeOrder_[i];
+        Volume* v = r.handle.get();
+        if (!v) {
+            dropVolume(r.serial);  // leaves the list: the next one is now at i
+            continue;
+        }
+        if (!upToDate(r, *v)) syncVolume(r);
+        ++i;
     }
     for (auto& [serial, r] : bodies_) r->carried.clear();
-    for (auto& [serial, v] : volumes_)
-        if (v->carrier) v->carrier->carried.push_back(v.get());
+    for (VolRec* v : volumeOrder_)
+        if (v->carrier) v->carrier->carried.push_back(v);
     for (auto& [serial, r] : bodies_)
         if (r->rb) syncBody(*r);
 
@@ -1176,8 +1187,8 @@ void BulletWorld::step(Scene& scene, double dt) {
     }
 
     // 4. Contacts: probes follow their objects; the broadphase proposes, the exact test decides.
-    for (auto& [serial, r] : volumes_)
-        if (r->handle.get()) placeProbe(*r);
+    for (VolRec* r : volumeOrder_)
+        if (r->handle.get() && !(r->posed && r->obj->transformVersion() == r->seenVersion)) placeProbe(*r);
     probeBroadphase_.calculateOverlappingPairs(&probeDispatcher_);
     // The pairs found since the last step join the others, in key order (creation order).
     if (!appeared_.empty()) {
