@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <memory>
@@ -569,6 +570,383 @@ void forEachJob(const std::vector<TileJob*>& work, F fn) {
     }
 }
 
+// ---- the corridor ----
+//
+// The polygons an agent walks through, from the one it stands on to the one its walk ends on,
+// with its position and the walk's end. Moves and corners come out exactly as Detour's own
+// corridor gives them, but the common case is cheap: a step that stays inside the polygon the
+// agent stands on needs no search, and the corners are found with the walk's end clamped and
+// the portals between the polygons kept from the last look-up while the path stays the same.
+class Corridor {
+public:
+    void init(int maxPath) { path_.assign(static_cast<size_t>(maxPath), 0); }
+
+    void reset(dtPolyRef ref, const float* pos) {
+        dtVcopy(pos_, pos);
+        dtVcopy(target_, pos);
+        path_[0] = ref;
+        npath_ = 1;
+        posInside_ = false;
+        endKnown_ = false;
+        portals_.clear();
+    }
+
+    void setCorridor(const float* target, const dtPolyRef* polys, int n) {
+        dtVcopy(target_, target);
+        std::copy(polys, polys + n, path_.begin());
+        npath_ = n;
+        posInside_ = false;
+        endKnown_ = false;
+        portals_.clear();
+    }
+
+    const float* getPos() const { return pos_; }
+    const float* getTarget() const { return target_; }
+    dtPolyRef getFirstPoly() const { return npath_ ? path_[0] : 0; }
+    dtPolyRef getLastPoly() const { return npath_ ? path_[static_cast<size_t>(npath_ - 1)] : 0; }
+    const dtPolyRef* getPath() const { return path_.data(); }
+    int getPathCount() const { return npath_; }
+
+    // Moves the position toward `npos` along the surface, keeping to the mesh.
+    bool movePosition(const float* npos, const dtNavMesh& nav, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (npath_ > 0 && dtStatusSucceed(nav.getTileAndPolyByRef(path_[0], &tile, &poly)) &&
+            poly->getType() == DT_POLYTYPE_GROUND && dtVisfinite(pos_) && dtVisfinite(npos)) {
+            float verts[DT_VERTS_PER_POLYGON * 3];
+            const int nv = poly->vertCount;
+            for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
+            if (dtPointInPolygon(npos, verts, nv)) {
+                // The step stays on the polygon: the surface search ends where it starts.
+                const dtPolyRef visited[1] = {path_[0]};
+                npath_ = dtMergeCorridorStartMoved(path_.data(), npath_, static_cast<int>(path_.size()), visited, 1);
+                float result[3];
+                dtVcopy(result, npos);
+                float h = pos_[1];
+                if (!levelHeight(*tile, *poly, h)) query.getPolyHeight(path_[0], result, &h);
+                result[1] = h;
+                dtVcopy(pos_, result);
+                posInside_ = true;
+                return true;
+            }
+        }
+        float result[3];
+        constexpr int kMaxVisited = 16;
+        dtPolyRef visited[kMaxVisited];
+        int nvisited = 0;
+        const dtStatus status =
+            query.moveAlongSurface(path_[0], pos_, npos, &filter, result, visited, &nvisited, kMaxVisited);
+        if (!dtStatusSucceed(status)) return false;
+        npath_ = dtMergeCorridorStartMoved(path_.data(), npath_, static_cast<int>(path_.size()), visited, nvisited);
+        float h = pos_[1];
+        query.getPolyHeight(path_[0], result, &h);
+        result[1] = h;
+        dtVcopy(pos_, result);
+        posInside_ = false;
+        return true;
+    }
+
+    // The next corners of the straightened path from the position toward the target.
+    int findCorners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef* cornerPolys, int maxCorners,
+                    const dtNavMesh& nav, const dtNavMeshQuery& query) {
+        int n = 0;
+        if (!straightPath(nav, query, cornerVerts, cornerFlags, cornerPolys, maxCorners, n)) {
+            n = 0;
+            query.findStraightPath(pos_, target_, path_.data(), npath_, cornerVerts, cornerFlags, cornerPolys, &n,
+                                   maxCorners);
+        }
+        // Corners right at the position are passed already.
+        constexpr float kMinTargetDist = 0.01f;
+        while (n) {
+            if ((cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) ||
+                dtVdist2DSqr(&cornerVerts[0], pos_) > dtSqr(kMinTargetDist))
+                break;
+            --n;
+            if (n) {
+                std::memmove(cornerFlags, cornerFlags + 1, sizeof(unsigned char) * static_cast<size_t>(n));
+                std::memmove(cornerPolys, cornerPolys + 1, sizeof(dtPolyRef) * static_cast<size_t>(n));
+                std::memmove(cornerVerts, cornerVerts + 3, sizeof(float) * 3 * static_cast<size_t>(n));
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            if (cornerFlags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) {
+                n = i + 1;
+                break;
+            }
+        return n;
+    }
+
+private:
+    // The height of a polygon whose vertices, detail ones and all, are at one height: that height,
+    // whichever of its detail triangles (or edges) the point is found on.
+    static bool levelHeight(const dtMeshTile& tile, const dtPoly& poly, float& h) {
+        const dtPolyDetail& pd = tile.detailMeshes[&poly - tile.polys];
+        if (pd.triCount == 0) return false;
+        const float* first = &tile.verts[poly.verts[0] * 3 + 1];
+        uint32_t bits;
+        std::memcpy(&bits, first, sizeof bits);
+        auto same = [&](const float* y) {
+            uint32_t b;
+            std::memcpy(&b, y, sizeof b);
+            return b == bits;
+        };
+        for (int i = 1; i < poly.vertCount; ++i)
+            if (!same(&tile.verts[poly.verts[i] * 3 + 1])) return false;
+        for (unsigned i = 0; i < pd.vertCount; ++i)
+            if (!same(&tile.detailVerts[(pd.vertBase + i) * 3 + 1])) return false;
+        h = *first;
+        return true;
+    }
+
+    // Portal between path[i] and path[i + 1], kept while those two stay the same.
+    struct Portal {
+        dtPolyRef from = 0, to = 0;
+        float left[3], right[3];
+        unsigned char toType = 0;
+    };
+
+    // False when the portal cannot be had: no link from one to the other, or a polygon gone.
+    // `unusual` is set when the polygons are of a kind only Detour's own search handles.
+    bool portal(const dtNavMesh& nav, int i, float* left, float* right, unsigned char& toType, bool& unusual) {
+        const dtPolyRef from = path_[static_cast<size_t>(i)], to = path_[static_cast<size_t>(i + 1)];
+        if (portals_.size() <= static_cast<size_t>(i)) portals_.resize(static_cast<size_t>(i) + 16);
+        Portal& p = portals_[static_cast<size_t>(i)];
+        if (p.from != from || p.to != to || !p.from) {
+            const dtMeshTile *fromTile = nullptr, *toTile = nullptr;
+            const dtPoly *fromPoly = nullptr, *toPoly = nullptr;
+            p.from = 0;
+            if (dtStatusFailed(nav.getTileAndPolyByRef(from, &fromTile, &fromPoly))) return false;
+            if (dtStatusFailed(nav.getTileAndPolyByRef(to, &toTile, &toPoly))) return false;
+            if (fromPoly->getType() != DT_POLYTYPE_GROUND || toPoly->getType() != DT_POLYTYPE_GROUND) {
+                unusual = true;
+                return false;
+            }
+            const dtLink* link = nullptr;
+            for (unsigned int k = fromPoly->firstLink; k != DT_NULL_LINK; k = fromTile->links[k].next)
+                if (fromTile->links[k].ref == to) {
+                    link = &fromTile->links[k];
+                    break;
+                }
+            if (!link) return false;
+            const int v0 = fromPoly->verts[link->edge];
+            const int v1 = fromPoly->verts[(link->edge + 1) % static_cast<int>(fromPoly->vertCount)];
+            dtVcopy(p.left, &fromTile->verts[v0 * 3]);
+            dtVcopy(p.right, &fromTile->verts[v1 * 3]);
+            // A portal on a tile's edge is only as wide as the link.
+            if (link->side != 0xff && (link->bmin != 0 || link->bmax != 255)) {
+                const float s = 1.0f / 255.0f;
+                const float tmin = link->bmin * s;
+                const float tmax = link->bmax * s;
+                dtVlerp(p.left, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], tmin);
+                dtVlerp(p.right, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], tmax);
+            }
+            p.toType = toPoly->getType();
+            p.from = from;
+            p.to = to;
+        }
+        dtVcopy(left, p.left);
+        dtVcopy(right, p.right);
+        toType = p.toType;
+        return true;
+    }
+
+    // The straightened path (the funnel over the portals), as Detour's search gives it with no
+    // options. False when the path is of a kind left to Detour's own search.
+    bool straightPath(const dtNavMesh& nav, const dtNavMeshQuery& query, float* out, unsigned char* flags,
+                      dtPolyRef* refs, int maxOut, int& n) {
+        n = 0;
+        if (!dtVisfinite(pos_) || !dtVisfinite(target_) || npath_ <= 0 || !path_[0] || maxOut <= 0) return true;
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(nav.getTileAndPolyByRef(path_[0], &tile, &poly))) return true;
+        float start[3];
+        if (posInside_) dtVcopy(start, pos_);
+        else if (dtStatusFailed(query.closestPointOnPolyBoundary(path_[0], pos_, start))) return true;
+        const dtPolyRef last = path_[static_cast<size_t>(npath_ - 1)];
+        if (!endKnown_ || endRef_ != last) {
+            endKnown_ = false;
+            if (dtStatusFailed(query.closestPointOnPolyBoundary(last, target_, end_))) return true;
+            endRef_ = last;
+            endKnown_ = true;
+        }
+        float end[3];
+        dtVcopy(end, end_);
+
+        // Adds a corner; false once the corners are complete.
+        auto append = [&](const float* pos, unsigned char f, dtPolyRef ref) {
+            if (n > 0 && dtVequal(&out[(n - 1) * 3], pos)) {
+                flags[n - 1] = f;
+                refs[n - 1] = ref;
+                return true;
+            }
+            dtVcopy(&out[n * 3], pos);
+            flags[n] = f;
+            refs[n] = ref;
+            ++n;
+            return n < maxOut && f != DT_STRAIGHTPATH_END;
+        };
+
+        if (!append(start, DT_STRAIGHTPATH_START, path_[0])) return true;
+        if (npath_ > 1) {
+            float apex[3], portalLeft[3], portalRight[3];
+            dtVcopy(apex, start);
+            dtVcopy(portalLeft, apex);
+            dtVcopy(portalRight, apex);
+            int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+            unsigned char leftType = 0, rightType = 0;
+            dtPolyRef leftRef = path_[0], rightRef = path_[0];
+            for (int i = 0; i < npath_; ++i) {
+                float left[3], right[3];
+                unsigned char toType;
+                if (i + 1 < npath_) {
+                    bool unusual = false;
+                    if (!portal(nav, i, left, right, toType, unusual)) {
+                        if (unusual) return false;
+                        // The path breaks off here: end on the polygon reached.
+                        if (dtStatusFailed(query.closestPointOnPolyBoundary(path_[static_cast<size_t>(i)], target_, end)))
+                            return true;
+                        append(end, 0, path_[static_cast<size_t>(i)]);
+                        return true;
+                    }
+                    // Starting right on the first portal: go on to the next.
+                    if (i == 0) {
+                        float t;
+                        if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
+                    }
+                } else {
+                    dtVcopy(left, end);
+                    dtVcopy(right, end);
+                    toType = DT_POLYTYPE_GROUND;
+                }
+                const dtPolyRef next = i + 1 < npath_ ? path_[static_cast<size_t>(i + 1)] : 0;
+                if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
+                    if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
+                        dtVcopy(portalRight, right);
+                        rightRef = next;
+                        rightType = toType;
+                        rightIndex = i;
+                    } else {
+                        dtVcopy(apex, portalLeft);
+                        apexIndex = leftIndex;
+                        unsigned char f = 0;
+                        if (!leftRef) f = DT_STRAIGHTPATH_END;
+                        else if (leftType == DT_POLYTYPE_OFFMESH_CONNECTION) f = DT_STRAIGHTPATH_OFFMESH_CONNECTION;
+                        if (!append(apex, f, leftRef)) return true;
+                        dtVcopy(portalLeft, apex);
+                        dtVcopy(portalRight, apex);
+                        leftIndex = rightIndex = apexIndex;
+                        i = apexIndex;
+                        continue;
+                    }
+                }
+                if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
+                    if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
+                        dtVcopy(portalLeft, left);
+                        leftRef = next;
+                        leftType = toType;
+                        leftIndex = i;
+                    } else {
+                        dtVcopy(apex, portalRight);
+                        apexIndex = rightIndex;
+                        unsigned char f = 0;
+                        if (!rightRef) f = DT_STRAIGHTPATH_END;
+                        else if (rightType == DT_POLYTYPE_OFFMESH_CONNECTION) f = DT_STRAIGHTPATH_OFFMESH_CONNECTION;
+                        if (!append(apex, f, rightRef)) return true;
+                        dtVcopy(portalLeft, apex);
+                        dtVcopy(portalRight, apex);
+                        leftIndex = rightIndex = apexIndex;
+                        i = apexIndex;
+                        continue;
+                    }
+                }
+            }
+        }
+        append(end, DT_STRAIGHTPATH_END, 0);
+        return true;
+    }
+
+    float pos_[3] = {0, 0, 0};
+    float target_[3] = {0, 0, 0};
+    std::vector<dtPolyRef> path_;
+    int npath_ = 0;
+    // The position is known to lie inside the first polygon (it was stepped to within it).
+    bool posInside_ = false;
+    // The target clamped to the last polygon, while that polygon and the target stay.
+    bool endKnown_ = false;
+    dtPolyRef endRef_ = 0;
+    float end_[3] = {0, 0, 0};
+    std::vector<Portal> portals_;
+};
+
+#ifdef FP_NAV_SHADOW
+}  // namespace
+}  // namespace fp
+#include <cstdio>
+#include <cstdlib>
+namespace fp {
+namespace {
+// Checks the corridor against Detour's own, operation by operation.
+class CheckedCorridor {
+public:
+    void init(int maxPath) {
+        c_.init(maxPath);
+        d_.init(maxPath);
+    }
+    void reset(dtPolyRef ref, const float* pos) {
+        c_.reset(ref, pos);
+        d_.reset(ref, pos);
+        check("reset");
+    }
+    void setCorridor(const float* target, const dtPolyRef* polys, int n) {
+        c_.setCorridor(target, polys, n);
+        d_.setCorridor(target, polys, n);
+        check("set");
+    }
+    const float* getPos() const { return c_.getPos(); }
+    const float* getTarget() const { return c_.getTarget(); }
+    dtPolyRef getFirstPoly() const { return c_.getFirstPoly(); }
+    dtPolyRef getLastPoly() const { return c_.getLastPoly(); }
+    bool movePosition(const float* npos, const dtNavMesh& nav, dtNavMeshQuery& query, const dtQueryFilter& filter) {
+        bool a = c_.movePosition(npos, nav, query, filter);
+        bool b = d_.movePosition(npos, &query, &filter);
+        if (a != b) fail("move result");
+        check("move");
+        return a;
+    }
+    int findCorners(float* v, unsigned char* f, dtPolyRef* p, int m, const dtNavMesh& nav, dtNavMeshQuery& query) {
+        float v2[64 * 3];
+        unsigned char f2[64];
+        dtPolyRef p2[64];
+        int a = c_.findCorners(v, f, p, m, nav, query);
+        int b = d_.findCorners(v2, f2, p2, m, &query, nullptr);
+        if (a != b) fail("corner count");
+        if (std::memcmp(v, v2, sizeof(float) * 3 * static_cast<size_t>(a)) || std::memcmp(f, f2, static_cast<size_t>(a)) ||
+            std::memcmp(p, p2, sizeof(dtPolyRef) * static_cast<size_t>(a)))
+            fail("corners");
+        static long calls = 0;
+        if (++calls % 100000 == 0) std::fprintf(stderr, "shadow: %ld corner look-ups checked\n", calls);
+        return a;
+    }
+
+private:
+    [[noreturn]] static void fail(const char* what) {
+        std::fprintf(stderr, "corridor differs: %s\n", what);
+        std::abort();
+    }
+    void check(const char* what) {
+        if (std::memcmp(c_.getPos(), d_.getPos(), 12) || std::memcmp(c_.getTarget(), d_.getTarget(), 12) ||
+            c_.getPathCount() != d_.getPathCount() ||
+            std::memcmp(c_.getPath(), d_.getPath(), sizeof(dtPolyRef) * static_cast<size_t>(d_.getPathCount())))
+            fail(what);
+    }
+    Corridor c_;
+    dtPathCorridor d_;
+};
+using AgentCorridor = CheckedCorridor;
+#else
+using AgentCorridor = Corridor;
+#endif
+
 // ---- agents ----
 
 // A static object of the mesh's geometry as it was traced.
@@ -586,7 +964,7 @@ struct TileInfo {
 struct Entry {
     WalkAgent* agent = nullptr;
     size_t serial = 0;  // registration order
-    dtPathCorridor corridor;
+    AgentCorridor corridor;
     bool live = false;
     dtPolyRef ref = 0;  // 0: off the mesh (or no mesh)
     Vec3 pos{};         // where the agent stands on the mesh
@@ -1224,7 +1602,7 @@ private:
             dtPolyRef polys[kMaxCorners];
             if (e.cornersRev != e.corridorRev) {
                 e.cachedCorners =
-                    e.corridor.findCorners(e.corners, e.cornerFlags, polys, kMaxCorners, query_, &filter_);
+                    e.corridor.findCorners(e.corners, e.cornerFlags, polys, kMaxCorners, *mesh_, *query_);
                 e.cornersRev = e.corridorRev;
             }
             e.ncorners = e.cachedCorners;
@@ -1390,7 +1768,7 @@ private:
     void moveTo(Entry& e, Vec3 target) {
         if (mesh_) {
             if (!e.ref) return;
-            e.corridor.movePosition(&target.x, query_, &filter_);
+            e.corridor.movePosition(&target.x, *mesh_, *query_, filter_);
             ++e.corridorRev;
             e.pos = v3(e.corridor.getPos());
             e.ref = e.corridor.getFirstPoly();
