@@ -587,8 +587,10 @@ public:
         path_[0] = ref;
         npath_ = 1;
         posInside_ = false;
+        firstOnce_ = false;
         endKnown_ = false;
         portals_.clear();
+        stand_.ref = 0;
     }
 
     void setCorridor(const float* target, const dtPolyRef* polys, int n) {
@@ -596,8 +598,10 @@ public:
         std::copy(polys, polys + n, path_.begin());
         npath_ = n;
         posInside_ = false;
+        firstOnce_ = false;
         endKnown_ = false;
         portals_.clear();
+        stand_.ref = 0;
     }
 
     const float* getPos() const { return pos_; }
@@ -609,21 +613,21 @@ public:
 
     // Moves the position toward `npos` along the surface, keeping to the mesh.
     bool movePosition(const float* npos, const dtNavMesh& nav, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        if (npath_ > 0 && dtStatusSucceed(nav.getTileAndPolyByRef(path_[0], &tile, &poly)) &&
-            poly->getType() == DT_POLYTYPE_GROUND && dtVisfinite(pos_) && dtVisfinite(npos)) {
-            float verts[DT_VERTS_PER_POLYGON * 3];
-            const int nv = poly->vertCount;
-            for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-            if (dtPointInPolygon(npos, verts, nv)) {
-                // The step stays on the polygon: the surface search ends where it starts.
-                const dtPolyRef visited[1] = {path_[0]};
-                npath_ = dtMergeCorridorStartMoved(path_.data(), npath_, static_cast<int>(path_.size()), visited, 1);
+        const Stand* st = npath_ > 0 ? stand(nav) : nullptr;
+        if (st && st->poly->getType() == DT_POLYTYPE_GROUND && dtVisfinite(pos_) && dtVisfinite(npos)) {
+            if (dtPointInPolygon(npos, st->verts, st->nv)) {
+                // The step stays on the polygon: the surface search ends where it starts, and the
+                // path stays as it is unless the polygon comes again further on.
+                if (!firstOnce_) {
+                    const dtPolyRef visited[1] = {path_[0]};
+                    npath_ = dtMergeCorridorStartMoved(path_.data(), npath_, static_cast<int>(path_.size()), visited, 1);
+                    firstOnce_ = std::find(path_.begin() + 1, path_.begin() + npath_, path_[0]) == path_.begin() + npath_;
+                }
                 float result[3];
                 dtVcopy(result, npos);
                 float h = pos_[1];
-                if (!levelHeight(*tile, *poly, h)) query.getPolyHeight(path_[0], result, &h);
+                if (st->level) h = st->y;
+                else if (!detailHeight(*st->tile, *st->poly, result, h)) query.getPolyHeight(path_[0], result, &h);
                 result[1] = h;
                 dtVcopy(pos_, result);
                 posInside_ = true;
@@ -643,6 +647,7 @@ public:
         result[1] = h;
         dtVcopy(pos_, result);
         posInside_ = false;
+        firstOnce_ = false;
         return true;
     }
 
@@ -677,6 +682,31 @@ public:
     }
 
 private:
+    // The polygon stood on, as last looked up. The mesh changes only with a reset of every
+    // corridor, so it is looked up again only once the first polygon is another.
+    struct Stand {
+        dtPolyRef ref = 0;
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        int nv = 0;
+        float verts[DT_VERTS_PER_POLYGON * 3];
+        bool level = false;  // and then its height
+        float y = 0;
+    };
+
+    const Stand* stand(const dtNavMesh& nav) {
+        const dtPolyRef ref = path_[0];
+        if (ref && stand_.ref == ref) return &stand_;
+        stand_.ref = 0;
+        if (!ref || dtStatusFailed(nav.getTileAndPolyByRef(ref, &stand_.tile, &stand_.poly))) return nullptr;
+        const dtPoly& poly = *stand_.poly;
+        stand_.nv = poly.vertCount;
+        for (int i = 0; i < stand_.nv; ++i) dtVcopy(&stand_.verts[i * 3], &stand_.tile->verts[poly.verts[i] * 3]);
+        stand_.level = levelHeight(*stand_.tile, poly, stand_.y);
+        stand_.ref = ref;
+        return &stand_;
+    }
+
     // The height of a polygon whose vertices, detail ones and all, are at one height: that height,
     // whichever of its detail triangles (or edges) the point is found on.
     static bool levelHeight(const dtMeshTile& tile, const dtPoly& poly, float& h) {
@@ -696,6 +726,26 @@ private:
             if (!same(&tile.detailVerts[(pd.vertBase + i) * 3 + 1])) return false;
         h = *first;
         return true;
+    }
+
+    // The height of a point known to lie inside the polygon, from the first of its detail triangles
+    // it is found on; false when it is found on none (it lies right on their edges).
+    static bool detailHeight(const dtMeshTile& tile, const dtPoly& poly, const float* pos, float& h) {
+        const dtPolyDetail& pd = tile.detailMeshes[&poly - tile.polys];
+        for (int j = 0; j < pd.triCount; ++j) {
+            const unsigned char* t = &tile.detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
+            const float* v[3];
+            for (int k = 0; k < 3; ++k) {
+                if (t[k] < poly.vertCount) v[k] = &tile.verts[poly.verts[t[k]] * 3];
+                else v[k] = &tile.detailVerts[(pd.vertBase + (t[k] - poly.vertCount)) * 3];
+            }
+            float y;
+            if (dtClosestHeightPointTriangle(pos, v[0], v[1], v[2], y)) {
+                h = y;
+                return true;
+            }
+        }
+        return false;
     }
 
     // Portal between path[i] and path[i + 1], kept while those two stay the same.
@@ -756,9 +806,7 @@ private:
                       dtPolyRef* refs, int maxOut, int& n) {
         n = 0;
         if (!dtVisfinite(pos_) || !dtVisfinite(target_) || npath_ <= 0 || !path_[0] || maxOut <= 0) return true;
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        if (dtStatusFailed(nav.getTileAndPolyByRef(path_[0], &tile, &poly))) return true;
+        if (!stand(nav)) return true;
         float start[3];
         if (posInside_) dtVcopy(start, pos_);
         else if (dtStatusFailed(query.closestPointOnPolyBoundary(path_[0], pos_, start))) return true;
@@ -871,6 +919,9 @@ private:
     int npath_ = 0;
     // The position is known to lie inside the first polygon (it was stepped to within it).
     bool posInside_ = false;
+    Stand stand_;
+    // The first polygon comes nowhere else in the path.
+    bool firstOnce_ = false;
     // The target clamped to the last polygon, while that polygon and the target stay.
     bool endKnown_ = false;
     dtPolyRef endRef_ = 0;
@@ -961,6 +1012,17 @@ struct TileInfo {
     float bmin[3] = {}, bmax[3] = {};
 };
 
+// What a step found for an agent standing where its walk ended.
+struct Arrived {
+    bool valid = false;
+    unsigned rev = 0;  // of the corridor
+    Vec3 pos{}, dest{};
+    float stop = 0;
+    float remaining = 0;
+    bool endIsTarget = false;
+    bool short_ = false;  // ended short of the destination
+};
+
 struct Entry {
     WalkAgent* agent = nullptr;
     size_t serial = 0;  // registration order
@@ -990,6 +1052,7 @@ struct Entry {
     unsigned corridorRev = 0;
     unsigned cornersRev = ~0u;
     int cachedCorners = 0;  // the count of `corners` as last looked up
+    Arrived arrived;
 };
 
 Vec3 v3(const float* f) { return {f[0], f[1], f[2]}; }
@@ -1597,6 +1660,9 @@ private:
         }
         Vec3 end, steerTo;
         float pathLen;
+#ifdef FP_NAV_SHADOW
+        const Arrived* memo = nullptr;
+#endif
         if (mesh_) {
             end = v3(e.corridor.getTarget());
             dtPolyRef polys[kMaxCorners];
@@ -1606,6 +1672,25 @@ private:
                 e.cornersRev = e.corridorRev;
             }
             e.ncorners = e.cachedCorners;
+            // Standing where the walk ended, as in the last step: all comes out as it did then.
+            const Arrived m = e.arrived;
+            if (m.valid && m.rev == e.corridorRev && m.pos == e.pos && m.dest == a.destination_ &&
+                m.stop == a.stoppingDistance) {
+#ifdef FP_NAV_SHADOW
+                memo = &m;
+            }
+            if (false) {
+#endif
+                a.remaining_ = m.remaining;
+                e.endIsTarget = m.endIsTarget;
+                e.curSpeed = 0;
+                if (m.short_) {
+                    e.replanTimer -= dt;
+                    if (e.replanTimer <= 0) plan(e);
+                }
+                return;
+            }
+            e.arrived.valid = false;
             if (e.ncorners == 0) {
                 pathLen = distance(e.pos, end);
                 steerTo = end;
@@ -1635,6 +1720,14 @@ private:
         if (e.allowed <= kArrived) {
             e.allowed = 0;
             e.curSpeed = 0;
+            if (mesh_) e.arrived = {true, e.corridorRev, e.pos, a.destination_, a.stoppingDistance, a.remaining_,
+                                    e.endIsTarget, gap > stop + 0.01f};
+#ifdef FP_NAV_SHADOW
+            if (memo && (std::memcmp(&memo->remaining, &a.remaining_, 4) || memo->endIsTarget != e.endIsTarget ||
+                         memo->short_ != (gap > stop + 0.01f)))
+                std::abort();
+            memo = nullptr;
+#endif
             // A walk that ended short of an unreachable destination looks again now and then.
             if (gap > stop + 0.01f) {
                 e.replanTimer -= dt;
@@ -1642,6 +1735,9 @@ private:
             }
             return;
         }
+#ifdef FP_NAV_SHADOW
+        if (memo) std::abort();
+#endif
         // Only a walk limited by the corridor's end (not by the stopping distance) lands on it.
         if (stop > gap + kArrived) e.endIsTarget = false;
         Vec3 d = steerTo - e.pos;
