@@ -9,28 +9,39 @@ void CheckBuying::describe(FieldList<CheckBuying>& f) { f.add("dontCheck", &Chec
 
 void CheckBuying::onCreated() { shared = this; }
 
+namespace {
+
 // Switching a zone on runs its enable hooks; walk a copy so that nothing they do to the list
-// disturbs the walk.
-static std::vector<Handle<Purchase>> zonesLastFirst() {
-    if (!GameManager::gm) return {};
-    auto list = GameManager::gm->purchaseList;
-    return {list.rbegin(), list.rend()};
+// disturbs the walk. Most calls find every zone as wanted already: those walk nothing.
+template <class Pick>
+void switchZones(bool on, Pick pick) {
+    if (!GameManager::gm) return;
+    const std::vector<Handle<Purchase>>& list = GameManager::gm->purchaseList;
+    bool change = false;
+    for (const Handle<Purchase>& zone : list)
+        if (const Purchase* p = zone.get(); p && pick(*p) && p->object().activeSelf() != on) {
+            change = true;
+            break;
+        }
+    if (!change) return;
+    const std::vector<Handle<Purchase>> lastFirst(list.rbegin(), list.rend());
+    for (const Handle<Purchase>& zone : lastFirst)
+        if (zone && pick(*zone)) zone->object().setActive(on);
 }
+
+}  // namespace
 
 void CheckBuying::CheckBuy() {
     if (dontCheck) return;
-    for (auto& zone : zonesLastFirst())
-        if (zone && !zone->isFinish) zone->object().setActive(true);
+    switchZones(true, [](const Purchase& zone) { return !zone.isFinish; });
 }
 
 void CheckBuying::CloseAll() {
-    for (auto& zone : zonesLastFirst())
-        if (zone) zone->object().setActive(false);
+    switchZones(false, [](const Purchase&) { return true; });
 }
 
 void CheckBuying::OpenAll() {
-    for (auto& zone : zonesLastFirst())
-        if (zone) zone->object().setActive(true);
+    switchZones(true, [](const Purchase&) { return true; });
 }
 
 }  // namespace fp
