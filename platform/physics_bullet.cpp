@@ -5,8 +5,9 @@
 //     solid volumes it carries) against every other solid volume, which stands in it as a
 //     kinematic object placed where its scene object is;
 //   - the contact world holds one probe per switched-on volume, placed where its object is after
-//     the simulation; its broadphase proposes pairs whose bounding boxes meet and an exact test of
-//     the two shapes decides whether they touch.
+//     the simulation; a broadphase of our own (boxes filed in a grid seen from above) proposes
+//     pairs whose bounding boxes meet and an exact test of the two shapes decides whether they
+//     touch.
 // Records here never reach a Volume or Body except through a handle, so the world may outlive
 // them (a scene destroys its objects before its world) and they may outlive it.
 #include <btBulletDynamicsCommon.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -36,6 +38,15 @@ constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
 constexpr float kSolidBegin = 0.005f;
 constexpr float kSolidEnd = 0.02f;
+// The contact broadphase: a probe's bounds are its shape's grown by kReach (so every pair whose
+// shapes come within 2 * kReach, well past kSolidEnd, is proposed), inside a looser box grown by
+// kLoose more; the box is filed again only when the bounds leave it. Boxes are filed in square
+// cells of kCell metres seen from above; a box over more than kWideCells cells is tried against
+// every probe instead.
+constexpr float kReach = 0.02f;
+constexpr float kLoose = 0.1f;
+constexpr float kCell = 4.0f;
+constexpr long kWideCells = 64;
 
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 fromBt(const btVector3& v) { return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())}; }
@@ -210,6 +221,15 @@ struct VolRec {
     // (components are only ever added to an object, never taken away).
     unsigned listens = 0;
     size_t listensCount = ~size_t{0};
+    // The contact broadphase: the loose box, where it is filed, and the probes whose boxes meet it
+    // (by serial).
+    btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
+    bool filed = false;
+    bool wide = false;
+    int cellLo[2] = {0, 0}, cellHi[2] = {0, 0};
+    bool refresh = false;  // its pairs are looked for again at the step
+    unsigned mark = 0;
+    std::vector<VolRec*> partners;
 };
 
 unsigned listenersOf(VolRec& r) {
@@ -544,21 +564,13 @@ public:
         dynamicsFilter_.needMover = true;
         dynamics_.getPairCache()->setOverlapFilterCallback(&dynamicsFilter_);
         dynamics_.setGravity(toBt(gravity_));
-        probes_.getPairCache()->setOverlapFilterCallback(&probeFilter_);
-        pairWatch_.world = this;
-        probes_.getPairCache()->setInternalGhostPairCallback(&pairWatch_);
-        // A moving probe's bounds in the broadphase reach ahead along its motion, so that it is
-        // filed again only every few steps (the pairs it may gain meanwhile are only tried).
-        probeBroadphase_.m_prediction = 0.5f;
     }
 
     ~BulletWorld() override {
-        probes_.getPairCache()->setInternalGhostPairCallback(nullptr);
         // Bullet objects only: the volumes and bodies may already be gone.
         for (auto& [serial, b] : bodies_)
             if (b->rb) dynamics_.removeRigidBody(b->rb.get());
         for (auto& [serial, v] : volumes_) {
-            if (v->probe) probes_.removeCollisionObject(v->probe.get());
             if (v->solid) dynamics_.removeCollisionObject(v->solid.get());
         }
         bodies_.clear();
@@ -691,10 +703,28 @@ private:
     btSequentialImpulseConstraintSolver solver_;
     btDiscreteDynamicsWorld dynamics_{&dispatcher_, &broadphase_, &solver_, &config_};
     PairFilter dynamicsFilter_;
+    // The probes are never filed in it: it serves the exact test of two of them.
     btCollisionDispatcher probeDispatcher_{&config_};
     btDbvtBroadphase probeBroadphase_;
     btCollisionWorld probes_{&probeDispatcher_, &probeBroadphase_, &config_};
-    PairFilter probeFilter_;
+    // The contact broadphase's cells (x, z) and its wide boxes; the probes whose boxes were filed
+    // again since the last step.
+    std::unordered_map<uint64_t, std::vector<VolRec*>> cells_;
+    std::vector<VolRec*> wide_;
+    std::vector<VolRec*> refresh_;
+    std::vector<VolRec*> found_;
+    unsigned mark_ = 0;
+    static uint64_t cellKey(int x, int z) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z); }
+    void placeBounds(VolRec& r);
+    void queueRefresh(VolRec& r) {
+        if (!r.refresh) {
+            r.refresh = true;
+            refresh_.push_back(&r);
+        }
+    }
+    void fileBox(VolRec& r);
+    void unfileBox(VolRec& r);
+    void refreshPairs();
 
     std::array<uint32_t, kLayerCount> masks_{};
     bool masksChanged_ = false;
@@ -732,13 +762,16 @@ private:
             if (p.key == key) return &p;
         return nullptr;
     }
-    void pairAppeared(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
-        auto* a = static_cast<VolRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<VolRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        if (!a || !b) return;
+    // A pair begins or ends at most once a step (the two partner lists agree), so one that begins
+    // is not among those found this step.
+    PairRec* findKept(uint64_t key) {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key, [](const PairRec& p, uint64_t k) { return p.key < k; });
+        return it != pairs_.end() && it->key == key ? &*it : nullptr;
+    }
+    void pairAppeared(VolRec* a, VolRec* b) {
         if (a->serial > b->serial) std::swap(a, b);
         uint64_t key = pairKey(a->serial, b->serial);
-        if (PairRec* p = findPair(key)) {
+        if (PairRec* p = findKept(key)) {
             p->present = true;
             if (p->a != a || p->b != b) p->looked = false;
             p->a = a, p->b = b;
@@ -748,25 +781,9 @@ private:
             appeared_.push_back(rec);
         }
     }
-    void pairWent(btBroadphaseProxy* p0, btBroadphaseProxy* p1) {
-        auto* a = static_cast<VolRec*>(static_cast<btCollisionObject*>(p0->m_clientObject)->getUserPointer());
-        auto* b = static_cast<VolRec*>(static_cast<btCollisionObject*>(p1->m_clientObject)->getUserPointer());
-        if (!a || !b) return;
+    void pairWent(VolRec* a, VolRec* b) {
         if (PairRec* p = findPair(pairKey(a->serial, b->serial))) p->present = false;
     }
-    struct PairWatch : btOverlappingPairCallback {
-        BulletWorld* world = nullptr;
-        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1) override {
-            world->pairAppeared(p0, p1);
-            return nullptr;
-        }
-        void* removeOverlappingPair(btBroadphaseProxy* p0, btBroadphaseProxy* p1, btDispatcher*) override {
-            world->pairWent(p0, p1);
-            return nullptr;
-        }
-        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
-    };
-    PairWatch pairWatch_;
     // Scratch of the step, kept so that a step allocates nothing once the world has settled.
     struct Event {
         uint64_t key;
@@ -785,7 +802,10 @@ void BulletWorld::dropVolume(unsigned serial) {
     auto it = volumes_.find(serial);
     if (it == volumes_.end()) return;
     VolRec& r = *it->second;
-    if (r.probe) probes_.removeCollisionObject(r.probe.get());
+    unfileBox(r);
+    for (VolRec* o : r.partners) o->partners.erase(std::find(o->partners.begin(), o->partners.end(), &r));
+    r.partners.clear();
+    if (r.refresh) refresh_.erase(std::find(refresh_.begin(), refresh_.end(), &r));
     if (r.solid) {
         dynamics_.removeCollisionObject(r.solid.get());
         wakeAll_ = true;
@@ -820,10 +840,7 @@ void BulletWorld::dropBody(unsigned serial) {
 
 void BulletWorld::refileAll() {
     for (auto& [serial, v] : volumes_) {
-        if (v->probe) {
-            probes_.removeCollisionObject(v->probe.get());
-            v->layer = -1;
-        }
+        v->layer = -1;
         if (v->solid) {
             dynamics_.removeCollisionObject(v->solid.get());
             v->solidLayer = -1;
@@ -874,6 +891,123 @@ void BulletWorld::syncBodies() {
     }
 }
 
+bool inside(const btVector3& lo, const btVector3& hi, const btVector3& innerLo, const btVector3& innerHi) {
+    return lo.x() <= innerLo.x() && lo.y() <= innerLo.y() && lo.z() <= innerLo.z() && innerHi.x() <= hi.x() &&
+           innerHi.y() <= hi.y() && innerHi.z() <= hi.z();
+}
+
+bool boxesMeet(const VolRec& a, const VolRec& b) {
+    return a.boxLo.x() <= b.boxHi.x() && b.boxLo.x() <= a.boxHi.x() && a.boxLo.y() <= b.boxHi.y() &&
+           b.boxLo.y() <= a.boxHi.y() && a.boxLo.z() <= b.boxHi.z() && b.boxLo.z() <= a.boxHi.z();
+}
+
+// The probe's bounds where it now stands: filed again, and its pairs looked for at the step, when
+// they leave its box.
+void BulletWorld::placeBounds(VolRec& r) {
+    btVector3 lo, hi;
+    r.shape->getAabb(r.probe->getWorldTransform(), lo, hi);
+    const btVector3 reach(kReach, kReach, kReach);
+    lo -= reach;
+    hi += reach;
+    if (r.filed && inside(r.boxLo, r.boxHi, lo, hi)) return;
+    unfileBox(r);
+    const btVector3 loose(kLoose, kLoose, kLoose);
+    r.boxLo = lo - loose;
+    r.boxHi = hi + loose;
+    fileBox(r);
+    queueRefresh(r);
+}
+
+void BulletWorld::fileBox(VolRec& r) {
+    r.filed = true;
+    // Cells as whole numbers only for boxes of a sane size and place; others are wide.
+    const double lx = std::floor(r.boxLo.x() / kCell), hx = std::floor(r.boxHi.x() / kCell);
+    const double lz = std::floor(r.boxLo.z() / kCell), hz = std::floor(r.boxHi.z() / kCell);
+    const double limit = 1e6;
+    r.wide = !(lx >= -limit && hx <= limit && lz >= -limit && hz <= limit && lx <= hx && lz <= hz) ||
+             (hx - lx + 1) * (hz - lz + 1) > static_cast<double>(kWideCells);
+    if (r.wide) {
+        wide_.push_back(&r);
+        return;
+    }
+    r.cellLo[0] = static_cast<int>(lx), r.cellHi[0] = static_cast<int>(hx);
+    r.cellLo[1] = static_cast<int>(lz), r.cellHi[1] = static_cast<int>(hz);
+    for (int x = r.cellLo[0]; x <= r.cellHi[0]; ++x)
+        for (int z = r.cellLo[1]; z <= r.cellHi[1]; ++z) cells_[cellKey(x, z)].push_back(&r);
+}
+
+void BulletWorld::unfileBox(VolRec& r) {
+    if (!r.filed) return;
+    r.filed = false;
+    auto drop = [&r](std::vector<VolRec*>& list) {
+        auto at = std::find(list.begin(), list.end(), &r);
+        if (at != list.end()) {
+            *at = list.back();
+            list.pop_back();
+        }
+    };
+    if (r.wide) {
+        drop(wide_);
+        return;
+    }
+    for (int x = r.cellLo[0]; x <= r.cellHi[0]; ++x)
+        for (int z = r.cellLo[1]; z <= r.cellHi[1]; ++z) {
+            auto it = cells_.find(cellKey(x, z));
+            if (it == cells_.end()) continue;
+            drop(it->second);
+            if (it->second.empty()) cells_.erase(it);
+        }
+}
+
+// Each probe filed again (or moved to another layer) since the last step meets the boxes it meets
+// now, on layers that touch: pairs that begin are proposed, pairs that no longer meet go.
+void BulletWorld::refreshPairs() {
+    for (VolRec* r : refresh_) {
+        r->refresh = false;
+        if (!r->filed) continue;
+        found_.clear();
+        ++mark_;
+        r->mark = mark_;
+        auto consider = [&](VolRec* o) {
+            if (o->mark == mark_) return;
+            o->mark = mark_;
+            if (boxesMeet(*r, *o) && layersCollide(r->layer, o->layer)) found_.push_back(o);
+        };
+        if (r->wide) {
+            for (VolRec* o : volumeOrder_)
+                if (o->filed) consider(o);
+        } else {
+            for (VolRec* o : wide_) consider(o);
+            for (int x = r->cellLo[0]; x <= r->cellHi[0]; ++x)
+                for (int z = r->cellLo[1]; z <= r->cellHi[1]; ++z) {
+                    auto it = cells_.find(cellKey(x, z));
+                    if (it != cells_.end())
+                        for (VolRec* o : it->second) consider(o);
+                }
+        }
+        auto bySerial = [](const VolRec* a, const VolRec* b) { return a->serial < b->serial; };
+        std::sort(found_.begin(), found_.end(), bySerial);
+        // Both lists are in serial order: walk them side by side.
+        std::vector<VolRec*>& before = r->partners;
+        size_t i = 0, j = 0;
+        while (i < before.size() || j < found_.size()) {
+            if (j == found_.size() || (i < before.size() && before[i]->serial < found_[j]->serial)) {
+                VolRec* o = before[i++];
+                o->partners.erase(std::find(o->partners.begin(), o->partners.end(), r));
+                pairWent(r, o);
+            } else if (i == before.size() || found_[j]->serial < before[i]->serial) {
+                VolRec* o = found_[j++];
+                o->partners.insert(std::upper_bound(o->partners.begin(), o->partners.end(), r, bySerial), r);
+                pairAppeared(r, o);
+            } else {
+                ++i, ++j;
+            }
+        }
+        before.assign(found_.begin(), found_.end());
+    }
+    refresh_.clear();
+}
+
 void BulletWorld::placeProbe(VolRec& r) {
     const SceneObject& o = *r.obj;
     if (r.posed && o.transformVersion() == r.seenVersion) return;
@@ -885,7 +1019,7 @@ void BulletWorld::placeProbe(VolRec& r) {
     if (r.solid && r.posed) wakeAround(*r.solid);  // what rested on it may fall
     if (!still) {
         r.probe->setWorldTransform(t);
-        if (r.layer >= 0) probes_.updateSingleAabb(r.probe.get());
+        placeBounds(r);
     }
     if (r.solid) {
         r.solid->setWorldTransform(t);
@@ -995,9 +1129,8 @@ void BulletWorld::syncVolume(VolRec& r) {
     }
     placeProbe(r);
     if (r.layer != layer) {
-        if (r.layer >= 0) probes_.removeCollisionObject(r.probe.get());
-        file(probes_, r.probe.get(), layer);
         r.layer = layer;
+        queueRefresh(r);
         ++r.pose;
         ++r.stamp;
     }
@@ -1189,7 +1322,7 @@ void BulletWorld::step(Scene& scene, double dt) {
     // 4. Contacts: probes follow their objects; the broadphase proposes, the exact test decides.
     for (VolRec* r : volumeOrder_)
         if (r->handle.get() && !(r->posed && r->obj->transformVersion() == r->seenVersion)) placeProbe(*r);
-    probeBroadphase_.calculateOverlappingPairs(&probeDispatcher_);
+    refreshPairs();
     // The pairs found since the last step join the others, in key order (creation order).
     if (!appeared_.empty()) {
         appeared_.erase(std::remove_if(appeared_.begin(), appeared_.end(), [](const PairRec& p) { return !p.present; }), appeared_.end());

@@ -239,6 +239,66 @@ TEST_F(PhysicsTest, CollisionMatrixKeepsCarriedNotesAwayFromThrownOnes) {
     EXPECT_EQ(eventsOf("stacked").at(0), std::to_string(g_step) + " entered stacked pickup");
 }
 
+TEST_F(PhysicsTest, PairsAreFoundWhereverAndHoweverAVolumeComesNear) {
+    // A sphere trigger (radius 0.5) apart from a box trigger of 2 meets it at the step after the
+    // change, and stays until the change is undone.
+    struct Case {
+        const char* name;
+        Vec3 zoneAt;
+        Vec3 zoneSize;
+        enum { Jump, Grow, Layer } change;
+    };
+    const std::vector<Case> cases{
+        {"jump across many cells", {-7.9f, 0, -0.1f}, {2, 2, 2}, Case::Jump},
+        {"jump into a zone wider than the grid's reach", {-300, 0, 300}, {400, 2, 400}, Case::Jump},
+        {"grown in place", {-7.9f, 0, -0.1f}, {2, 2, 2}, Case::Grow},
+        {"moved to a layer that touches", {-7.9f, 0, -0.1f}, {2, 2, 2}, Case::Layer},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Engine e;
+        Scene& s = e.newScene("grid");
+        s.create("clock").add<StepCounter>();
+        physicsOf(s).setLayersCollide(3, 0, false);
+        auto& zone = s.create("zone");
+        zone.setPosition(c.zoneAt);
+        zone.add<Volume>().size = c.zoneSize;
+        zone.get<Volume>()->isTrigger = true;
+        auto& ball = s.create("ball");
+        ball.setPosition(c.change == Case::Jump ? Vec3{500, 0, -500} : c.zoneAt + Vec3{0, 0, 1.3f});
+        auto& v = ball.add<Volume>();
+        v.shape = Volume::Shape::Sphere;
+        v.isTrigger = true;
+        if (c.change == Case::Grow) v.radius = 0.1f;
+        if (c.change == Case::Layer) ball.layer = 3;
+        ball.add<ContactLog>();
+        s.start();
+        auto stepOnce = [&] {
+            for (int target = g_step + 1; g_step < target;) e.step(1.0 / 60.0);
+        };
+        for (int i = 0; i < 3; ++i) stepOnce();
+        auto apply = [&](bool on) {
+            switch (c.change) {
+                case Case::Jump: ball.setPosition(on ? c.zoneAt + Vec3{0, 0, 1.2f} : Vec3{500, 0, -500}); break;
+                case Case::Grow: v.radius = on ? 0.5f : 0.1f; break;
+                case Case::Layer: ball.layer = on ? 0 : 3; break;
+            }
+        };
+        apply(true);
+        stepOnce();
+        const int began = g_step;
+        stepOnce();
+        apply(false);
+        stepOnce();
+        stepOnce();
+        const std::string at = std::to_string(began);
+        EXPECT_EQ(eventsOf("ball"), (std::vector<std::string>{at + " entered ball zone", at + " stays ball zone",
+                                                               std::to_string(began + 1) + " stays ball zone",
+                                                               std::to_string(began + 2) + " left ball zone"}))
+            << c.name;
+    }
+}
+
 TEST_F(PhysicsTest, ThrownBodyGetsForceAndTorqueForOneStepThenFallsUnderGravity) {
     Volume& ground = volume("ground", {0, -0.5f, 0}, Volume::Shape::Box, false);
     ground.size = {40, 1, 40};
