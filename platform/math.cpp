@@ -21,28 +21,6 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
     return axisAngle(Vec3::up(), yDeg) * axisAngle(Vec3::right(), xDeg) * axisAngle(Vec3::forward(), zDeg);
 }
 
-Quat Quat::operator*(Quat o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w,
-            w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::rotate(Vec3 v) const {
-    // v' = q v q*, expanded.
-    Vec3 u{x, y, z};
-    Vec3 t = cross(u, v) * 2.0f;
-    // The cross product above is the left-handed one; for the quaternion sandwich the algebraic
-    // (right-handed formula) product is what is needed, which has the same component formula.
-    return v + t * w + cross(u, t);
-}
-
-Quat Quat::normalized() const {
-    float l = std::sqrt(x * x + y * y + z * z + w * w);
-    if (l < 1e-9f) return identity();
-    return {x / l, y / l, z / l, w / l};
-}
-
 static float wrap360(float deg) {
     float r = std::fmod(deg, 360.0f);
     if (r < 0) r += 360.0f;

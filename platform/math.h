@@ -74,11 +74,27 @@ struct Quat {
     // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
     static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
     Vec3 eulerAngles() const;  // degrees, each in [0, 360)
-    Quat operator*(Quat o) const;
+    Quat operator*(Quat o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y,
+                w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w,
+                w * o.w - x * o.x - y * o.y - z * o.z};
+    }
     Vec3 operator*(Vec3 v) const { return rotate(v); }
-    Vec3 rotate(Vec3 v) const;
+    Vec3 rotate(Vec3 v) const {
+        // v' = q v q*, expanded. The cross product is the left-handed one; for the quaternion
+        // sandwich the algebraic (right-handed formula) product is what is needed, which has the
+        // same component formula.
+        Vec3 u{x, y, z};
+        Vec3 t = cross(u, v) * 2.0f;
+        return v + t * w + cross(u, t);
+    }
     Quat inverse() const { return {-x, -y, -z, w}; }
-    Quat normalized() const;
+    Quat normalized() const {
+        float l = std::sqrt(x * x + y * y + z * z + w * w);
+        if (l < 1e-9f) return identity();
+        return {x / l, y / l, z / l, w / l};
+    }
     bool operator==(const Quat&) const = default;
 };
 

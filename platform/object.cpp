@@ -28,44 +28,18 @@ void SceneObject::setActive(bool active) {
     else scene_->objectDeactivated(*this);
 }
 
-void SceneObject::markTransformChanged() {
-    ++transformVersion_;
-    worldPositionKept_ = false;
-    worldRotationKept_ = false;
+void SceneObject::markChildrenChanged() {
     for (SceneObject* c : children_) c->markTransformChanged();
 }
 
-void SceneObject::setLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    markTransformChanged();
+void SceneObject::keepWorldPosition() const {
+    worldPosition_ = parent_->toWorld(localPosition_);
+    worldPositionKept_ = true;
 }
 
-void SceneObject::setLocalRotation(Quat q) {
-    localRotation_ = q.normalized();
-    markTransformChanged();
-}
-
-void SceneObject::setLocalScale(Vec3 s) {
-    localScale_ = s;
-    markTransformChanged();
-}
-
-Vec3 SceneObject::position() const {
-    if (!parent_) return localPosition_;
-    if (!worldPositionKept_) {
-        worldPosition_ = parent_->toWorld(localPosition_);
-        worldPositionKept_ = true;
-    }
-    return worldPosition_;
-}
-
-Quat SceneObject::rotation() const {
-    if (!parent_) return localRotation_;
-    if (!worldRotationKept_) {
-        worldRotation_ = parent_->rotation() * localRotation_;
-        worldRotationKept_ = true;
-    }
-    return worldRotation_;
+void SceneObject::keepWorldRotation() const {
+    worldRotation_ = parent_->rotation() * localRotation_;
+    worldRotationKept_ = true;
 }
 
 Vec3 SceneObject::lossyScale() const {
@@ -74,8 +48,9 @@ Vec3 SceneObject::lossyScale() const {
 }
 
 Vec3 SceneObject::toWorld(Vec3 p) const {
-    Vec3 world = localPosition_ + localRotation_ * scaleComponents(localScale_, p);
-    return parent_ ? parent_->toWorld(world) : world;
+    // Up the parent chain, each step into the parent's space.
+    for (const SceneObject* o = this; o; o = o->parent_) p = o->localPosition_ + o->localRotation_ * scaleComponents(o->localScale_, p);
+    return p;
 }
 
 Vec3 SceneObject::toLocal(Vec3 worldPoint) const {
@@ -83,14 +58,6 @@ Vec3 SceneObject::toLocal(Vec3 worldPoint) const {
     Vec3 d = localRotation_.inverse() * (inParent - localPosition_);
     auto safe = [](float s) { return std::fabs(s) < 1e-9f ? 1e-9f : s; };
     return {d.x / safe(localScale_.x), d.y / safe(localScale_.y), d.z / safe(localScale_.z)};
-}
-
-void SceneObject::setPosition(Vec3 p) {
-    setLocalPosition(parent_ ? parent_->toLocal(p) : p);
-}
-
-void SceneObject::setRotation(Quat q) {
-    setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q);
 }
 
 void SceneObject::lookAt(Vec3 worldPoint, Vec3 upDir) {

@@ -57,19 +57,36 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p);
-    void setLocalRotation(Quat q);
-    void setLocalScale(Vec3 s);
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        markTransformChanged();
+    }
+    void setLocalRotation(Quat q) {
+        localRotation_ = q.normalized();
+        markTransformChanged();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        markTransformChanged();
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 e) { setLocalRotation(Quat::euler(e)); }
 
     // The world position and rotation of a child are kept once worked out, until a transform
     // on its parent chain changes (not for use from several threads at once).
-    Vec3 position() const;
-    Quat rotation() const;
+    Vec3 position() const {
+        if (!parent_) return localPosition_;
+        if (!worldPositionKept_) keepWorldPosition();
+        return worldPosition_;
+    }
+    Quat rotation() const {
+        if (!parent_) return localRotation_;
+        if (!worldRotationKept_) keepWorldRotation();
+        return worldRotation_;
+    }
     Vec3 lossyScale() const;
-    void setPosition(Vec3 p);
-    void setRotation(Quat q);
+    void setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->toLocal(p) : p); }
+    void setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q); }
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
     Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -125,7 +142,15 @@ public:
 private:
     friend class Scene;
     friend class Component;
-    void markTransformChanged();
+    void markTransformChanged() {
+        ++transformVersion_;
+        worldPositionKept_ = false;
+        worldRotationKept_ = false;
+        if (!children_.empty()) markChildrenChanged();
+    }
+    void markChildrenChanged();
+    void keepWorldPosition() const;
+    void keepWorldRotation() const;
     void collectActiveSubtree(std::vector<SceneObject*>& out);
     // Recomputes chainActive_ from the own flag and the parent's, and for the descendants when
     // it changed. Called whenever an own flag or a parent changes.
@@ -268,6 +293,11 @@ T* componentCast(Component* c) {
         }
         return s.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
     }
+}
+// The pointer offset from a Component to its T part, for a component known to be a T.
+template <class T>
+std::ptrdiff_t castOffset(Component* c) {
+    return reinterpret_cast<char*>(componentCast<T>(c)) - reinterpret_cast<char*>(c);
 }
 }  // namespace detail
 

@@ -236,8 +236,13 @@ std::vector<T*> Scene::findAll() const {
     std::vector<T*> out;
     const std::vector<size_t>& kinds = kindsOf<T>();
     if (kinds.size() == 1) {
-        for (Component* c : kinds_[kinds.front()].items)
-            if (liveForSearch(c)) out.push_back(detail::componentCast<T>(c));
+        // Every component of a kind is of the same class: one cast gives the offset for all.
+        const auto& items = kinds_[kinds.front()].items;
+        if (items.empty()) return out;
+        const std::ptrdiff_t offset = detail::castOffset<T>(items.front());
+        out.reserve(items.size());
+        for (Component* c : items)
+            if (liveForSearch(c)) out.push_back(reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset));
         return out;
     }
     std::vector<Component*> found;

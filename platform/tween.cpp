@@ -1,6 +1,7 @@
 #include "platform/tween.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/scene.h"
@@ -88,6 +89,8 @@ unsigned TweenSystem::alloc(SceneObject& obj, Kind kind, float duration) {
     t.id = (nextSerial_++ << kSlotBits) | slot;
     if (nextSerial_ >= (1u << (32 - kSlotBits))) nextSerial_ = 1;
     t.live = true;
+    if (slot / 64 >= liveBits_.size()) liveBits_.resize(slot / 64 + 1, 0);
+    liveBits_[slot / 64] |= uint64_t{1} << (slot % 64);
     t.createdPass = pass_;
     t.target = Handle<SceneObject>(obj);
     t.kind = kind;
@@ -214,6 +217,8 @@ void TweenSystem::release(Tween& t) {
         }
     }
     t.live = false;
+    const unsigned slot = t.id & kSlotMask;
+    liveBits_[slot / 64] &= ~(uint64_t{1} << (slot % 64));
     t.onComplete = nullptr;
     t.onUpdate = nullptr;
     t.onUpdateVec = nullptr;
@@ -227,50 +232,57 @@ void TweenSystem::release(Tween& t) {
 void TweenSystem::update(float dt) {
     ++pass_;
     inUpdate_ = true;
-    size_t n = tweens_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Tween& t = tweens_[i];
-        if (!t.live || t.createdPass == pass_) continue;
-        SceneObject* obj = t.target.get();
-        if (!obj) {
-            release(t);
-            continue;
-        }
-        float step = dt;
-        if (t.delay > 0) {
-            t.delay -= step;
-            if (t.delay > 0) continue;
-            step = -t.delay;
-            t.delay = 0;
-        }
-        if (!t.started) begin(t, *obj);
-        t.elapsed += step;
-        unsigned id = t.id;
-        bool finished = false;
-        if (t.loops == 0) {
-            float k = t.duration <= 0 ? 1 : std::min(1.0f, t.elapsed / t.duration);
-            apply(t, *obj, k);
-            finished = k >= 1;
-        } else {
-            // Ping-pong: each loop is there and back.
-            float d = std::max(t.duration, 1e-6f);
-            float cycle = 2 * d;
-            if (t.loops > 0 && t.elapsed >= cycle * static_cast<float>(t.loops)) {
-                apply(tweens_[i], *obj, 0);
-                finished = true;
-            } else {
-                float phase = std::fmod(t.elapsed, cycle);
-                float k = phase <= d ? phase / d : 2 - phase / d;
-                apply(t, *obj, k);
+    // Slots in order, live ones only; tweens started during the pass (in new or reused slots)
+    // wait for the next one.
+    const size_t n = tweens_.size();
+    const size_t words = (n + 63) / 64;
+    for (size_t word = 0; word < words; ++word) {
+        for (uint64_t bits = liveBits_[word]; bits; bits &= bits - 1) {
+            const size_t i = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+            if (i >= n) break;
+            Tween& t = tweens_[i];
+            if (!t.live || t.createdPass == pass_) continue;
+            SceneObject* obj = t.target.get();
+            if (!obj) {
+                release(t);
+                continue;
             }
-        }
-        // Callbacks may have cancelled this tween or started others (vector may have grown).
-        Tween* cur = find(id);
-        if (!cur) continue;
-        if (finished) {
-            auto done = std::move(cur->onComplete);
-            release(*cur);
-            if (done) done();
+            float step = dt;
+            if (t.delay > 0) {
+                t.delay -= step;
+                if (t.delay > 0) continue;
+                step = -t.delay;
+                t.delay = 0;
+            }
+            if (!t.started) begin(t, *obj);
+            t.elapsed += step;
+            unsigned id = t.id;
+            bool finished = false;
+            if (t.loops == 0) {
+                float k = t.duration <= 0 ? 1 : std::min(1.0f, t.elapsed / t.duration);
+                apply(t, *obj, k);
+                finished = k >= 1;
+            } else {
+                // Ping-pong: each loop is there and back.
+                float d = std::max(t.duration, 1e-6f);
+                float cycle = 2 * d;
+                if (t.loops > 0 && t.elapsed >= cycle * static_cast<float>(t.loops)) {
+                    apply(tweens_[i], *obj, 0);
+                    finished = true;
+                } else {
+                    float phase = std::fmod(t.elapsed, cycle);
+                    float k = phase <= d ? phase / d : 2 - phase / d;
+                    apply(t, *obj, k);
+                }
+            }
+            // Callbacks may have cancelled this tween or started others (vector may have grown).
+            Tween* cur = find(id);
+            if (!cur) continue;
+            if (finished) {
+                auto done = std::move(cur->onComplete);
+                release(*cur);
+                if (done) done();
+            }
         }
     }
     inUpdate_ = false;
@@ -299,6 +311,7 @@ void TweenSystem::clear() {
             t.onUpdate = nullptr;
         }
     tweens_.clear();
+    liveBits_.clear();
     free_.clear();
     freeLater_.clear();
     live_ = 0;

@@ -96,6 +96,8 @@ private:
     void release(Tween& t);
 
     std::vector<Tween> tweens_;
+    // One bit per slot, set while the slot's tween is live: a pass visits only those.
+    std::vector<uint64_t> liveBits_;
     std::vector<unsigned> free_;
     std::vector<unsigned> freeLater_;
     unsigned nextSerial_ = 1;
