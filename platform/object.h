@@ -87,6 +87,12 @@ public:
     Vec3 lossyScale() const;
     void setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->toLocal(p) : p); }
     void setRotation(Quat q) { setLocalRotation(parent_ ? parent_->rotation().inverse() * q : q); }
+    // setPosition(p) then setRotation(q), with the change told to the subtree once.
+    void setPose(Vec3 p, Quat q) {
+        localPosition_ = parent_ ? parent_->toLocal(p) : p;
+        localRotation_ = (parent_ ? parent_->rotation().inverse() * q : q).normalized();
+        markTransformChanged();
+    }
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
     void setEulerAngles(Vec3 e) { setRotation(Quat::euler(e)); }
     Vec3 forward() const { return rotation() * Vec3::forward(); }
@@ -272,28 +278,37 @@ namespace detail {
 // component. A small table per T keyed by the kind's type_info; a slot taken by another kind is
 // simply asked again.
 template <class T>
-T* componentCast(Component* c) {
+struct CastSlots {
+    struct Slot {
+        const std::type_info* kind = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool converts = false;
+    };
+    static inline Slot slots[64];
+    static Slot& of(const std::type_info* kind) { return slots[(reinterpret_cast<std::uintptr_t>(kind) >> 4) & 63]; }
+    // A kind not in its slot yet: asked once, out of line.
+    [[gnu::noinline]] static T* ask(Component* c, const std::type_info* kind) {
+        Slot& s = of(kind);
+        T* t = dynamic_cast<T*>(c);
+        s.kind = kind;
+        s.converts = t != nullptr;
+        s.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
+    }
+};
+
+template <class T>
+inline T* componentCast(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
         return c;
     } else {
-        struct Slot {
-            const std::type_info* kind = nullptr;
-            std::ptrdiff_t offset = 0;
-            bool converts = false;
-        };
-        static Slot slots[64];
         const std::type_info* kind = &typeid(*c);
-        Slot& s = slots[(reinterpret_cast<std::uintptr_t>(kind) >> 4) & 63];
-        if (s.kind != kind) {
-            T* t = dynamic_cast<T*>(c);
-            s.kind = kind;
-            s.converts = t != nullptr;
-            s.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
-            return t;
-        }
+        const auto& s = CastSlots<T>::of(kind);
+        if (s.kind != kind) return CastSlots<T>::ask(c, kind);
         return s.converts ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + s.offset) : nullptr;
     }
 }
+
 // The pointer offset from a Component to its T part, for a component known to be a T.
 template <class T>
 std::ptrdiff_t castOffset(Component* c) {

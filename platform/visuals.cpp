@@ -19,53 +19,14 @@ Color Visual::colorOf(const std::string& property) const {
     return it == colors.end() ? Color::white() : it->second;
 }
 
-namespace {
-template <class V>
-V* slot(Animator::Values<V>& list, std::string_view name) {
-    for (auto& [n, v] : list)
-        if (n == name) return &v;
-    return nullptr;
-}
-template <class V>
-const V* slot(const Animator::Values<V>& list, std::string_view name) {
-    for (const auto& [n, v] : list)
-        if (n == name) return &v;
-    return nullptr;
-}
-}  // namespace
-
-void Animator::setFloat(std::string_view n, float v) {
-    if (float* f = slot(floats, n)) *f = v;
-    else floats.emplace_back(std::string(n), v);
-}
-void Animator::setBool(std::string_view n, bool v) {
-    if (bool* b = slot(bools, n)) *b = v;
-    else bools.emplace_back(std::string(n), v);
-}
-void Animator::setTrigger(std::string_view n) {
-    if (int* t = slot(triggers, n)) ++*t;
-    else triggers.emplace_back(std::string(n), 1);
-}
 void Animator::resetTrigger(std::string_view n) {
     std::erase_if(triggers, [n](const auto& t) { return t.first == n; });
-}
-float Animator::getFloat(std::string_view n) const {
-    const float* f = slot(floats, n);
-    return f ? *f : 0.0f;
-}
-bool Animator::getBool(std::string_view n) const {
-    const bool* b = slot(bools, n);
-    return b && *b;
 }
 bool Animator::consumeTrigger(std::string_view n) {
     int* t = slot(triggers, n);
     if (!t || *t <= 0) return false;
     if (--*t == 0) resetTrigger(n);
     return true;
-}
-int Animator::triggerCount(std::string_view n) const {
-    const int* t = slot(triggers, n);
-    return t ? *t : 0;
 }
 void Animator::describe(FieldList<Animator>& f) { f.add("speed", &Animator::speed); }
 

@@ -54,15 +54,48 @@ public:
     Values<int> triggers;  // times fired, not yet consumed
     float speed = 1;
 
-    void setFloat(std::string_view name, float v);
-    void setBool(std::string_view name, bool v);
-    void setTrigger(std::string_view name);
+    // Inline, so that a literal name is compared without a call.
+    void setFloat(std::string_view name, float v) {
+        if (float* f = slot(floats, name)) *f = v;
+        else floats.emplace_back(std::string(name), v);
+    }
+    void setBool(std::string_view name, bool v) {
+        if (bool* b = slot(bools, name)) *b = v;
+        else bools.emplace_back(std::string(name), v);
+    }
+    void setTrigger(std::string_view name) {
+        if (int* t = slot(triggers, name)) ++*t;
+        else triggers.emplace_back(std::string(name), 1);
+    }
     void resetTrigger(std::string_view name);
-    float getFloat(std::string_view name) const;
-    bool getBool(std::string_view name) const;
+    float getFloat(std::string_view name) const {
+        const float* f = slot(floats, name);
+        return f ? *f : 0.0f;
+    }
+    bool getBool(std::string_view name) const {
+        const bool* b = slot(bools, name);
+        return b && *b;
+    }
     bool consumeTrigger(std::string_view name);
-    int triggerCount(std::string_view name) const;
+    int triggerCount(std::string_view name) const {
+        const int* t = slot(triggers, name);
+        return t ? *t : 0;
+    }
     static void describe(FieldList<Animator>& f);
+
+private:
+    template <class V>
+    static V* slot(Values<V>& list, std::string_view name) {
+        for (auto& [n, v] : list)
+            if (n == name) return &v;
+        return nullptr;
+    }
+    template <class V>
+    static const V* slot(const Values<V>& list, std::string_view name) {
+        for (const auto& [n, v] : list)
+            if (n == name) return &v;
+        return nullptr;
+    }
 };
 
 // A particle burst.

@@ -406,9 +406,18 @@ TEST_F(SceneTest, WorldPoseOfAChildFollowsChangesAboveIt) {
     for (const auto& [name, change] : steps) {
         c.position();  // kept from here on
         c.rotation();
+        const unsigned version = c.transformVersion();
         change();
         expectFresh(name);
+        // Bodies and agents tell a teleport by the version: any change above counts.
+        EXPECT_NE(c.transformVersion(), version) << name;
     }
+    // Changes off the chain leave the version and the kept pose alone.
+    const unsigned version = c.transformVersion();
+    a.setPosition({7, 7, 7});
+    b.setLocalScale({3, 3, 3});
+    EXPECT_EQ(c.transformVersion(), version);
+    expectFresh("changes off the chain");
 }
 
 }  // namespace
