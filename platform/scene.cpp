@@ -339,7 +339,8 @@ void Scene::destroy(SceneObject& obj) {
     pendingDestroy_.push_back(&obj);
 }
 
-void Scene::runHook(HookList& list, void (Component::*hook)()) {
+template <void (Component::*Hook)()>
+void Scene::runHook(HookList& list) {
     // In joining order, each component that is in the list when its turn comes; hooks may take
     // components out or put them back (found again after the last one called). Components that
     // join the scene meanwhile wait for the next frame.
@@ -357,7 +358,7 @@ void Scene::runHook(HookList& list, void (Component::*hook)()) {
         Component* c = list.live[i++];
         if (c->hookSeq_ > joinedBefore) break;
         last = c->hookSeq_;
-        (c->*hook)();
+        (c->*Hook)();
     }
 }
 
@@ -371,16 +372,16 @@ void Scene::step(double dt) {
     while ((static_cast<double>(physicsSteps_) + 1.0) * kPhysicsStep <= time_ + 1e-9) {
         ++physicsSteps_;
         inPhysics_ = true;
-        runHook(physicsList_, &Component::onPhysicsStep);
+        runHook<&Component::onPhysicsStep>(physicsList_);
         if (physics_) physics_->step(*this, kPhysicsStep);
         inPhysics_ = false;
     }
-    runHook(frameList_, &Component::onFrame);
+    runHook<&Component::onFrame>(frameList_);
     if (nav_) nav_->step(*this, dt);
     dispatchDelayedCalls();
     routines_.resumeDue(frame_, time_);
     tweens_.update(static_cast<float>(dt));
-    runHook(lateList_, &Component::onLateFrame);
+    runHook<&Component::onLateFrame>(lateList_);
     removeDestroyed();
 }
 

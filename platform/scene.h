@@ -125,7 +125,8 @@ private:
         std::vector<Component*> live;
         uint64_t edits = 0;
     };
-    void runHook(HookList& list, void (Component::*hook)());
+    template <void (Component::*Hook)()>
+    void runHook(HookList& list);
     // Puts a component into the hook lists, or takes it out, after a change of its flags.
     void refreshHooks(Component& c);
     void removeDestroyed();
