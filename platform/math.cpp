@@ -9,16 +9,19 @@ Vec3 moveToward(Vec3 current, Vec3 target, float maxStep) {
     return current + d * (maxStep / len);
 }
 
-Quat Quat::axisAngle(Vec3 axis, float deg) {
-    Vec3 n = axis.normalized();
+// About an axis already of unit length.
+static Quat unitAxisAngle(Vec3 n, float deg) {
     float half = deg * kDegToRad * 0.5f;
     float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
+Quat Quat::axisAngle(Vec3 axis, float deg) { return unitAxisAngle(axis.normalized(), deg); }
+
 Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
-    // z first, then x, then y: q = qy * qx * qz.
-    return axisAngle(Vec3::up(), yDeg) * axisAngle(Vec3::right(), xDeg) * axisAngle(Vec3::forward(), zDeg);
+    // z first, then x, then y: q = qy * qx * qz. The axes are exact unit vectors (normalising
+    // them gives them back unchanged).
+    return unitAxisAngle(Vec3::up(), yDeg) * unitAxisAngle(Vec3::right(), xDeg) * unitAxisAngle(Vec3::forward(), zDeg);
 }
 
 static float wrap360(float deg) {

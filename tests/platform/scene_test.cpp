@@ -420,5 +420,28 @@ TEST_F(SceneTest, WorldPoseOfAChildFollowsChangesAboveIt) {
     expectFresh("changes off the chain");
 }
 
+// setPose lands exactly where setPosition then setRotation would, under a turned, scaled parent.
+TEST_F(SceneTest, SetPoseMatchesSettingPositionThenRotation) {
+    auto& top = scene.create("top");
+    top.setPosition({1, -2, 3});
+    top.setEulerAngles({10, 35, -5});
+    top.setLocalScale({2, 0.5f, 1.5f});
+    auto& one = scene.create("one", &top);
+    auto& both = scene.create("both", &top);
+    auto& below = scene.create("below", &both);
+    below.setLocalPosition({0, 1, 0});
+    const Vec3 p{4, 0.25f, -7};
+    const Quat q = Quat::euler(0, 120, 15);
+    one.setPosition(p);
+    one.setRotation(q);
+    below.position();  // kept before the change
+    const unsigned version = below.transformVersion();
+    both.setPose(p, q);
+    EXPECT_TRUE(both.localPosition() == one.localPosition());
+    EXPECT_TRUE(both.localRotation() == one.localRotation());
+    EXPECT_NE(below.transformVersion(), version);
+    EXPECT_TRUE(below.position() == both.toWorld({0, 1, 0}));
+}
+
 }  // namespace
 }  // namespace fp
