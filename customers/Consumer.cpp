@@ -46,6 +46,24 @@ void Consumer::onEnabled() {
     if (mission) mission->state = MState::EMPTY;
 }
 
+namespace {
+// Bit for bit (a sign of zero counts), as the work skipped would have read them.
+bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+}  // namespace
+
+inline void Consumer::SetRunning() {
+    const WalkAgent* w = agent.get();
+    if (!w) return;
+    // Same place, same destination, same stopping distance: the flag as it was handed over
+    // (to an animator there was then; without one nothing is to be done either way).
+    if (runningShown_ >= 0 && object().transformVersion() == runningVersion_ && sameBits(w->stoppingDistance, runningStop_) &&
+        sameBits(w->destination(), runningDestination_))
+        return;
+    if (!anim) return;
+    UpdateRunning();
+}
+
 void Consumer::onFrame() {
     // The mission sits on this figure: it lives as long as the figure does.
     Mission* m = mission.get();
@@ -53,30 +71,13 @@ void Consumer::onFrame() {
     const ConsumerGroup* group = myGroup.get();
     if (group && group->state == ConsumerGroup::State::READY && (m->state == MState::EMPTY || m->state == MState::WAIT))
         if (const SlideController* s = slide.get(); s && s->slidePos.size() > 1)
-            if (SceneObject* point = s->slidePos[1].get()) LookTarget(*point, object(), 5, false);
+            if (const SceneObject* point = s->slidePos[1].get()) turnToward(object(), point->position(), 5, false, turn_);
     if (m->state == MState::COMPLETE) {
         m->state = MState::LAST;
         SlideDelay();
     }
     if (m->state == MState::GOINGTOREGISTER) GetCashLine();
     SetRunning();
-}
-
-namespace {
-// Bit for bit (a sign of zero counts), as the work skipped would have read them.
-bool sameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
-bool sameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
-}  // namespace
-
-void Consumer::SetRunning() {
-    const Animator* a = anim.get();
-    const WalkAgent* w = agent.get();
-    if (!a || !w) return;
-    // Same place, same destination, same stopping distance: the flag as it was handed over.
-    if (runningShown_ >= 0 && object().transformVersion() == runningVersion_ && sameBits(w->stoppingDistance, runningStop_) &&
-        sameBits(w->destination(), runningDestination_))
-        return;
-    UpdateRunning();
 }
 
 void Consumer::UpdateRunning() {
