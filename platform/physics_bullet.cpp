@@ -221,15 +221,14 @@ struct VolRec {
     // (components are only ever added to an object, never taken away).
     unsigned listens = 0;
     size_t listensCount = ~size_t{0};
-    // The contact broadphase: the loose box, where it is filed, and the probes whose boxes meet it
-    // (by serial).
+    // The contact broadphase: the loose box, where it is filed, and the probes whose boxes meet it.
     btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
     bool filed = false;
     bool wide = false;
     int cellLo[2] = {0, 0}, cellHi[2] = {0, 0};
     bool refresh = false;  // its pairs are looked for again at the step
-    unsigned mark = 0;
-    std::vector<VolRec*> partners;
+    unsigned mark = 0, was = 0, hit = 0;  // the refresh that tried it, found it before, found it now
+    std::vector<VolRec*> partners;  // in no particular order
 };
 
 unsigned listenersOf(VolRec& r) {
@@ -725,6 +724,11 @@ private:
     void fileBox(VolRec& r);
     void unfileBox(VolRec& r);
     void refreshPairs();
+    static void dropPartner(VolRec& r, const VolRec& o) {
+        auto at = std::find(r.partners.begin(), r.partners.end(), &o);
+        *at = r.partners.back();
+        r.partners.pop_back();
+    }
 
     std::array<uint32_t, kLayerCount> masks_{};
     bool masksChanged_ = false;
@@ -803,7 +807,7 @@ void BulletWorld::dropVolume(unsigned serial) {
     if (it == volumes_.end()) return;
     VolRec& r = *it->second;
     unfileBox(r);
-    for (VolRec* o : r.partners) o->partners.erase(std::find(o->partners.begin(), o->partners.end(), &r));
+    for (VolRec* o : r.partners) dropPartner(*o, r);
     r.partners.clear();
     if (r.refresh) refresh_.erase(std::find(refresh_.begin(), refresh_.end(), &r));
     if (r.solid) {
@@ -985,24 +989,19 @@ void BulletWorld::refreshPairs() {
                         for (VolRec* o : it->second) consider(o);
                 }
         }
-        auto bySerial = [](const VolRec* a, const VolRec* b) { return a->serial < b->serial; };
-        std::sort(found_.begin(), found_.end(), bySerial);
-        // Both lists are in serial order: walk them side by side.
         std::vector<VolRec*>& before = r->partners;
-        size_t i = 0, j = 0;
-        while (i < before.size() || j < found_.size()) {
-            if (j == found_.size() || (i < before.size() && before[i]->serial < found_[j]->serial)) {
-                VolRec* o = before[i++];
-                o->partners.erase(std::find(o->partners.begin(), o->partners.end(), r));
+        for (VolRec* o : before) o->was = mark_;
+        for (VolRec* o : found_) o->hit = mark_;
+        for (VolRec* o : before)
+            if (o->hit != mark_) {
+                dropPartner(*o, *r);
                 pairWent(r, o);
-            } else if (i == before.size() || found_[j]->serial < before[i]->serial) {
-                VolRec* o = found_[j++];
-                o->partners.insert(std::upper_bound(o->partners.begin(), o->partners.end(), r, bySerial), r);
-                pairAppeared(r, o);
-            } else {
-                ++i, ++j;
             }
-        }
+        for (VolRec* o : found_)
+            if (o->was != mark_) {
+                o->partners.push_back(r);
+                pairAppeared(r, o);
+            }
         before.assign(found_.begin(), found_.end());
     }
     refresh_.clear();
