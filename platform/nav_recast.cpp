@@ -1026,6 +1026,7 @@ struct Arrived {
 struct Entry {
     WalkAgent* agent = nullptr;
     size_t serial = 0;  // registration order
+    size_t rank = 0;    // place among the live agents in this step
     AgentCorridor corridor;
     bool live = false;
     dtPolyRef ref = 0;  // 0: off the mesh (or no mesh)
@@ -1082,7 +1083,10 @@ public:
         if (dt <= 0) return;
         live_.clear();
         for (auto& e : entries_)
-            if (e->live) live_.push_back(e.get());
+            if (e->live) {
+                e->rank = live_.size();
+                live_.push_back(e.get());
+            }
         for (Entry* e : live_) {
             sync(*e);
             steer(*e, dt);
@@ -1673,7 +1677,11 @@ private:
             }
             e.ncorners = e.cachedCorners;
             // Standing where the walk ended, as in the last step: all comes out as it did then.
+#ifdef FP_NAV_SHADOW
             const Arrived m = e.arrived;
+#else
+            const Arrived& m = e.arrived;
+#endif
             if (m.valid && m.rev == e.corridorRev && m.pos == e.pos && m.dest == a.destination_ &&
                 m.stop == a.stoppingDistance) {
 #ifdef FP_NAV_SHADOW
@@ -1805,7 +1813,36 @@ private:
                 a = byX_[i].e;
             }
         }
+        sortPairs();
+    }
+
+    // Sorts the pairs by their order, the first's registration and then the second's: counted out
+    // by the first's place among the live agents (which are in registration order), then each
+    // agent's few pairs put in order by the second. The orders are all different, so this is the
+    // order any sort gives.
+    void sortPairs() {
+        const size_t n = live_.size();
+        pairStart_.assign(n + 1, 0);
+        for (const Pair& p : pairs_) ++pairStart_[p.a->rank + 1];
+        for (size_t i = 0; i < n; ++i) pairStart_[i + 1] += pairStart_[i];
+        pairNext_.assign(pairStart_.begin(), pairStart_.end() - 1);
+        sortedPairs_.resize(pairs_.size());
+        for (const Pair& p : pairs_) sortedPairs_[pairNext_[p.a->rank]++] = p;
+        for (size_t r = 0; r < n; ++r) {
+            const size_t lo = pairStart_[r], hi = pairStart_[r + 1];
+            for (size_t i = lo + 1; i < hi; ++i) {
+                const Pair v = sortedPairs_[i];
+                size_t j = i;
+                for (; j > lo && v.order < sortedPairs_[j - 1].order; --j) sortedPairs_[j] = sortedPairs_[j - 1];
+                sortedPairs_[j] = v;
+            }
+        }
+#ifdef FP_NAV_SHADOW
         std::sort(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) { return x.order < y.order; });
+        for (size_t i = 0; i < pairs_.size(); ++i)
+            if (pairs_[i].order != sortedPairs_[i].order) std::abort();
+#endif
+        pairs_.swap(sortedPairs_);
     }
 
     // `self` steers around `other`, which it gives way to (or shares the way with).
@@ -1989,6 +2026,8 @@ private:
     std::vector<AlongX> byX_;
     unsigned liveChanges_ = 0, byXLive_ = ~0u;
     std::vector<Pair> pairs_;
+    std::vector<Pair> sortedPairs_;
+    std::vector<size_t> pairStart_, pairNext_;
 };
 
 }  // namespace
