@@ -263,6 +263,9 @@ private:
     bool firstActiveQueued_ = false;
     bool dead_ = false;
     bool hooked_ = false;  // in the scene's lists of components whose per-frame hooks run
+    uint8_t listedIn_ = 0;   // per kept list of the scene (a bit each): in it
+    uint8_t pendingIn_ = 0;  // and waiting to be looked at again
+    uint32_t kindSlot_ = 0;  // the scene's index of its kind
     unsigned routineGeneration_ = 0;
     uint64_t hookSeq_ = 0;  // place in the order components joined the scene
     // Scene order of components: the object's place, then the component's place on it.

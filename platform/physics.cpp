@@ -248,8 +248,43 @@ void resetOutlines(Candidates& c) {
     for (size_t i = 0; i < c.items.size(); ++i) c.outlines[i].volume = detail::componentCast<Volume>(c.items[i]) != nullptr;
 }
 
-// The candidates, searched again only when the scene's content changed since the last search
-// (a started scene with a physics world keeps them there, with their outlines).
+// The kinds of the candidates, and which of their live, enabled components are (the rule of
+// findCandidates, for the list the scene keeps).
+bool mayBlockKind(const Component& c) {
+    Component* x = const_cast<Component*>(&c);
+    return detail::componentCast<Volume>(x) || detail::componentCast<Visual>(x);
+}
+bool mayBlock(const Component& c) {
+    const Visual* vis = detail::componentCast<Visual>(const_cast<Component*>(&c));
+    return !vis || detail::componentCast<Volume>(const_cast<Component*>(&c)) || vis->solid;
+}
+
+// The cache follows the scene's list; items still in it keep their outlines (both lists are in
+// scene order, and scene order tells components apart).
+void followList(Candidates& cache, const std::vector<Component*>& items) {
+    thread_local std::vector<uint64_t> keys;
+    thread_local std::vector<Outline> outlines;
+    keys.clear();
+    outlines.clear();
+    size_t j = 0;
+    for (Component* c : items) {
+        const uint64_t key = c->sceneOrder();
+        while (j < cache.keys.size() && cache.keys[j] < key) ++j;
+        keys.push_back(key);
+        if (j < cache.keys.size() && cache.keys[j] == key) {
+            outlines.push_back(cache.outlines[j]);
+        } else {
+            outlines.emplace_back();
+            outlines.back().volume = detail::componentCast<Volume>(c) != nullptr;
+        }
+    }
+    cache.items.assign(items.begin(), items.end());
+    cache.keys.swap(keys);
+    cache.outlines.swap(outlines);
+}
+
+// The candidates: a started scene with a physics world keeps them there, with their outlines,
+// following the list of them the scene keeps; otherwise they are searched for.
 Candidates& candidatesOf(Scene& scene, Candidates& scratch) {
     PhysicsWorld* world = scene.physics();
     if (!world || !scene.started()) {
@@ -258,10 +293,11 @@ Candidates& candidatesOf(Scene& scene, Candidates& scratch) {
         return scratch;
     }
     Candidates& cache = world->slideCandidates;
-    if (cache.version != scene.contentVersion()) {
-        findCandidates(scene, cache.items);
-        resetOutlines(cache);
-        cache.version = scene.contentVersion();
+    const Scene::LiveList& live = scene.liveList(&mayBlockKind, &mayBlock);
+    if (!cache.following || cache.edits != live.edits) {
+        followList(cache, live.items);
+        cache.edits = live.edits;
+        cache.following = true;
     }
     return cache;
 }

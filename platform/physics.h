@@ -135,10 +135,12 @@ public:
     virtual std::vector<Volume*> overlapping(const Volume& v) = 0;
 
     // Kept by slideCharacter: the scene's live, enabled volumes and solid visuals in scene order,
-    // as of the scene's content version.
+    // as of the scene's list of them at `edits`.
     struct SlideCandidates {
-        uint64_t version = ~uint64_t{0};
+        bool following = false;
+        uint64_t edits = 0;
         std::vector<Component*> items;
+        std::vector<uint64_t> keys;  // their scene order
         // Per item: its outline seen from above, kept while what it was worked out from (the
         // object's transform version and the component's shape fields) stays the same.
         struct Outline {
@@ -162,8 +164,8 @@ PhysicsWorld& physicsOf(Scene& scene);
 // Moves a walking character's circle (radius in x-z, feet at `from.y`) from `from` toward `to`,
 // sliding along solid static geometry: solid volumes without a dynamic body and Visuals marked
 // solid, outside the character's own subtree, that rise above its step height and start below its
-// head. Returns where the character ends. (The visuals are searched again only when the scene's
-// content changes: a visual made solid while live counts from the next such change.)
+// head. Returns where the character ends. (A visual made solid while live counts from its next
+// change of state: enabled, disabled, activated or deactivated.)
 Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius,
                     std::vector<Volume*>* bumped = nullptr);
 

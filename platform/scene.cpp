@@ -92,6 +92,7 @@ void Scene::indexComponent(Component& c) {
     c.sceneKey_ = (o.sceneSerial_ << 16) | static_cast<uint64_t>(place);
     auto [it, fresh] = kindIndex_.try_emplace(c.type_, kinds_.size());
     if (fresh) kinds_.push_back({c.type_, {}});
+    c.kindSlot_ = static_cast<uint32_t>(it->second);
     auto& items = kinds_[it->second].items;
     // Usually the newest object: at the end; a component added later to an older object goes
     // to its place.
@@ -110,6 +111,7 @@ void Scene::componentAdded(Component& c) {
     all_.push_back(&c);
     indexComponent(c);
     listHooks(c);
+    noteChanged(c);
     // Added at run time to a live object: it starts at once.
     if (started_ && c.object_->activeInHierarchy()) {
         c.created_ = true;
@@ -151,6 +153,7 @@ void Scene::start() {
     if (started_) return;
     started_ = true;
     ++contentVersion_;
+    noteAllChanged();
     // 1. The single instances, whatever the file order.
     std::vector<Component*> singles;
     for (SceneObject* o : order_)
@@ -192,6 +195,7 @@ void Scene::objectActivated(SceneObject& obj) {
     ++contentVersion_;
     std::vector<SceneObject*> subtree;
     obj.collectActiveSubtree(subtree);
+    for (SceneObject* o : subtree) noteChanged(*o);
     for (SceneObject* o : subtree) {
         if (nav_) nav_->surfaceActivated(*o, true);
         if (o->activeInHierarchy()) createAndEnable(*o);
@@ -203,6 +207,7 @@ void Scene::objectDeactivated(SceneObject& obj) {
     // The object itself may already be switched off (setActive(false)): it counts all the same.
     std::vector<SceneObject*> subtree{&obj};
     for (SceneObject* c : obj.children_) c->collectActiveSubtree(subtree);
+    for (SceneObject* o : subtree) noteChanged(*o);
     for (SceneObject* o : subtree) {
         ++o->routineEpoch_;  // stops the routines its components own
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -219,6 +224,7 @@ void Scene::objectDeactivated(SceneObject& obj) {
 
 void Scene::componentEnabled(Component& c) {
     ++contentVersion_;
+    noteChanged(c);
     if (!started_ || !c.object_->activeInHierarchy()) return;
     if (!c.created_) {
         c.created_ = true;
@@ -236,6 +242,7 @@ void Scene::componentEnabled(Component& c) {
 
 void Scene::componentDisabled(Component& c) {
     ++contentVersion_;
+    noteChanged(c);
     if (!c.liveEnabled_) return;
     c.liveEnabled_ = false;
     refreshHooks(c);
@@ -336,6 +343,7 @@ void Scene::destroy(SceneObject& obj) {
     if (obj.destroyRequested_ || obj.template_) return;
     obj.destroyRequested_ = true;
     ++contentVersion_;
+    noteChanged(obj);
     pendingDestroy_.push_back(&obj);
 }
 
@@ -465,6 +473,13 @@ void Scene::removeDestroyed() {
         }
     for (auto* list : {&all_, &quitList_, &firstActiveQueue_})
         list->erase(std::remove_if(list->begin(), list->end(), deadComp), list->end());
+    for (auto& k : keptLists_) {
+        auto& items = k->list.items;
+        const size_t before = items.size();
+        items.erase(std::remove_if(items.begin(), items.end(), deadComp), items.end());
+        if (items.size() != before) ++k->list.edits;
+        k->pending.erase(std::remove_if(k->pending.begin(), k->pending.end(), deadComp), k->pending.end());
+    }
     for (HookList* list : {&frameList_, &lateList_, &physicsList_}) {
         const size_t before = list->live.size();
         list->live.erase(std::remove_if(list->live.begin(), list->live.end(), deadComp), list->live.end());
@@ -482,6 +497,64 @@ void Scene::removeDestroyed() {
     order_.erase(std::remove_if(order_.begin(), order_.end(), isDoomed), order_.end());
     owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const std::unique_ptr<SceneObject>& p) { return isDoomed(p.get()); }),
                  owned_.end());
+}
+
+const Scene::LiveList& Scene::liveList(ComponentTest kinds, ComponentTest accepts) {
+    KeptList* k = nullptr;
+    for (auto& x : keptLists_)
+        if (x->kinds == kinds) k = x.get();
+    if (!k) {
+        if (keptLists_.size() >= 8) throw std::logic_error("a scene keeps at most 8 live lists");
+        keptLists_.push_back(std::make_unique<KeptList>());
+        k = keptLists_.back().get();
+        k->kinds = kinds;
+        k->accepts = accepts;
+        k->bit = static_cast<uint8_t>(1u << (keptLists_.size() - 1));
+        for (Component* c : all_) noteChangedIn(*c);
+    } else if (!started_) {
+        // Before the start, objects switch on and off without telling the scene.
+        noteAllChanged();
+    }
+    settle(*k);
+    return k->list;
+}
+
+void Scene::noteAllChanged() {
+    if (keptLists_.empty()) return;
+    for (Component* c : all_) noteChangedIn(*c);
+}
+
+void Scene::noteChangedIn(Component& c) {
+    for (auto& k : keptLists_) {
+        if (c.pendingIn_ & k->bit) continue;
+        if (k->kindTaken.size() <= c.kindSlot_) k->kindTaken.resize(kinds_.size(), -1);
+        int8_t& taken = k->kindTaken[c.kindSlot_];
+        if (taken < 0) taken = k->kinds(c) ? 1 : 0;
+        if (!taken) continue;
+        c.pendingIn_ |= k->bit;
+        k->pending.push_back(&c);
+    }
+}
+
+void Scene::settle(KeptList& k) {
+    if (k.pending.empty()) return;
+    auto& items = k.list.items;
+    for (Component* c : k.pending) {
+        c->pendingIn_ &= static_cast<uint8_t>(~k.bit);
+        const bool want = !c->dead_ && liveForSearch(c) && c->enabled_ && k.accepts(*c);
+        if (want == ((c->listedIn_ & k.bit) != 0)) continue;
+        auto at = std::lower_bound(items.begin(), items.end(), c->sceneKey_,
+                                   [](const Component* x, uint64_t key) { return x->sceneKey_ < key; });
+        if (want) {
+            items.insert(at, c);
+            c->listedIn_ |= k.bit;
+        } else {
+            items.erase(at);
+            c->listedIn_ &= static_cast<uint8_t>(~k.bit);
+        }
+        ++k.list.edits;
+    }
+    k.pending.clear();
 }
 
 void Scene::quit() {

@@ -88,6 +88,21 @@ public:
     const std::vector<SceneObject*>& roots() const { return roots_; }
     size_t objectCount() const { return order_.size(); }
 
+    // A list the scene keeps up to date instead of searching: the live (found by searches) and
+    // enabled components of the kinds `kinds` takes that `accepts` takes, in scene order.
+    // `kinds` is asked once per kind, of one of its components; `accepts` of a component of a
+    // kind taken at the first read after it was added, enabled, disabled, activated,
+    // deactivated or destroyed (a field it reads that changes with none of these counts from
+    // the component's next such change). The first call for a `kinds` makes the list, looking
+    // at every component once; later calls return it, `edits` bumped whenever `items` changed.
+    // At most 8 lists per scene.
+    using ComponentTest = bool (*)(const Component&);
+    struct LiveList {
+        std::vector<Component*> items;
+        uint64_t edits = 0;
+    };
+    const LiveList& liveList(ComponentTest kinds, ComponentTest accepts);
+
     // Subsystems.
     RoutineScheduler& routines() { return routines_; }
     TweenSystem& tweens() { return tweens_; }
@@ -137,6 +152,27 @@ private:
     void listHooks(Component& c);
     SceneObject& copyPlaced(const SceneObject& original, SceneObject* parent, const Vec3* position, const Quat* rotation);
 
+    // The kept lists, and the components to be looked at again at their next read.
+    struct KeptList {
+        ComponentTest kinds = nullptr;
+        ComponentTest accepts = nullptr;
+        uint8_t bit = 0;
+        std::vector<int8_t> kindTaken;  // per kind: -1 not asked yet, 0 no, 1 yes
+        std::vector<Component*> pending;
+        LiveList list;
+    };
+    // A component whose liveness or enabled flag may have changed.
+    void noteChanged(Component& c) {
+        if (!keptLists_.empty()) noteChangedIn(c);
+    }
+    void noteChanged(SceneObject& o) {
+        if (!keptLists_.empty())
+            for (auto& c : o.components_) noteChangedIn(*c);
+    }
+    void noteChangedIn(Component& c);
+    void noteAllChanged();
+    void settle(KeptList& k);
+
     // Every live component of one kind, in scene order (sceneKey_), destroyed ones dropped at the
     // end of the frame.
     struct KindList {
@@ -183,6 +219,7 @@ private:
     std::vector<Component*> quitList_;
     uint64_t hookSerial_ = 0;
     std::vector<Component*> firstActiveQueue_;
+    std::vector<std::unique_ptr<KeptList>> keptLists_;
 
     struct DelayedCall {
         Handle<Component> owner;
