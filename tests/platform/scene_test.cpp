@@ -317,6 +317,84 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
     EXPECT_FALSE(tmplChild.activeInHierarchy());
 }
 
+TEST_F(SceneTest, KeptListMatchesASearchAfterEveryChange) {
+    // Probes (Registry ones too) whose label is not "skip"; Tickers never.
+    const Scene::ComponentTest kinds = [](const Component& c) {
+        return dynamic_cast<const Probe*>(&c) != nullptr;
+    };
+    const Scene::ComponentTest accepts = [](const Component& c) {
+        return static_cast<const Probe&>(c).label != "skip";
+    };
+    auto& a = scene.create("a");
+    auto& b = scene.create("b", &a);
+    auto& c = scene.create("c", &b);
+    auto& other = scene.create("other");
+    auto& tmpl = scene.createTemplate("tmpl");
+    tmpl.add<Probe>().label = "t";
+    scene.create("tmplChild", &tmpl).add<Registry>().label = "tc";
+    a.add<Probe>().label = "a";
+    b.add<Ticker>();
+    b.add<Probe>().label = "b";
+    c.add<Registry>().label = "c";
+    other.add<Probe>().label = "skip";
+    auto check = [&](const char* step) {
+        std::vector<Component*> want;
+        for (Probe* p : scene.findAll<Probe>())
+            if (p->enabled() && p->label != "skip") want.push_back(p);
+        const Scene::LiveList& kept = scene.liveList(kinds, accepts);
+        EXPECT_EQ(kept.items, want) << step;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"switched off before the start", [&] { b.setActive(false); }},
+        {"started", [&] { scene.start(); }},
+        {"on again", [&] { b.setActive(true); }},
+        {"top off, the subtree with it", [&] { a.setActive(false); }},
+        {"top on", [&] { a.setActive(true); }},
+        {"a component disabled", [&] { b.get<Probe>()->setEnabled(false); }},
+        {"enabled under an off parent", [&] {
+             a.setActive(false);
+             b.get<Probe>()->setEnabled(true);
+         }},
+        {"moved out to a live root", [&] { c.setParent(&other); }},
+        {"moved back under the off tree", [&] { c.setParent(&b); }},
+        {"added later to an older object", [&] {
+             a.setActive(true);
+             a.add<Registry>().label = "a2";
+             other.add<Probe>().label = "o2";
+         }},
+        {"a refused one becomes accepted at its next change", [&] {
+             Probe* p = other.get<Probe>();
+             p->label = "other";
+             p->setEnabled(false);
+             p->setEnabled(true);
+         }},
+        {"copies of a template and of a live tree", [&] {
+             scene.copy(tmpl);
+             scene.copy(tmpl, &c);
+             scene.copy(b, &other);
+         }},
+        {"an inactive copy, then switched on", [&] {
+             tmpl.setActive(false);
+             SceneObject& off = scene.copy(tmpl);
+             check("inactive copy");
+             off.setActive(true);
+         }},
+        {"a parent destroyed: its children searchable until the end of the frame",
+         [&] { scene.destroy(b); }},
+        {"the end of the frame", [&] { frames(1); }},
+        {"everything destroyed", [&] {
+             for (SceneObject* o : scene.objects()) scene.destroy(*o);
+             frames(1);
+         }},
+    };
+    check("made before the start");
+    for (const auto& [name, change] : steps) {
+        change();
+        check(name);
+    }
+    EXPECT_TRUE(scene.liveList(kinds, accepts).items.empty());
+}
+
 // Frame hooks run in the order components joined the scene, each one that is live when its turn
 // comes: a hook that switches later components off or back on, or an earlier one on, or adds one,
 // changes this frame only for those still to come.
