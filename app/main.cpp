@@ -8,20 +8,20 @@
 #include <optional>
 #include <system_error>
 
-#include "app/core/checkdata.h"
-#include "app/core/components_list.h"
-#include "app/core/cli.h"
-#include "app/core/datadir.h"
-#include "app/core/headless.h"
-#include "app/core/services.h"
+#include "app/shell/checkdata.h"
+#include "app/shell/components_list.h"
+#include "app/shell/cli.h"
+#include "app/shell/datadir.h"
+#include "app/shell/headless.h"
+#include "app/shell/services.h"
 #include "core/registration.h"
 #include "platform/analytics.h"
 #include "platform/log.h"
 #include "platform/store_sqlite.h"
 
 #ifdef FLOATPARK_HAS_WINDOW
-#include "app/core/autoplay_hook.h"
-#include "app/core/window_entry.h"
+#include "app/shell/autoplay_hook.h"
+#include "app/shell/window_entry.h"
 #include "autoplay/AutoPlayer.h"
 #include "platform/engine.h"
 #endif

@@ -24,9 +24,9 @@
 #include <ctime>
 #include <thread>
 
-#include "app/core/autoplay_hook.h"
-#include "app/core/early_tables.h"
-#include "app/core/window_entry.h"
+#include "app/shell/autoplay_hook.h"
+#include "app/shell/early_tables.h"
+#include "app/shell/window_entry.h"
 #include "app/window/gl.h"
 #include "app/window/renderer.h"
 #include "app/window/sound_al.h"

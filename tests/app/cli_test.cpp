@@ -1,5 +1,5 @@
 // The command line: what each option sets, and every bad command line ends with exit 2.
-#include "app/core/cli.h"
+#include "app/shell/cli.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Where the data dir is, how it is made, and the debug.log file.
-#include "app/core/datadir.h"
+#include "app/shell/datadir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The headless frame loop: levels counted from scene switches, the stops and their exit codes,
 // the lines it prints, and the kill switch of the crash tests.
-#include "app/core/headless.h"
+#include "app/shell/headless.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/core/checkdata.h"
+#include "app/shell/checkdata.h"
 #include "core/registration.h"
 #include "platform/fields.h"
 #include "tests/support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/core/services.h"
+#include "app/shell/services.h"
 #include "autoplay/AutoPlayer.h"
 #include "core/registration.h"
 #include "money/ObjectPool.h"

@@ -1,4 +1,4 @@
-#include "app/core/levelcheck.h"
+#include "app/shell/levelcheck.h"
 
 #include <algorithm>
 #include <map>

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "app/core/cli.h"
-#include "app/core/services.h"
+#include "app/shell/cli.h"
+#include "app/shell/services.h"
 
 namespace fp {
 

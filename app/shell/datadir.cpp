@@ -1,4 +1,4 @@
-#include "app/core/datadir.h"
+#include "app/shell/datadir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "app/core/checkdata.h"
+#include "app/shell/checkdata.h"
 
-#include "app/core/levelcheck.h"
+#include "app/shell/levelcheck.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 

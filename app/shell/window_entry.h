@@ -1,8 +1,8 @@
 #pragma once
 // The window front end (app/window/), built when FLOATPARK_HAS_WINDOW is defined.
 // Returns the exit code: 0 done, 3 bad data, 4 no display (with a message suggesting --headless).
-#include "app/core/cli.h"
-#include "app/core/services.h"
+#include "app/shell/cli.h"
+#include "app/shell/services.h"
 
 namespace fp {
 

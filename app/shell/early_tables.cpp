@@ -1,4 +1,4 @@
-#include "app/core/early_tables.h"
+#include "app/shell/early_tables.h"
 
 #include "customers/ConsumerDatabase.h"
 #include "platform/engine.h"

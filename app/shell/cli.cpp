@@ -1,4 +1,4 @@
-#include "app/core/cli.h"
+#include "app/shell/cli.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>

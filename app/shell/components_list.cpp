@@ -1,4 +1,4 @@
-#include "app/core/components_list.h"
+#include "app/shell/components_list.h"
 
 #include "platform/engine.h"
 #include "platform/registry.h"

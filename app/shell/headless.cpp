@@ -1,5 +1,5 @@
-#include "app/core/headless.h"
-#include "app/core/early_tables.h"
+#include "app/shell/headless.h"
+#include "app/shell/early_tables.h"
 
 #include "autoplay/AutoPlayer.h"
 
