@@ -1,0 +1,466 @@
+#include "app/window/frame.h"
+
+#include "app/window/gl.h"
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "app/shell/autoplay_hook.h"
+#include "app/shell/early_tables.h"
+#include "app/window/renderer.h"
+#include "app/window/sound_al.h"
+#include "app/window/text.h"
+#include "platform/engine.h"
+#include "platform/loader.h"
+#include "platform/nav.h"
+#include "platform/numbers.h"
+#include "platform/visuals.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace fp {
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;  // the pictures' size
+constexpr double kMaxFrame = 0.1;            // longest frame the game sees after a stall
+constexpr double kFixedFrame = 1.0 / 60.0;
+
+// Mouse and keys of the window, turned into the engine's input each frame.
+struct Controls {
+    Renderer* renderer = nullptr;
+    bool mouseDown = false;
+    bool stickActive = false;  // the press started the joystick (not on a button)
+    Vec2 origin{}, cursor{};   // framebuffer pixels, y up
+    std::vector<int> pressedKeys;
+    bool toggleFullscreen = false;
+    int releases = 0;
+    float scaleX = 1, scaleY = 1;
+    int fbHeight = kHeight;
+    double pointerX = 0, pointerY = 0;  // window coordinates, y down, from the pointer's events
+    bool pointerKnown = false;
+};
+
+Vec2 toPixels(const Controls& c, double x, double y) {
+    return {static_cast<float>(x) * c.scaleX, static_cast<float>(c.fbHeight) - static_cast<float>(y) * c.scaleY};
+}
+
+// Where the pointer is as of the event being handled. The pointer's own events carry it in order;
+// asking the display instead gives where it is now, so a press followed at once by a quick drag
+// would put the joystick's centre at the end of the drag.
+Vec2 cursorPixels(GLFWwindow* window, Controls& c) {
+    if (!c.pointerKnown) {
+        glfwGetCursorPos(window, &c.pointerX, &c.pointerY);
+        c.pointerKnown = true;
+    }
+    return toPixels(c, c.pointerX, c.pointerY);
+}
+
+void moveTo(Controls& c, double x, double y) {
+    c.pointerX = x;
+    c.pointerY = y;
+    c.pointerKnown = true;
+}
+
+void press(GLFWwindow* window, Controls& c) {
+    const Vec2 p = cursorPixels(window, c);
+    c.mouseDown = true;
+    c.cursor = p;
+    // A press on a button presses it and never starts the joystick.
+    const auto& buttons = c.renderer->buttons();
+    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
+        if (p.x >= it->x0 && p.x <= it->x1 && p.y >= it->y0 && p.y <= it->y1) {
+            c.stickActive = false;
+            if (Button* b = it->button.get(); b && b->onPress) b->onPress();
+            return;
+        }
+    }
+    c.stickActive = true;
+    c.origin = p;
+}
+
+void release(Controls& c) {
+    if (c.stickActive) ++c.releases;
+    c.mouseDown = false;
+    c.stickActive = false;
+}
+
+// A window that loses the focus may never hear the button's release: the joystick lets go.
+void letGo(Controls& c) {
+    if (c.mouseDown && c.stickActive) ++c.releases;
+    c.mouseDown = false;
+    c.stickActive = false;
+}
+
+Controls& controlsOf(GLFWwindow* window) { return *static_cast<Controls*>(glfwGetWindowUserPointer(window)); }
+
+void onCursorPos(GLFWwindow* window, double x, double y) { moveTo(controlsOf(window), x, y); }
+
+void onMouseButton(GLFWwindow* window, int button, int action, int) {
+    if (button != GLFW_MOUSE_BUTTON_LEFT) return;
+    if (action == GLFW_PRESS) press(window, controlsOf(window));
+    else if (action == GLFW_RELEASE) release(controlsOf(window));
+}
+
+void onKey(GLFWwindow* window, int key, int, int action, int) {
+    auto& c = controlsOf(window);
+    if (action != GLFW_PRESS) return;
+    if (key == GLFW_KEY_ESCAPE) glfwSetWindowShouldClose(window, GLFW_TRUE);
+    else if (key == GLFW_KEY_F11) c.toggleFullscreen = true;
+    else if ((key >= GLFW_KEY_A && key <= GLFW_KEY_Z) || (key >= GLFW_KEY_0 && key <= GLFW_KEY_9) || key == GLFW_KEY_SPACE)
+        c.pressedKeys.push_back(key);  // GLFW's codes for these are their ASCII upper case
+}
+
+void onFocus(GLFWwindow* window, int focused) {
+    if (!focused) letGo(controlsOf(window));
+}
+
+float stickRadius(int fbHeight) { return 0.09f * static_cast<float>(fbHeight); }
+
+// The engine's input for this frame: the mouse joystick, else the keys.
+void feedInput(GLFWwindow* window, Controls& c, InputState& in) {
+    in.keysDown.clear();
+    for (int k : c.pressedKeys) in.keysDown.insert(k);
+    c.pressedKeys.clear();
+    in.stickHeld = false;
+    in.stick = {};
+    if (c.mouseDown && c.stickActive) {
+        c.cursor = cursorPixels(window, c);
+        const float R = stickRadius(c.fbHeight);
+        Vec2 d = (c.cursor - c.origin) * (1.0f / R);
+        if (d.length() > 1) d = d * (1.0f / d.length());
+        in.stickHeld = true;
+        in.stick = d;
+        return;
+    }
+    auto held = [&](int a, int b) { return glfwGetKey(window, a) == GLFW_PRESS || glfwGetKey(window, b) == GLFW_PRESS; };
+    Vec2 k{};
+    if (held(GLFW_KEY_A, GLFW_KEY_LEFT)) k.x -= 1;
+    if (held(GLFW_KEY_D, GLFW_KEY_RIGHT)) k.x += 1;
+    if (held(GLFW_KEY_W, GLFW_KEY_UP)) k.y += 1;
+    if (held(GLFW_KEY_S, GLFW_KEY_DOWN)) k.y -= 1;
+    if (k.x != 0 || k.y != 0) {
+        in.stickHeld = true;
+        in.stick = k * (1.0f / k.length());
+    }
+}
+
+// The built-in player's joystick as the outside mouse driver reads it: a line per change.
+struct IntentOut {
+    bool held = false;
+    int x = 0, y = 0;  // the stick in 1/1000
+    bool first = true;
+    void write(const InputState& in) {
+        const bool h = in.stickHeld;
+        const int nx = h ? static_cast<int>(std::lround(in.stick.x * 1000)) : 0;
+        const int ny = h ? static_cast<int>(std::lround(in.stick.y * 1000)) : 0;
+        if (!first && h == held && nx == x && ny == y) return;
+        first = false;
+        held = h, x = nx, y = ny;
+        std::printf("stick %d %.3f %.3f\n", h ? 1 : 0, x / 1000.0, y / 1000.0);
+        std::fflush(stdout);
+    }
+};
+
+bool writePng(const std::filesystem::path& file, int width, int height) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's rows go bottom up; PNG's top down. Opaque, whatever the blending left in alpha.
+    std::vector<unsigned char> flipped(pixels.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&pixels[static_cast<size_t>(height - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
+}
+
+// An offscreen 1280×720 target for screenshots, whatever the screen's size.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    bool create(int w, int h) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return ok;
+    }
+    ~Target() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+    }
+};
+
+// Where the player stands, for scripted checks of the window (FLOATPARK_REPORT_PLAYER).
+void reportPlayer(Engine& engine, const char* when) {
+    Scene* scene = engine.scene();
+    SceneObject* player = scene ? scene->findByName("Player") : nullptr;
+    if (!player && scene) player = scene->findByTag("Player");
+    if (!player) return;
+    const Vec3 p = player->position();
+    std::fprintf(stderr, "player %s %.3f %.3f %.3f\n", when, p.x, p.y, p.z);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+double envNumber(const char* name, double absent) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return absent;
+    const std::optional<float> value = parseFloat(text);
+    return value && *value >= 0 ? static_cast<double>(*value) : absent;
+}
+
+struct WindowGame::State {
+    State(GLFWwindow* w, const Options& o, Services& s, Setup up)
+        : window(w),
+          options(o),
+          services(s),
+          setup(std::move(up)),
+          sound(s.log),
+          engine(EngineServices{&s.store, &s.analytics, &s.log, &sound}, s.assets) {}
+
+    GLFWwindow* window;
+    const Options& options;
+    Services& services;
+    Setup setup;
+    Renderer renderer;
+    FontAtlas font;
+    Target target;
+    AlSound sound;
+    Engine engine;
+    std::optional<TablesReadWhenBuilt> earlyTables;  // made after the scene loader, whose hook it wraps
+    Controls controls;
+
+    bool screenshot = false;
+    bool report = false;
+    bool mouseIntent = false;
+    int fpsFrames = 0;
+    int code = 0;
+    std::chrono::steady_clock::time_point fpsStart, last, began;
+    double gameSeconds = 0;
+    IntentOut intent;
+    InputState botInput;
+    int frame = 0;
+    int reportedReleases = 0;
+
+    bool step();
+};
+
+WindowGame::WindowGame(std::unique_ptr<State> state) : s_(std::move(state)) {}
+
+WindowGame::~WindowGame() {
+    if (s_) glfwSetWindowUserPointer(s_->window, nullptr);
+}
+
+std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& options, Services& services,
+                                             Setup setup) {
+    auto s = std::make_unique<State>(window, options, services, std::move(setup));
+    s->screenshot = options.screenshot.has_value();
+    std::string error;
+    if (!s->renderer.init(error)) {
+        std::fprintf(stderr, "floatpark: %s\n", error.c_str());
+        return nullptr;
+    }
+    if (const std::string note = s->font.open(s->setup.font); !note.empty()) {
+        std::fprintf(stderr, "floatpark: %s\n", note.c_str());
+        services.log.warning(note);
+    }
+    s->renderer.setFont(&s->font);
+    if (s->screenshot && !s->target.create(kWidth, kHeight)) {
+        std::fprintf(stderr, "floatpark: cannot make the picture's framebuffer\n");
+        return nullptr;
+    }
+    s->engine.random().seed(options.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
+    installSceneLoader(s->engine);
+    s->earlyTables.emplace();
+
+    s->controls.renderer = &s->renderer;
+    glfwSetWindowUserPointer(window, &s->controls);
+    glfwSetMouseButtonCallback(window, onMouseButton);
+    glfwSetCursorPosCallback(window, onCursorPos);
+    glfwSetKeyCallback(window, onKey);
+    glfwSetWindowFocusCallback(window, onFocus);
+    s->report = std::getenv("FLOATPARK_REPORT_PLAYER") != nullptr;
+    return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
+}
+
+bool WindowGame::start() {
+    State& s = *s_;
+    try {
+        s.engine.loadSceneList();
+        s.engine.loadSceneNow(0);
+        // Undrawn frames first, when a script asks for a park that has been running a while.
+        const double warmUp = envNumber("FLOATPARK_WARMUP_SECONDS", 0);
+        for (double t = 0; t < warmUp && !(s.setup.stopAsked && s.setup.stopAsked()); t += kFixedFrame) {
+            if (s.options.autoplay && windowAutoplayStep) windowAutoplayStep(s.engine, kFixedFrame);
+            s.engine.step(kFixedFrame);
+            s.engine.input() = InputState{};
+        }
+    } catch (const LoadError& e) {
+        s.engine.onSceneLoaded = {};
+        std::fprintf(stderr, "%s\n", e.what());
+        s.code = 3;
+        return false;
+    }
+    s.fpsFrames = static_cast<int>(envNumber("FLOATPARK_FPS_FRAMES", 0));
+    s.fpsStart = std::chrono::steady_clock::now();
+    s.mouseIntent = s.options.autoplay && std::getenv("FLOATPARK_AUTOPLAY_MOUSE") != nullptr;
+    if (s.mouseIntent) {
+        int ww = 0, wh = 0;
+        glfwGetWindowSize(s.window, &ww, &wh);
+        std::printf("window %d %d %.1f\n", ww, wh, stickRadius(wh));
+        std::fflush(stdout);
+    }
+    s.last = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool WindowGame::frame() {
+    try {
+        return s_->step();
+    } catch (const LoadError& e) {
+        s_->engine.onSceneLoaded = {};
+        std::fprintf(stderr, "%s\n", e.what());
+        s_->code = 3;
+        return false;
+    }
+}
+
+bool WindowGame::State::step() {
+    int fbw = 0, fbh = 0, ww = 0, wh = 0;
+    glfwGetFramebufferSize(window, &fbw, &fbh);
+    glfwGetWindowSize(window, &ww, &wh);
+    controls.scaleX = ww > 0 ? static_cast<float>(fbw) / static_cast<float>(ww) : 1;
+    controls.scaleY = wh > 0 ? static_cast<float>(fbh) / static_cast<float>(wh) : 1;
+    controls.fbHeight = fbh;
+
+    const auto now = std::chrono::steady_clock::now();
+    began = now;
+    double dt = std::chrono::duration<double>(now - last).count();
+    last = now;
+    dt = screenshot ? kFixedFrame : std::clamp(dt, 0.0, kMaxFrame);
+
+    feedInput(window, controls, engine.input());
+    if (report && controls.releases != reportedReleases) {
+        reportedReleases = controls.releases;
+        reportPlayer(engine, "released");
+    }
+    if (options.autoplay && windowAutoplayStep) {
+        if (mouseIntent) {
+            // The player's hand goes out to the driver; the game hears only the mouse.
+            // The player's own joystick carries over from frame to frame, as it would.
+            InputState fromMouse = std::move(engine.input());
+            engine.input() = std::move(botInput);
+            engine.input().keysDown.clear();
+            windowAutoplayStep(engine, dt);
+            botInput = std::move(engine.input());
+            engine.input() = std::move(fromMouse);
+            intent.write(botInput);
+        } else {
+            windowAutoplayStep(engine, dt);
+        }
+    }
+    const auto gameStart = std::chrono::steady_clock::now();
+    engine.step(dt);
+    if (frame > 0) gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart).count();
+    sound.update();
+    ++frame;
+
+    Renderer::Overlay overlay;
+    overlay.stickHeld = controls.mouseDown && controls.stickActive;
+    overlay.stickRadius = stickRadius(fbh);
+    overlay.stickOrigin = controls.origin;
+    const Vec2 d = controls.cursor - controls.origin;
+    overlay.stickKnob = d.length() > overlay.stickRadius ? controls.origin + d * (overlay.stickRadius / d.length())
+                                                         : controls.cursor;
+    if (Scene* scene = engine.scene()) {
+        if (screenshot) {
+            glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+            renderer.draw(*scene, kWidth, kHeight, overlay);
+            if (frame >= options.frames) {
+                if (!writePng(*options.screenshot, kWidth, kHeight)) {
+                    std::fprintf(stderr, "floatpark: %s: cannot write the picture\n", options.screenshot->c_str());
+                    code = 3;
+                }
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                return false;
+            }
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, fbw, fbh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else if (fbw > 0 && fbh > 0) {
+            renderer.draw(*scene, fbw, fbh, overlay);
+        }
+    }
+    glfwSwapBuffers(window);
+    if (report && frame == 3) reportPlayer(engine, "start");
+    if (fpsFrames > 0) {
+        if (frame == 1) fpsStart = std::chrono::steady_clock::now();
+        if (frame > fpsFrames) {
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - fpsStart).count();
+            const double n = frame - 1;
+            const Renderer::Counts& drawn = renderer.counts();
+            const size_t walkers = engine.scene() ? engine.scene()->findAll<WalkAgent>().size() : 0;
+            std::fprintf(stderr,
+                         "fps: %.1f frames per second (%d frames of %dx%d in %.2f s; game %.2f ms, drawing %.2f ms a "
+                         "frame; %zu walking figures, %d shapes, %d sprites, %d draw calls)\n",
+                         n / wall, frame - 1, fbw, fbh, wall, 1000 * gameSeconds / n, 1000 * (wall - gameSeconds) / n,
+                         walkers, drawn.shapes, drawn.sprites, drawn.drawCalls);
+            return false;
+        }
+    }
+    return true;
+}
+
+void WindowGame::finish() {
+    State& s = *s_;
+    if (s.code == 3) return;
+    s.engine.quit();
+    if (s.report) reportPlayer(s.engine, "exit");
+}
+
+int WindowGame::code() const { return s_->code; }
+
+std::chrono::steady_clock::time_point WindowGame::frameBegan() const { return s_->began; }
+
+double WindowGame::pacedFrameRate() const {
+    if (s_->screenshot || s_->fpsFrames > 0) return 0;
+    return s_->engine.targetFrameRate > 0 ? s_->engine.targetFrameRate : 0;
+}
+
+void WindowGame::pointerPress(double x, double y) {
+    moveTo(s_->controls, x, y);
+    press(s_->window, s_->controls);
+}
+
+void WindowGame::pointerMove(double x, double y) { moveTo(s_->controls, x, y); }
+
+void WindowGame::pointerRelease() { release(s_->controls); }
+
+void WindowGame::lostFocus() { letGo(s_->controls); }
+
+bool WindowGame::fullscreenAsked() {
+    const bool asked = s_->controls.toggleFullscreen;
+    s_->controls.toggleFullscreen = false;
+    return asked;
+}
+
+Engine& WindowGame::engine() { return s_->engine; }
+
+}  // namespace fp
