@@ -1,6 +1,9 @@
 #pragma once
 // From the world's conventions (y up, +z forward, +x right, left-handed) to OpenGL's clip space
 // (right-handed eye space looking down -z).
+#include <algorithm>
+#include <cmath>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -50,5 +53,38 @@ inline glm::mat4 projection(float fovYDeg, float aspect, float nearZ = 0.3f, flo
 
 // Where a world point lands: x, y in [-1, 1] when visible (y up), w > 0 in front of the camera.
 inline glm::vec4 clipOf(const glm::mat4& viewProj, Vec3 p) { return viewProj * glm::vec4(p.x, p.y, p.z, 1); }
+
+}  // namespace fp::view
+
+namespace fp::view {
+
+// How far back the camera stands and how wide it sees so that a working area `halfWidth` to each
+// side and `halfHeight` up and down of the point looked at fits a screen of this shape. Wide
+// screens keep the scene's own distance; tall ones widen the view a little and step back.
+struct Framing {
+    float fovY = 60;
+    float distance = 16;
+};
+inline Framing frameFor(float aspect, float sceneDistance, float halfWidth, float halfHeight) {
+    Framing f;
+    const float tall = aspect > 0 ? std::clamp((1.0f / aspect - 1.0f) / (16.0f / 9.0f - 1.0f), 0.0f, 1.0f) : 0.0f;
+    f.fovY = 60.0f + 10.0f * tall;
+    const float tanV = std::tan(glm::radians(f.fovY) * 0.5f);
+    const float tanH = tanV * std::max(aspect, 0.1f);
+    f.distance = std::max({sceneDistance, halfWidth / tanH, halfHeight / tanV});
+    return f;
+}
+
+// One step of a critically damped follow of `goal`: no overshoot, and it settles within about
+// 4.7 / omega seconds of the goal standing still, whatever the frame rate.
+inline void followStep(Vec3& at, Vec3& velocity, Vec3 goal, float omega, float dt) {
+    if (dt <= 0) return;
+    const float x = omega * dt;
+    const float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    const Vec3 change = at - goal;
+    const Vec3 temp = (velocity + change * omega) * dt;
+    velocity = (velocity - temp * omega) * e;
+    at = goal + (change + temp) * e;
+}
 
 }  // namespace fp::view

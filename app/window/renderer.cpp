@@ -6,6 +6,9 @@
 
 #include "app/window/camera_math.h"
 #include "app/window/gl.h"
+#include "app/window/layout.h"
+#include "app/window/overlay.h"
+#include "app/window/sprite.h"
 #include "app/window/text.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -114,7 +117,8 @@ void main() {
 }
 )";
 
-// Modes: 0 text, 1 soft disc, 2 rectangle, 3 radial fill, 4 ring, 5 fill from the left, 6 disc.
+// Modes: 0 text, 1 soft disc, 2 rectangle, 3 radial fill, 4 ring, 5 fill from the left, 6 disc,
+// 7 triangle pointing up, 8 rounded rectangle (see sprite.h).
 const char* kSpriteFragment = R"(
 precision highp float;
 in vec2 vLocal;
@@ -150,8 +154,17 @@ void main() {
         vec2 e = 1.0 - abs(vLocal);
         vec2 w = max(fwidth(vLocal), vec2(1e-4));
         a = clamp(min(e.x / w.x, e.y / w.y), 0.0, 1.0);
-    } else {
+    } else if (mode < 6.5) {
         a = clamp((1.0 - r) / aa, 0.0, 1.0);
+    } else if (mode < 7.5) {
+        vec2 q = vLocal;
+        float d = min(q.y + 1.0, min(2.0 * q.x - q.y + 1.0, -2.0 * q.x - q.y + 1.0) * 0.4472136);
+        a = clamp(d / max(fwidth(d), 1e-4), 0.0, 1.0);
+    } else {
+        vec2 h = vParams.zw;
+        vec2 q = abs(vLocal) * h - h + vec2(vParams.y);
+        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vParams.y;
+        a = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
     }
     a *= vColor.a;
     if (a <= 0.003) discard;
@@ -159,10 +172,7 @@ void main() {
 }
 )";
 
-// The least height, in pixels of a 720-pixel-high screen, of a world label's letters.
-constexpr float kMinWorldLetters720 = 22;
-
-constexpr float kText = 0, kSoft = 1, kRect = 2, kRadial = 3, kRing = 4, kFillLeft = 5, kDisc = 6;
+using namespace sprite;
 
 GLuint compile(GLenum kind, const char* body, std::string& error) {
     const GLuint s = glCreateShader(kind);
@@ -432,20 +442,7 @@ struct GpuMesh {
     }
 };
 
-struct Sprite {
-    glm::vec3 centre, ax, ay;
-    glm::vec4 color, uv, params;
-};
-
 glm::vec3 column(const glm::mat4& m, int i) { return glm::vec3(m[i]); }
-
-bool containsWord(const std::string& s, std::initializer_list<const char*> words) {
-    std::string lower;
-    for (char c : s) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* w : words)
-        if (lower.find(w) != std::string::npos) return true;
-    return false;
-}
 
 // What a figure's animation values make of its pose.
 struct PoseState {
@@ -469,7 +466,9 @@ struct Renderer::Impl {
     double lastTime = -1;
 
     // Per-frame lists.
-    std::vector<Sprite> ground, worldFx, worldUi, screen;
+    std::vector<Sprite> ground, worldFx;
+    ScreenUi ui;
+    ui::Follow follow;
     struct GroundRect {
         float x0, z0, x1, z1, top;
     };
@@ -509,6 +508,8 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+const std::vector<Renderer::ButtonArea>& Renderer::buttons() const { return impl_->ui.buttons(); }
 
 Renderer::~Renderer() {
     if (!impl_->meshProgram) return;
@@ -583,81 +584,11 @@ namespace {
 struct Walk {
     // Camera and screen.
     glm::vec3 camPos, camRight, camUp;
-    float width, height, uiScale;
+    float width, height;
     double time, dt;
-    FontAtlas* font;
     Renderer::Impl* r;
-    std::vector<Renderer::ButtonArea>* buttons;
     std::unordered_map<const Component*, PoseState>* poses;
 };
-
-void addText(Walk& w, std::vector<Sprite>& out, const Label& label, glm::vec3 centre, glm::vec3 right, glm::vec3 up,
-             float emHeight) {
-    if (!w.font || !w.font->ready() || label.text.empty() || emHeight <= 0) return;
-    const float px = emHeight / static_cast<float>(FontAtlas::kPixelSize);
-    const std::u32string text = decodeUtf8(label.text);
-    std::vector<std::pair<size_t, size_t>> lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i)
-        if (i == text.size() || text[i] == U'\n') {
-            lines.emplace_back(start, i);
-            start = i + 1;
-        }
-    const float lineH = w.font->lineHeight();
-    const float total = lineH * static_cast<float>(lines.size());
-    const glm::vec4 color{label.color.r, label.color.g, label.color.b, label.color.a};
-    for (size_t li = 0; li < lines.size(); ++li) {
-        // Lines are centred on `centre` by their visible letters: spaces around them (the titles
-        // carry some) do not shift the text.
-        size_t first = lines[li].first, last = lines[li].second;
-        const auto blank = [](char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\r'; };
-        while (first < last && blank(text[first])) ++first;
-        while (last > first && blank(text[last - 1])) --last;
-        float width = 0;
-        for (size_t i = first; i < last; ++i) width += w.font->glyph(text[i]).advance;
-        float penX = -width * 0.5f;
-        const float baseline = total * 0.5f - lineH * static_cast<float>(li) - w.font->ascender() - (lineH - w.font->ascender()) * 0.25f;
-        for (size_t i = first; i < last; ++i) {
-            const FontAtlas::Glyph& g = w.font->glyph(text[i]);
-            if (g.width > 0) {
-                const float cx = penX + g.left + g.width * 0.5f;
-                const float cy = baseline + g.top - g.height * 0.5f;
-                Sprite s;
-                s.centre = centre + right * (cx * px) + up * (cy * px);
-                s.ax = right * (g.width * 0.5f * px);
-                s.ay = up * (g.height * 0.5f * px);
-                s.uv = {g.u0, g.v0, g.u1, g.v1};
-                s.params = {kText, 0, 0, 0};
-                // A soft dark copy underneath keeps light letters readable on light ground.
-                Sprite shade = s;
-                shade.centre += (right * 0.05f - up * 0.07f) * (static_cast<float>(FontAtlas::kPixelSize) * px);
-                shade.color = {0.05f, 0.08f, 0.15f, 0.45f * color.a};
-                out.push_back(shade);
-                s.color = color;
-                out.push_back(s);
-            }
-            penX += g.advance;
-        }
-    }
-}
-
-void addImage(std::vector<Sprite>& out, const Image& image, glm::vec3 centre, glm::vec3 ax, glm::vec3 ay) {
-    Sprite s;
-    s.centre = centre;
-    s.ax = ax;
-    s.ay = ay;
-    s.color = {image.color.r, image.color.g, image.color.b, image.color.a};
-    s.uv = {0, 0, 1, 1};
-    float mode = kRect;
-    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
-    if (image.radial) mode = kRadial;
-    else if (containsWord(image.sprite, {"circle", "coin", "round", "dot"})) mode = kDisc;
-    else if (containsWord(image.sprite, {"ring"})) mode = kRing;
-    else if (fill < 0.999f) mode = kFillLeft;
-    if (fill <= 0 && (mode == kRadial || mode == kFillLeft)) return;
-    s.params = {mode, fill, 0, 0};
-    out.push_back(s);
-}
 
 // Draws a figure's pose from its animation values: a bob while walking, a hop, arms up.
 glm::mat4 poseOf(Walk& w, Animator& a) {
@@ -716,8 +647,9 @@ void pushMesh(std::vector<float>& list, const glm::mat4& m, const Visual& v) {
     else list.insert(list.end(), {0, 0, 0, 0});
 }
 
-void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canvas, glm::vec2 canvasOrigin,
-           glm::vec3 canvasWorld) {
+// Labels, images and buttons are the overlay's (overlay.h); a screen canvas's subtree holds no
+// world shapes.
+void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen) {
     if (!o.activeSelf() || o.isDestroyed()) return;
     glm::mat4 local = view::trs(o.localPosition(), o.localRotation(), o.localScale());
     glm::mat4 world = parent * local;
@@ -731,19 +663,10 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canva
             break;
         }
     const glm::vec3 pos = column(world, 3);
-    for (const auto& c : o.components()) {
-        if (!c->enabled()) continue;
-        if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
-            canvas = cv;
-            if (cv->screen) {
-                canvasOrigin = {cv->anchor.x * w.width, cv->anchor.y * w.height};
-                canvasWorld = pos;
-            }
-        }
-    }
-    const bool onScreen = canvas && canvas->screen;
-    const glm::vec2 screenPos = canvasOrigin + glm::vec2(pos.x - canvasWorld.x, pos.y - canvasWorld.y) * w.uiScale;
-    const glm::vec3 sx = column(world, 0), sy = column(world, 1);
+    if (!onScreen)
+        for (const auto& c : o.components())
+            if (auto* cv = dynamic_cast<Canvas*>(c.get()); cv && cv->enabled() && cv->screen) onScreen = true;
+    const glm::vec3 sy = column(world, 1);
     for (const auto& c : o.components()) {
         Component* comp = c.get();
         if (!comp->enabled()) continue;
@@ -780,39 +703,6 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canva
                 // (Pads and notes thinner than 10 cm lie on the ground and cast nothing.)
                 r.casters.push_back({centre, std::max(half.x, half.z), centre.y - half.y});
             }
-        } else if (auto* label = dynamic_cast<Label*>(comp)) {
-            if (onScreen) {
-                addText(w, r.screen, *label, glm::vec3(screenPos, 0), {1, 0, 0}, {0, 1, 0},
-                        label->fontSize * w.uiScale * glm::length(glm::vec2(sy)));
-            } else {
-                const bool face = !canvas || canvas->faceCamera;
-                const glm::vec3 right = face ? w.camRight : glm::normalize(sx);
-                const glm::vec3 up = face ? w.camUp : glm::normalize(sy);
-                // Never smaller on the screen than small print, however far or small the label.
-                float em = label->fontSize * 0.1f * glm::length(sy);
-                const float pixels = em * w.height * 0.866f / std::max(0.1f, glm::distance(pos, w.camPos));
-                const float least = kMinWorldLetters720 * w.uiScale;
-                if (pixels > 0 && pixels < least) em *= least / pixels;
-                addText(w, r.worldUi, *label, pos, right, up, em);
-            }
-        } else if (auto* image = dynamic_cast<Image*>(comp)) {
-            if (onScreen) {
-                const float hx = 50 * w.uiScale * glm::length(sx), hy = 50 * w.uiScale * glm::length(sy);
-                addImage(r.screen, *image, glm::vec3(screenPos, 0), {hx, 0, 0}, {0, hy, 0});
-            } else {
-                const bool face = !canvas || canvas->faceCamera;
-                const glm::vec3 ax = face ? w.camRight * (0.5f * glm::length(sx)) : sx * 0.5f;
-                const glm::vec3 ay = face ? w.camUp * (0.5f * glm::length(sy)) : sy * 0.5f;
-                addImage(r.worldUi, *image, pos, ax, ay);
-            }
-        } else if (auto* button = dynamic_cast<Button*>(comp)) {
-            if (!onScreen) continue;
-            const float hx = button->size.x * w.height * 0.5f, hy = button->size.y * w.height * 0.5f;
-            w.buttons->push_back({screenPos.x - hx, screenPos.y - hy, screenPos.x + hx, screenPos.y + hy, Handle<Button>(button)});
-            if (!o.get<Image>()) {
-                Sprite s{glm::vec3(screenPos, 0), {hx, 0, 0}, {0, hy, 0}, {0.15f, 0.2f, 0.3f, 0.55f}, {0, 0, 1, 1}, {kRect, 1, 0, 0}};
-                r.screen.push_back(s);
-            }
         } else if (auto* fx = dynamic_cast<Effect*>(comp)) {
             if (!fx->isPlaying() || onScreen) continue;
             // A short burst: sparks fly out and up, fall and fade.
@@ -832,53 +722,28 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, const Canvas* canva
             }
         }
     }
-    for (SceneObject* child : o.children()) visit(w, *child, world, canvas, canvasOrigin, canvasWorld);
-}
-
-bool hasComponentNamed(const SceneObject& o, std::string_view name) {
-    for (const auto& c : o.components())
-        if (c->typeName() == name) return true;
-    return false;
+    for (SceneObject* child : o.children()) visit(w, *child, world, onScreen);
 }
 
 }  // namespace
 
 void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay) {
     Impl& r = *impl_;
-    buttons_.clear();
     r.ground.clear();
     r.worldFx.clear();
-    r.worldUi.clear();
-    r.screen.clear();
     r.groundRects.clear();
     r.casters.clear();
     for (auto& m : r.meshes) m.clear();
     for (auto& m : r.coarse) m.clear();
     for (auto& [k, m] : r.capsules) m.clear();
 
-    // The camera.
-    Vec3 camPos{0, 20, -20};
-    Quat camRot = Quat::euler(45, 0, 0);
-    SceneObject* cam = scene.findByName("Main Camera");
-    if (!cam)
-        for (SceneObject* o : scene.objects())
-            if (!o->isDestroyed() && o->activeInHierarchy() && hasComponentNamed(*o, "Cam")) {
-                cam = o;
-                break;
-            }
-    if (cam) {
-        camPos = cam->position();
-        camRot = cam->rotation();
-    } else {
-        SceneObject* player = scene.findByName("Player");
-        if (!player) player = scene.findByTag("Player");
-        camRot = Quat::euler(50, 120, 0);
-        const Vec3 target = player ? player->position() : Vec3{};
-        camPos = target - (camRot * Vec3::forward()) * 18.0f;
-    }
-    const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    // The camera, framed for this screen's shape (layout.h).
+    const double dt = r.lastTime < 0 ? 0 : std::clamp(scene.time() - r.lastTime, 0.0, 0.1);
+    const ui::View camera = ui::sceneView(scene, width, height, &r.follow, dt);
+    const Vec3 camPos = camera.eye;
+    const Quat camRot = camera.rotation;
     const glm::mat4 view = view::viewMatrix(camPos, camRot);
-    const glm::mat4 viewProj = view::projection(60, aspect) * view;
+    const glm::mat4 viewProj = camera.viewProj;
     viewProj_ = viewProj;
 
     Walk w;
@@ -887,16 +752,13 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     w.camUp = view::toGlm(camRot * Vec3::up());
     w.width = static_cast<float>(width);
     w.height = static_cast<float>(height);
-    w.uiScale = static_cast<float>(height) / 720.0f;
     w.time = scene.time();
-    w.dt = r.lastTime < 0 ? 0 : std::clamp(scene.time() - r.lastTime, 0.0, 0.1);
+    w.dt = dt;
     r.lastTime = scene.time();
-    w.font = font_;
     w.r = &r;
-    w.buttons = &buttons_;
     w.poses = &r.poses;
     for (auto& [a, p] : r.poses) p.seen = false;
-    for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), nullptr, {}, {});
+    for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), false);
     std::erase_if(r.poses, [](const auto& e) { return !e.second.seen; });
 
     // Blob shadows on the highest ground under each caster that stands near it.
@@ -913,15 +775,18 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         r.ground.push_back({{c.centre.x, groundY + 0.015f, c.centre.z}, {radius, 0, 0}, {0, 0, radius}, {0.05f, 0.08f, 0.12f, alpha}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
     }
 
-    // The floating joystick.
-    if (overlay.stickHeld) {
-        const float R = overlay.stickRadius;
-        const glm::vec3 o{overlay.stickOrigin.x, overlay.stickOrigin.y, 0};
-        const glm::vec3 k{overlay.stickKnob.x, overlay.stickKnob.y, 0};
-        r.screen.push_back({o, {R, 0, 0}, {0, R, 0}, {0.1f, 0.1f, 0.15f, 0.28f}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
-        r.screen.push_back({o, {R, 0, 0}, {0, R, 0}, {1, 1, 1, 0.7f}, {0, 0, 1, 1}, {kRing, 1, 0.06f, 0}});
-        r.screen.push_back({k, {R * 0.45f, 0, 0}, {0, R * 0.45f, 0}, {1, 1, 1, 0.85f}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
-    }
+    // What goes over the world.
+    ui::Screen screen;
+    screen.width = width;
+    screen.height = height;
+    screen.safe = overlay.safe;
+    ScreenUi::Stick stick;
+    stick.held = overlay.stickHeld;
+    stick.origin = overlay.stickOrigin;
+    stick.knob = overlay.stickKnob;
+    stick.radius = overlay.stickRadius;
+    r.ui.build(scene, camera, screen, stick, font_);
+    r.ground.insert(r.ground.end(), r.ui.ground().begin(), r.ui.ground().end());
 
     // Draw.
     counts_ = {};
@@ -980,9 +845,8 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
 
     const GLuint atlas = font_ && font_->ready() ? font_->texture() : 0;
     glDisable(GL_DEPTH_TEST);
-    r.drawSprites(r.worldUi, viewProj, atlas, counts_);
     const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    r.drawSprites(r.screen, ortho, atlas, counts_);
+    r.drawSprites(r.ui.screen(), ortho, atlas, counts_);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }

@@ -5,17 +5,13 @@
 //
 // Conventions for level makers:
 // - The camera is the first live object named "Main Camera", else the first with a "Cam"
-//   component, else a view from above the player; it looks along its +z with a 60° vertical
-//   field of view.
-// - A world label's letters are fontSize × 0.1 world units high (times the object's scale); it
-//   faces the camera unless its Canvas has faceCamera off (then it lies in the object's x-y plane).
-// - A screen Canvas puts its anchor at (anchor.x × width, anchor.y × height), y up from the bottom
-//   left; its elements sit at their offset from the canvas object, in reference pixels of a
-//   720-pixel-high screen (y up). A screen label's letters are fontSize reference pixels high; a
-//   screen image is 100 × its scale reference pixels; a Button is size.x × size.y screen heights.
-// - Images draw by sprite name: names with "circle", "coin", "round" or "dot" are discs, "ring"
-//   an outline ring, anything else a rectangle; radial images fill clockwise from the top by
-//   fillAmount, others fill from the left.
+//   component, else a view from above the player; it keeps its rotation and looks at where its
+//   follow is heading, from a distance and field of view that fit the screen's shape (layout.h).
+// - Labels, images and buttons, in the world and on the screen, are the overlay's (overlay.h,
+//   layout.h): a world label's letters are fontSize × 0.1 world units high (times the object's
+//   scale), never smaller on the screen than small print; a screen canvas's elements sit at their
+//   offsets in reference pixels (1/720 of the screen's shorter side); a screen image is 100 × its
+//   scale reference pixels; a Button is size.x × size.y of the shorter side.
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +20,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/window/overlay.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 
@@ -50,16 +47,15 @@ public:
         Vec2 stickOrigin{};  // framebuffer pixels, y up
         Vec2 stickKnob{};
         float stickRadius = 60;
+        // What the screen keeps clear at its edges (a phone's notch and home bar), in pixels.
+        ui::Insets safe;
     };
     // Draws into the bound framebuffer of width × height pixels.
     void draw(Scene& scene, int width, int height, const Overlay& overlay);
 
     // Screen-space buttons of the last draw, in framebuffer pixels (y up), topmost last.
-    struct ButtonArea {
-        float x0, y0, x1, y1;
-        Handle<Button> button;
-    };
-    const std::vector<ButtonArea>& buttons() const { return buttons_; }
+    using ButtonArea = ScreenUi::ButtonArea;
+    const std::vector<ButtonArea>& buttons() const;
 
     // What the last draw drew: shape instances, sprites (letters, images, sparks, shadows) and draw calls.
     struct Counts {
@@ -75,7 +71,6 @@ public:
 private:
     std::unique_ptr<Impl> impl_;
     FontAtlas* font_ = nullptr;
-    std::vector<ButtonArea> buttons_;
     glm::mat4 viewProj_{1.0f};
     Counts counts_;
 };

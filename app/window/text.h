@@ -11,7 +11,7 @@
 
 namespace fp {
 
-// Code points of UTF-8 text; a malformed byte reads as U+FFFD.
+// Code points of UTF-8 text; a malformed byte reads as U+FFFD (layout.cpp).
 std::u32string decodeUtf8(std::string_view text);
 
 class FontAtlas {

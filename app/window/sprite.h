@@ -1,0 +1,21 @@
+#pragma once
+// A flat quad drawn by the sprite shader: letters, icons, panels, marks and sparks, in the world
+// or on the screen. `params.x` is the mode; the others depend on it (see kSpriteFragment).
+#include <glm/glm.hpp>
+
+namespace fp {
+
+struct Sprite {
+    glm::vec3 centre, ax, ay;  // the quad is centre ± ax ± ay
+    glm::vec4 color, uv, params;
+};
+
+namespace sprite {
+// Modes. kRadial: params.y the fill (clockwise from the top); kRing: params.z the thickness;
+// kFillLeft: params.y the fill; kRounded: params.y the corner radius, params.z and .w the half
+// width and height in the same units (for the edges' softening); kTriangle points along +ay.
+constexpr float kText = 0, kSoft = 1, kRect = 2, kRadial = 3, kRing = 4, kFillLeft = 5, kDisc = 6, kTriangle = 7,
+                kRounded = 8;
+}  // namespace sprite
+
+}  // namespace fp
