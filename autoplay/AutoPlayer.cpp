@@ -377,8 +377,7 @@ void AutoPlayer::steer(const PlayerView& v, InputState& input) {
         lastPos_ = v.position;
         lastMoveAt_ = now_;
     } else if (now_ - lastMoveAt_ > 0.8 && now_ > sidestepUntil_) {
-        std::uniform_real_distribution<float> a(0, 2 * kPi);
-        float ang = a(rng_);
+        const float ang = static_cast<float>(2 * kPi * unitDraw(rng_()));
         sidestep_ = {std::cos(ang), std::sin(ang)};
         sidestepUntil_ = now_ + 0.5;
         lastMoveAt_ = now_;

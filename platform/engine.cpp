@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/nav.h"
@@ -12,22 +13,30 @@ namespace {
 Engine* g_current = nullptr;
 }
 
+// The ranges are mapped from the generator's raw 64-bit draws here rather than by the standard
+// library's distributions, whose algorithms differ from one standard library to another: a seed
+// then plays the same game whichever library the program was built with.
+double unitDraw(uint64_t bits) { return static_cast<double>(bits >> 11) * 0x1.0p-53; }
+
 float Random::range(float a, float b) {
     if (b <= a) return a;
-    std::uniform_real_distribution<double> d(a, b);
-    return static_cast<float>(std::min<double>(d(gen_), b));
+    const double lo = a, hi = b;
+    return static_cast<float>(std::min(lo + (hi - lo) * unitDraw(gen_()), hi));
 }
 
 int Random::rangeInt(int a, int b) {
     if (b <= a) return a;
-    std::uniform_int_distribution<int> d(a, b - 1);
-    return d(gen_);
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
+    // Draws past the last whole multiple of the span are redrawn, so every value is as likely.
+    const uint64_t limit = std::numeric_limits<uint64_t>::max() - std::numeric_limits<uint64_t>::max() % span;
+    uint64_t x = gen_();
+    while (x >= limit) x = gen_();
+    return static_cast<int>(static_cast<int64_t>(a) + static_cast<int64_t>(x % span));
 }
 
 Quat Random::rotation() {
     // Uniform over the sphere of unit quaternions.
-    std::uniform_real_distribution<double> d(0.0, 1.0);
-    double u1 = d(gen_), u2 = d(gen_), u3 = d(gen_);
+    const double u1 = unitDraw(gen_()), u2 = unitDraw(gen_()), u3 = unitDraw(gen_());
     double s1 = std::sqrt(1 - u1), s2 = std::sqrt(u1);
     double t1 = 2 * M_PI * u2, t2 = 2 * M_PI * u3;
     return Quat{static_cast<float>(s1 * std::sin(t1)), static_cast<float>(s1 * std::cos(t1)),

@@ -21,6 +21,9 @@
 
 namespace fp {
 
+// A raw 64-bit draw as a number in [0, 1), from its top 53 bits.
+double unitDraw(uint64_t bits);
+
 // The one random generator of the game.
 class Random {
 public:
