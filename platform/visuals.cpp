@@ -34,10 +34,16 @@ void Effect::describe(FieldList<Effect>& f) {
     f.add("duration", &Effect::duration);
     f.add("color", &Effect::color);
     f.add("playOnEnable", &Effect::playOnEnable);
+    f.add("clip", &Effect::clip);
 }
 void Effect::play() {
     playing_ = true;
     startedAt_ = scene().time();
+    // Bursts that light up as a level is built would all sound at once.
+    if (!clip.empty() && scene().frame() > 0) {
+        SoundOutput& sound = scene().engine().sound();
+        sound.play(clip, sound.volume);
+    }
 }
 void Effect::stop() { playing_ = false; }
 bool Effect::isPlaying() const { return playing_ && scene().time() - startedAt_ < duration; }

@@ -104,6 +104,7 @@ public:
     float duration = 1;
     Color color = Color::white();
     bool playOnEnable = true;
+    std::string clip;  // heard when the burst starts (not while a level is still loading)
     static void describe(FieldList<Effect>& f);
     void play();
     void stop();

@@ -1,6 +1,9 @@
 #pragma once
-// The game's short sounds, synthesised at start so that no audio files are needed, and the
-// mapping from the clip names scenes use to the nearest of them.
+// The game's short sounds and the park's ambient bed, synthesised at start so that no audio files
+// are needed, and the mapping from the clip names scenes use to the nearest of them.
+//
+// Every clip is normalised to a known peak (`clipPeak`), so that the mixer can keep the sum of
+// everything sounding at once under full scale without measuring the output.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -10,7 +13,9 @@
 
 namespace fp::clips {
 
-enum class Clip { Blip, Pickup, Drop, MoneyPickup, CoinPaid, PumpStroke, Slide, Purchase, Count };
+enum class Clip { Blip, Pickup, Drop, MoneyPickup, CoinPaid, PumpStroke, Slide, Purchase, Splash, Sparkle, Count };
+
+constexpr int kRate = 44100;
 
 inline const char* clipName(Clip c) {
     switch (c) {
@@ -21,6 +26,8 @@ inline const char* clipName(Clip c) {
         case Clip::PumpStroke: return "pump stroke";
         case Clip::Slide: return "slide";
         case Clip::Purchase: return "purchase";
+        case Clip::Splash: return "splash";
+        case Clip::Sparkle: return "sparkle";
         default: return "blip";
     }
 }
@@ -34,62 +41,253 @@ inline Clip nearest(const std::string& name) {
     const bool money = has("money") || has("cash") || has("note");
     if (money && (has("pick") || has("collect") || has("take") || has("get"))) return Clip::MoneyPickup;
     if (has("coin") || has("pay") || money) return Clip::CoinPaid;
-    if (has("pump") || has("inflat") || has("air")) return Clip::PumpStroke;
-    if (has("slide") || has("splash") || has("water") || has("ride") || has("swim")) return Clip::Slide;
-    if (has("buy") || has("purchase") || has("sold") || has("unlock") || has("upgrade") || has("win")) return Clip::Purchase;
+    if (has("pump") || has("inflat") || has("air") || has("hiss")) return Clip::PumpStroke;
+    if (has("splash") || has("landing") || has("plunge")) return Clip::Splash;
+    if (has("slide") || has("water") || has("ride") || has("swim")) return Clip::Slide;
+    if (has("sparkle") || has("twinkle") || has("magic") || has("star")) return Clip::Sparkle;
+    if (has("buy") || has("purchase") || has("sold") || has("unlock") || has("upgrade") || has("win") || has("fanfare"))
+        return Clip::Purchase;
     if (has("pick") || has("collect") || has("take")) return Clip::Pickup;
     if (has("drop") || has("put") || has("place") || has("give")) return Clip::Drop;
     return Clip::Blip;
 }
 
-// 16-bit mono samples of a clip at `rate` samples per second.
-inline std::vector<int16_t> synthesise(Clip c, int rate = 44100) {
-    struct Tone {
-        float start, length, f0, f1, gain;  // seconds, Hz sweep
-        bool noise = false;
-    };
-    std::vector<Tone> tones;
+// The peak of a clip's samples as a fraction of full scale. The everyday sounds (coins, pickups,
+// the pump's hiss) are quieter than the rare ones (a purchase, a splash).
+inline float clipPeak(Clip c) {
     switch (c) {
-        case Clip::Pickup: tones = {{0, 0.09f, 520, 880, 0.5f}}; break;
-        case Clip::Drop: tones = {{0, 0.1f, 700, 330, 0.5f}}; break;
-        case Clip::MoneyPickup: tones = {{0, 0.06f, 1320, 1320, 0.35f}, {0.06f, 0.12f, 1760, 1760, 0.35f}}; break;
-        case Clip::CoinPaid: tones = {{0, 0.07f, 1560, 1480, 0.3f}}; break;
-        case Clip::PumpStroke: tones = {{0, 0.22f, 180, 120, 0.4f, true}}; break;
-        case Clip::Slide: tones = {{0, 0.6f, 900, 200, 0.35f}, {0.1f, 0.5f, 0, 0, 0.15f, true}}; break;
-        case Clip::Purchase:
-            tones = {{0, 0.1f, 523, 523, 0.35f}, {0.1f, 0.1f, 659, 659, 0.35f}, {0.2f, 0.25f, 784, 784, 0.35f}};
-            break;
-        default: tones = {{0, 0.05f, 660, 660, 0.3f}}; break;
+        case Clip::PumpStroke: return 0.22f;
+        case Clip::CoinPaid:
+        case Clip::MoneyPickup: return 0.30f;
+        case Clip::Pickup:
+        case Clip::Drop:
+        case Clip::Blip: return 0.32f;
+        case Clip::Sparkle: return 0.28f;
+        case Clip::Slide:
+        case Clip::Splash: return 0.38f;
+        case Clip::Purchase: return 0.42f;
+        default: return 0.3f;
     }
-    float total = 0;
-    for (const Tone& t : tones) total = std::max(total, t.start + t.length);
-    std::vector<float> mix(static_cast<size_t>(total * static_cast<float>(rate)) + 1, 0.0f);
-    uint32_t noiseState = 12345;
-    for (const Tone& t : tones) {
-        const size_t first = static_cast<size_t>(t.start * static_cast<float>(rate));
-        const size_t count = static_cast<size_t>(t.length * static_cast<float>(rate));
-        double phase = 0;
-        for (size_t i = 0; i < count && first + i < mix.size(); ++i) {
-            const float u = static_cast<float>(i) / static_cast<float>(count);
-            const float f = t.f0 + (t.f1 - t.f0) * u;
-            phase += 2.0 * 3.14159265358979 * f / rate;
-            // A quick attack and an exponential-like release keep clicks away.
-            const float env = std::min(1.0f, u * 40.0f) * (1.0f - u) * (1.0f - u);
-            float s;
-            if (t.noise) {
-                noiseState = noiseState * 1664525u + 1013904223u;
-                s = (static_cast<float>(noiseState >> 8) / 8388608.0f - 1.0f) * 0.6f +
-                    (t.f0 > 0 ? 0.4f * static_cast<float>(std::sin(phase)) : 0.0f);
-            } else {
-                s = static_cast<float>(std::sin(phase));
-            }
-            mix[first + i] += s * env * t.gain;
-        }
+}
+
+// The peak of the ambient bed.
+constexpr float kAmbientPeak = 0.07f;
+
+namespace synth {
+
+constexpr double kTau = 6.283185307179586;
+
+// A repeatable white noise in [-1, 1].
+struct Noise {
+    uint32_t state;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
     }
+};
+
+// A one-pole low-pass filter.
+struct LowPass {
+    float y = 0;
+    float operator()(float x, float cutoff) {
+        const float a = 1.0f - std::exp(static_cast<float>(-kTau) * cutoff / kRate);
+        y += a * (x - y);
+        return y;
+    }
+};
+
+// A state-variable band-pass filter (its centre may move from sample to sample).
+struct BandPass {
+    float low = 0, band = 0;
+    float operator()(float x, float centre, float damping) {
+        const float f = 2.0f * std::sin(static_cast<float>(kTau / 2) * std::min(centre, kRate / 6.0f) / kRate);
+        low += f * band;
+        const float high = x - low - damping * band;
+        band += f * high;
+        return band;
+    }
+};
+
+// A sine oscillator whose frequency may change from sample to sample without a click.
+struct Osc {
+    double phase = 0;
+    float operator()(double hz) {
+        phase += kTau * hz / kRate;
+        if (phase > kTau) phase -= kTau;
+        return static_cast<float>(std::sin(phase));
+    }
+};
+
+inline size_t samplesOf(double seconds) { return static_cast<size_t>(seconds * kRate); }
+inline float attack(double t, double length) { return static_cast<float>(std::min(1.0, t / length)); }
+inline float decay(double t, double tau) { return static_cast<float>(std::exp(-t / tau)); }
+
+// A struck bell-like note: a few partials dying away at their own pace.
+inline void addBell(std::vector<float>& out, double start, double hz, float gain, double tau) {
+    const size_t first = samplesOf(start);
+    const double partials[][3] = {{1.0, 1.0, 1.0}, {2.0, 0.45, 0.55}, {3.01, 0.2, 0.3}, {4.2, 0.08, 0.2}};
+    for (size_t i = 0; first + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        float s = 0;
+        for (const auto& p : partials) s += static_cast<float>(p[1] * std::sin(kTau * hz * p[0] * t)) * decay(t, tau * p[2]);
+        out[first + i] += gain * s * attack(t, 0.0015);
+    }
+}
+
+// A soft, slightly bright note of a fixed length (the fanfare's voice).
+inline void addNote(std::vector<float>& out, double start, double length, double hz, float gain, bool vibrato) {
+    const size_t first = samplesOf(start);
+    const size_t count = samplesOf(length);
+    Osc a, b, c;
+    for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double f = hz * (vibrato ? 1.0 + 0.006 * std::sin(kTau * 5.5 * t) : 1.0);
+        const float env = attack(t, 0.006) * std::min(1.0f, static_cast<float>((length - t) / 0.05));
+        out[first + i] += gain * env * (a(f) + 0.35f * b(2 * f) + 0.12f * c(3 * f));
+    }
+}
+
+// A water bubble: a short sine whose pitch rises as it closes.
+inline void addBubble(std::vector<float>& out, double start, double hz, float gain) {
+    const size_t first = samplesOf(start);
+    Osc o;
+    for (size_t i = 0; i < samplesOf(0.06) && first + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        out[first + i] += gain * o(hz * (1.0 + 6.0 * t)) * attack(t, 0.002) * decay(t, 0.018);
+    }
+}
+
+// Scales samples to the given peak and turns them into 16-bit samples.
+inline std::vector<int16_t> toPcm(const std::vector<float>& mix, float peak) {
+    float top = 0;
+    for (float v : mix) top = std::max(top, std::abs(v));
+    const float scale = top > 0 ? peak / top : 0;
     std::vector<int16_t> out(mix.size());
     for (size_t i = 0; i < mix.size(); ++i)
-        out[i] = static_cast<int16_t>(std::clamp(mix[i], -1.0f, 1.0f) * 32000.0f);
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i] * scale, -1.0f, 1.0f) * 32767.0f));
     return out;
+}
+
+}  // namespace synth
+
+// How long a clip sounds, in seconds at its own pitch.
+inline double clipSeconds(Clip c) {
+    switch (c) {
+        case Clip::Pickup: return 0.12;
+        case Clip::Drop: return 0.22;
+        case Clip::MoneyPickup: return 0.42;
+        case Clip::CoinPaid: return 0.36;
+        case Clip::PumpStroke: return 0.45;
+        case Clip::Slide: return 0.9;
+        case Clip::Purchase: return 0.95;
+        case Clip::Splash: return 0.7;
+        case Clip::Sparkle: return 0.62;
+        default: return 0.07;
+    }
+}
+
+// 16-bit mono samples of a clip at kRate samples per second, peaking at clipPeak(c).
+inline std::vector<int16_t> synthesise(Clip c) {
+    using namespace synth;
+    std::vector<float> mix(samplesOf(clipSeconds(c)), 0.0f);
+    Noise noise{0x2545f491u + static_cast<uint32_t>(c) * 7919u};
+    Osc osc;
+    LowPass low;
+    BandPass band;
+    auto each = [&](auto&& sample) {
+        for (size_t i = 0; i < mix.size(); ++i) mix[i] += sample(static_cast<double>(i) / kRate);
+    };
+    switch (c) {
+        case Clip::Pickup:  // a pop: a quick downward blip with a click at its start
+            each([&](double t) {
+                return osc(380 + 700 * std::exp(-t / 0.018)) * attack(t, 0.002) * decay(t, 0.035) +
+                       0.3f * noise.next() * attack(t, 0.0005) * decay(t, 0.003);
+            });
+            break;
+        case Clip::Drop:  // a soft thud: a falling low tone and a dull knock
+            each([&](double t) {
+                return osc(70 + 110 * std::exp(-t / 0.03)) * attack(t, 0.003) * decay(t, 0.07) +
+                       0.8f * low(noise.next(), 900) * decay(t, 0.025);
+            });
+            break;
+        case Clip::CoinPaid: addBell(mix, 0, 1568, 1.0f, 0.12); break;
+        case Clip::MoneyPickup:
+            addBell(mix, 0, 1319, 0.8f, 0.09);
+            addBell(mix, 0.06, 1976, 1.0f, 0.12);
+            break;
+        case Clip::PumpStroke:  // the piston's knock, then air hissing through the valve
+            each([&](double t) {
+                const float hiss = band(noise.next(), static_cast<float>(3000 - 1400 * t / 0.45), 0.6f) *
+                                   attack(t, 0.06) * std::max(0.0f, 1.0f - static_cast<float>(t / 0.45));
+                return 1.4f * hiss + 0.5f * osc(90) * decay(t, 0.04);
+            });
+            break;
+        case Clip::Slide:  // a whoosh falling in pitch down the chute
+            each([&](double t) {
+                const double u = t / 0.9;
+                return band(noise.next(), static_cast<float>(1800 - 1450 * u), 0.35f) *
+                       static_cast<float>(std::pow(std::sin(kTau / 2 * u), 1.5));
+            });
+            break;
+        case Clip::Splash:  // a burst of water, then a few bubbles
+            each([&](double t) {
+                return low(noise.next(), static_cast<float>(600 + 2400 * std::exp(-t / 0.12))) * attack(t, 0.005) *
+                       decay(t, 0.18) * 2.5f;
+            });
+            for (const double at : {0.08, 0.15, 0.23, 0.31, 0.42}) addBubble(mix, at, 520 + 900 * at, 0.25f);
+            break;
+        case Clip::Purchase:  // a rising arpeggio into a held chord
+            addNote(mix, 0.00, 0.12, 523.25, 0.5f, false);
+            addNote(mix, 0.09, 0.12, 659.25, 0.5f, false);
+            addNote(mix, 0.18, 0.12, 783.99, 0.5f, false);
+            addNote(mix, 0.27, 0.68, 1046.5, 0.45f, true);
+            addNote(mix, 0.27, 0.68, 1318.5, 0.3f, true);
+            break;
+        case Clip::Sparkle: {
+            const double notes[] = {2093, 2637, 3136, 2349, 3520, 4186};
+            for (int k = 0; k < 6; ++k) addBell(mix, 0.07 * k, notes[k], 1.0f - 0.1f * static_cast<float>(k), 0.05);
+            break;
+        }
+        default:
+            each([&](double t) { return osc(660) * attack(t, 0.004) * static_cast<float>(std::max(0.0, 1 - t / 0.07)); });
+            break;
+    }
+    return synth::toPcm(mix, clipPeak(c));
+}
+
+// The park's ambient bed: water lapping and a few birds, `seconds` long, made to loop without a
+// seam (its tail is faded into its head), peaking at kAmbientPeak.
+inline std::vector<int16_t> synthesiseAmbient(double seconds = 8.0) {
+    using namespace synth;
+    const double fade = 0.5;
+    const size_t n = samplesOf(seconds), tail = samplesOf(fade);
+    std::vector<float> mix(n + tail, 0.0f);
+    Noise noise{0x51ed270bu};
+    LowPass deep, bright;
+    for (size_t i = 0; i < mix.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        // Three slow swells per loop, so the modulation itself repeats with the loop.
+        const float swell = static_cast<float>(0.6 + 0.4 * std::sin(kTau * 3 * t / seconds));
+        const float w = noise.next();
+        mix[i] = swell * (deep(w, 400) * 3.0f + bright(w, 1800) * 0.6f);
+    }
+    // Birds: short rising-and-falling chirps, away from the loop's seam.
+    const double chirps[] = {1.30, 1.42, 1.54, 4.70, 4.81, 6.60, 6.75};
+    for (size_t k = 0; k < std::size(chirps); ++k) {
+        const size_t first = samplesOf(chirps[k] * seconds / 8.0);
+        Osc o;
+        const double base = 3000 + 350 * static_cast<double>(k % 3);
+        for (size_t i = 0; i < samplesOf(0.09) && first + i < n; ++i) {
+            const double u = static_cast<double>(i) / static_cast<double>(samplesOf(0.09));
+            mix[first + i] += 0.35f * o(base + 1300 * std::sin(kTau / 2 * u)) * static_cast<float>(std::sin(kTau / 2 * u));
+        }
+    }
+    for (size_t i = 0; i < tail; ++i) {
+        const float a = static_cast<float>(i) / static_cast<float>(tail);
+        mix[i] = mix[i] * a + mix[n + i] * (1 - a);
+    }
+    mix.resize(n);
+    return synth::toPcm(mix, kAmbientPeak);
 }
 
 }  // namespace fp::clips

@@ -165,9 +165,9 @@ def figure_prefabs():
 
 def effect_prefabs():
     p = {}
-    p["Effects/RingSplash"] = obj("RingSplash", None, [comp("Effect", duration=1.0, color="#bfe9ff")])
-    p["Effects/Landing"] = obj("Landing", None, [comp("Effect", duration=2.0, color="#ffffff")])
-    p["Effects/Sold"] = obj("Sold", None, [comp("Effect", duration=1.0, color="#fff27a")])
+    p["Effects/RingSplash"] = obj("RingSplash", None, [comp("Effect", duration=1.0, color="#bfe9ff", clip="slide")])
+    p["Effects/Landing"] = obj("Landing", None, [comp("Effect", duration=2.0, color="#ffffff", clip="splash")])
+    p["Effects/Sold"] = obj("Sold", None, [comp("Effect", duration=1.0, color="#fff27a", clip="sparkle")])
     p["Effects/Sparkle"] = obj("Sparkle", None, [comp("Effect", duration=0.8, color="#ffe9a8", playOnEnable=False)])
     p["LevelLoader"] = obj("LevelLoader", None, [comp("LevelLoader")])
     # Template indexes: 0 customer, 1 ring effect, 2 landing effect, 3 thrown note, 5 purchase
@@ -230,7 +230,7 @@ def pump(kind, product, name):
         obj("OutputSlot", (2.0, 0.5, 0)),
         obj("OutputArea", (3.2, 0.05, 0), [trigger_box((2.0, 2, 2.0), (0, 1, 0)),
                                           visual("box", (2.0, 0.04, 2.0), "#bff5c8")], tag="OutputArea"),
-        obj("PumpEffect", (0, 2.0, 0), [comp("Effect", duration=0.8, color=c, playOnEnable=False)]),
+        obj("PumpEffect", (0, 2.0, 0), [comp("Effect", duration=0.8, color=c, playOnEnable=False, clip="pump")]),
         obj("BoxEffect", (-1.4, 0.8, 0), [comp("Effect", duration=0.5, color="#c98b4a", playOnEnable=False)]),
         dict(upgrade_zone("ProducerUpgrade", producer="..", renderers=["../Body", "../Body/Drum", "../Body/Stripe"],
                           cost="100,150,200,250,300"),
@@ -332,7 +332,7 @@ def zone_prefabs():
             obj("Handle", (0, 1.4, 0), [visual("box", (0.9, 0.12, 0.2), "#555c66")])]),
         obj("Flat", (1.6, 0.05, 0.6), [visual("torus", (1.6, 0.12, 1.6), "#f7e1ff")]),
         obj("Out", (1.6, 0.4, 0.6)),
-        obj("Sparkle", (1.6, 1.0, 0.6), [comp("Effect", duration=0.8, color="#ff7ac8", playOnEnable=False)]),
+        obj("Sparkle", (1.6, 1.0, 0.6), [comp("Effect", duration=0.8, color="#ff7ac8", playOnEnable=False, clip="sparkle")]),
         label("Sign", "VIP", 3, "#ff7ac8", (0, 2.6, 1.4))], tag="VipPumpArea")
     p["PlayerPool"] = obj("PlayerPool", None, [
         trigger_box((2.0, 2, 2.0), (0, 1, 0)),

@@ -62,7 +62,7 @@ TEST(WindowSound, ClipNamesMapToTheNearestSynthesisedClip) {
         {"pickupItemSound", Clip::Pickup},   {"PickUp", Clip::Pickup},       {"dropItemSound", Clip::Drop},
         {"pickupMoney", Clip::MoneyPickup},  {"money_pickup", Clip::MoneyPickup}, {"dropMoneySound", Clip::CoinPaid},
         {"coin", Clip::CoinPaid},            {"pumpStroke", Clip::PumpStroke}, {"slide", Clip::Slide},
-        {"Splash", Clip::Slide},             {"buySound", Clip::Purchase},   {"purchase", Clip::Purchase},
+        {"Splash", Clip::Splash},            {"buySound", Clip::Purchase},   {"purchase", Clip::Purchase},
         {"", Clip::Blip},                    {"whatever", Clip::Blip},
     };
     for (const auto& [name, clip] : cases) EXPECT_EQ(clips::nearest(name), clip) << name;
