@@ -233,6 +233,13 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     return p;
 }
 
+AutoPlayer::Decision AutoPlayer::decide(const PlayerView& v, double now) {
+    AutoPlayer fresh;
+    fresh.now_ = now;
+    const Plan p = fresh.choose(v);
+    return {name(p.goal), p.target, p.what};
+}
+
 bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
     if (p.goal == Goal::Idle) return true;
     if (p.arrived >= 0 && now_ - p.arrived > p.limit) return true;

@@ -26,6 +26,16 @@ public:
     void step(const Scene& scene, InputState& input, double dt);
     const std::string& goalName() const { return goalName_; }
 
+    // What a player that has just looked at `v`, `now` seconds into the run, goes for: the goal's
+    // name as goalName() gives it, where it walks, and for a purchase what it buys and the price
+    // ("BuySlide 300"). The choice depends on nothing else.
+    struct Decision {
+        std::string goal;
+        Vec3 target;
+        std::string what;
+    };
+    static Decision decide(const PlayerView& v, double now = 0);
+
 private:
     enum class Goal { Idle, Arrow, Deliver, Vip, Trash, Serve, Collect, Stand, Buy, Pickup, Feed, Boxes, Notes, Leave };
     struct Plan {

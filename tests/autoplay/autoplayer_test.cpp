@@ -78,5 +78,112 @@ TEST(AutoPlayer, SeesTheStackAndMoneyWithoutChangingThem) {
     EXPECT_EQ(park.inventory->items.size(), 2u);
 }
 
+// Screens as the built-in player sees them, and what it goes for on each. A screen holds a slide
+// and a pump that earn, nothing on the stack, and whatever the case adds.
+PlayerView screen(int money, std::vector<ZoneView> zones = {}) {
+    PlayerView v;
+    v.valid = true;
+    v.maxItem = 3;
+    v.money = money;
+    v.zones = std::move(zones);
+    SlideView slide;
+    slide.input = {-10, 0, 0};
+    v.slides = {slide};
+    PumpView pump;
+    pump.input = {10, 0, -2};
+    pump.output = {10, 0, 2};
+    pump.inputCapacity = 3;
+    v.pumps = {pump};
+    return v;
+}
+ZoneView zone(ZoneView::Kind kind, const char* what, int price, Vec3 at, int level = -1) {
+    ZoneView z;
+    z.kind = kind;
+    z.what = what;
+    z.price = price;
+    z.position = at;
+    z.level = level;
+    return z;
+}
+const ZoneView kDoor = zone(ZoneView::Kind::FinalDoor, "BuyLevel", 400, {0, 0, 20});
+const ZoneView kSlideZone = zone(ZoneView::Kind::Unlock, "BuySlide", 200, {5, 0, 5});
+const ZoneView kPumpZone = zone(ZoneView::Kind::Unlock, "BuySinglePump", 120, {6, 0, 5});
+const ZoneView kCarry = zone(ZoneView::Kind::Upgrade, "PlayerUpgrade", 100, {7, 0, 5}, 0);
+const ZoneView kPumpRung = zone(ZoneView::Kind::Upgrade, "ProducerUpgrade", 150, {8, 0, 5}, 3);
+const ZoneView kSlideRung = zone(ZoneView::Kind::Upgrade, "SlideUpgrade", 100, {9, 0, 5}, 1);
+
+TEST(AutoPlayerChoice, ScreensToGoals) {
+    using T = Types::Type;
+    auto with = [](PlayerView v, auto change) {
+        change(v);
+        return v;
+    };
+    auto fullOf = [](T kind) {
+        return [kind](PlayerView& v) { v.stack.assign(static_cast<size_t>(v.maxItem), kind); };
+    };
+    auto busySlide = [](T wants) {
+        return [wants](PlayerView& v) {
+            v.slides[0].hasGroup = true;
+            v.slides[0].demand = {{wants, 2}};
+        };
+    };
+    auto trash = [](PlayerView& v) {
+        v.hasTrash = true;
+        v.trash = {0, 0, -8};
+    };
+    const struct {
+        const char* what;
+        PlayerView view;
+        const char* goal;
+        std::string buys;  // for a purchase: what and its price
+    } cases[] = {
+        // Saving for the door: once half its price is in hand, other zones only from what is left.
+        {"a zone while the door is far off", screen(250, {kSlideZone}), "buy", "BuySlide 200"},
+        {"half the door's price saved: the zone waits", screen(250, {kDoor, kSlideZone}), "idle", ""},
+        {"not yet half the door's price: the door does not count", screen(190, {kDoor, kPumpZone}), "buy", "BuySinglePump 120"},
+        {"the door affordable, the zone not beside it", screen(450, {kDoor, kSlideZone}), "buy", "BuyLevel 400"},
+        {"enough for both: the zone first", screen(650, {kDoor, kSlideZone}), "buy", "BuySlide 200"},
+        {"no slide earning: the door does not hold money back",
+         with(screen(250, {kDoor, kSlideZone}), [](PlayerView& v) { v.slides.clear(); }), "buy", "BuySlide 200"},
+        {"the door before an upgrade, though both are affordable", screen(550, {kDoor, kCarry}), "buy", "BuyLevel 400"},
+        // The purchase order: unlocks before upgrades, cheaper first, small upgrades only when rich.
+        {"an unlock before an upgrade", screen(350, {kCarry, kSlideZone}), "buy", "BuySlide 200"},
+        {"the cheaper of two unlocks", screen(350, {kSlideZone, kPumpZone}), "buy", "BuySinglePump 120"},
+        {"a high pump rung needs three times its price", screen(449, {kPumpRung}), "idle", ""},
+        {"a high pump rung with three times its price", screen(450, {kPumpRung}), "buy", "ProducerUpgrade 150"},
+        {"a slide rung needs four times its price", screen(399, {kSlideRung}), "idle", ""},
+        {"a slide rung with four times its price", screen(400, {kSlideRung}), "buy", "SlideUpgrade 100"},
+        {"a first pump rung is worth it at once", screen(150, {zone(ZoneView::Kind::Upgrade, "ProducerUpgrade", 150, {8, 0, 5}, 1)}),
+         "buy", "ProducerUpgrade 150"},
+        // The trash: a full stack nobody can use, with every slide taken.
+        {"useless full stack, every slide taken", with(with(with(screen(0), fullOf(T::SINGLERING)), busySlide(T::MULTIPLERING)), trash),
+         "trash", ""},
+        {"a slide waits for a group that may want it", with(with(screen(0), fullOf(T::SINGLERING)), trash), "idle", ""},
+        {"a group wants the rings: delivered, not thrown",
+         with(with(with(screen(0), fullOf(T::SINGLERING)), busySlide(T::SINGLERING)), trash), "deliver", ""},
+        {"boxes are never thrown for being useless", with(with(with(screen(0), fullOf(T::BOX)), busySlide(T::MULTIPLERING)), trash),
+         "feed", ""},
+        {"no bin in the level", with(with(screen(0), fullOf(T::SINGLERING)), busySlide(T::MULTIPLERING)), "idle", ""},
+        // The arrow, where it shows something the player can do.
+        {"the arrow over an affordable zone",
+         with(screen(300, {kSlideZone}), [](PlayerView& v) {
+             v.arrowShown = true;
+             v.arrow = kSlideZone.position;
+         }),
+         "arrow", ""},
+        {"the arrow over a zone the player cannot pay for yet",
+         with(screen(100, {kSlideZone}), [](PlayerView& v) {
+             v.arrowShown = true;
+             v.arrow = kSlideZone.position;
+         }),
+         "idle", ""},
+    };
+    for (const auto& c : cases) {
+        const AutoPlayer::Decision d = AutoPlayer::decide(c.view);
+        EXPECT_EQ(d.goal, c.goal) << c.what;
+        if (!c.buys.empty()) { EXPECT_EQ(d.what, c.buys) << c.what; }
+    }
+}
+
 }  // namespace
 }  // namespace fp

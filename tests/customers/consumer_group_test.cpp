@@ -88,6 +88,30 @@ TEST(ConsumerGroup, VipVisitorReplacesTheDrawAndHoldsTheCooldown) {
     EXPECT_EQ(park.group(2)->totalGoldValue, 100);
 }
 
+// The VIP cooldown lasts five seconds from the VIP group's creation, for every group made.
+TEST(ConsumerGroup, VipCooldownLastsFiveSeconds) {
+    const struct {
+        double after;
+        bool vip;
+    } cases[] = {{0.0, false}, {2.5, false}, {4.9, false}, {5.1, true}, {8.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.after << " s after the VIP");
+        Park park(0);
+        park.spawner->vipChance = 100;
+        park.start();
+        park.spawner->SpawnConsumers();
+        park.run(kFrame);
+        ASSERT_EQ(park.group(0)->totalGoldValue, park.spawner->VipReward);
+        park.run(c.after);
+        EXPECT_EQ(park.spawner->onVipCooldown, !c.vip);
+        park.spawner->SpawnConsumers();
+        park.run(kFrame);
+        ConsumerGroup& next = *park.group(1);
+        ASSERT_EQ(next.mission->tasks.size(), 1u);
+        EXPECT_EQ(next.mission->tasks[0].type == Type::UNICORN, c.vip);
+    }
+}
+
 TEST(ConsumerGroup, DrawLevelIsLimitedToFive) {
     Park park(0);
     park.ownStore->setInt("PlayerLevel", 7);

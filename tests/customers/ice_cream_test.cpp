@@ -2,11 +2,15 @@
 // player taking one note per physics step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "customers/IceCreamConsumer.h"
 #include "customers/IceCreamStand.h"
 #include "park.h"
 #include "player/PlayerInventory.h"
 #include "purchases/BuyIceCream.h"
+#include "purchases/Purchase.h"
+#include "settings/CustomEventManager.h"
 
 namespace fp {
 namespace {
@@ -98,6 +102,39 @@ TEST(IceCreamStand, SendsWalkInsOneDelayApartUpToTheLimit) {
     EXPECT_GE(park.stand->activeCustomerCount, 1);
 }
 
+// Bought once, the stand is back after every restart, out of its zone and popped up, with its
+// walk-ins; only the purchase itself is reported.
+TEST(IceCreamStand, ABoughtStandIsRestoredAtEveryStart) {
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restart" : "purchase");
+        StandPark park(0, 1);
+        if (restart) park.ownStore->setInt("IceCreamStandSold", 1);
+        park.s.create("events").add<CustomEventManager>();
+        SceneObject& zone = park.s.create("standZone");
+        zone.add<Purchase>().price = 10;
+        BuyIceCream& buy = zone.add<BuyIceCream>();
+        SceneObject& standObj = park.stand->object();
+        standObj.setParent(&zone);
+        standObj.setActive(false);
+        SceneObject& body = park.s.create("standBody", &standObj);
+        body.setLocalScale({1.5f, 1.5f, 1.5f});
+        buy.resultObj = &standObj;
+        buy.body = &body;
+        park.start();
+        EXPECT_EQ(standObj.activeSelf(), restart);
+        if (!restart) buy.Result();
+        EXPECT_TRUE(standObj.activeSelf());
+        EXPECT_EQ(standObj.parent(), nullptr) << "the stand stays when its zone goes";
+        EXPECT_FALSE(zone.activeSelf());
+        park.run(2.1);
+        EXPECT_NEAR(distance(body.localScale(), Vec3{1.5f, 1.5f, 1.5f}), 0, 1e-3f) << "popped up to its own scale";
+        EXPECT_EQ(park.stand->activeCustomerCount, 1);
+        EXPECT_EQ(park.ownStore->getInt("IceCreamStandSold", 0), 1);
+        const auto names = static_cast<MemoryAnalytics&>(park.engine.analytics()).customNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "level1-UnlockIceCreamStand"), restart ? 0 : 1);
+    }
+}
+
 TEST(IceCreamStand, FullStackStopsCustomersAndShowsThePopUp) {
     StandPark park(7, 1, 3);
     park.start();
@@ -145,6 +182,33 @@ TEST(IceCreamStand, FullStackStopsCustomersAndShowsThePopUp) {
         if (note->object().parent() == park.stand->moneySpawnPos.get()) continue;  // paid since
         EXPECT_TRUE(note->hasTarget);
         EXPECT_EQ(note->playerTransform.get(), &park.player->object());
+    }
+}
+
+// The full pop-up rises to (stack base height + layers of six) x 0.17 + the stand's height + 2.
+TEST(IceCreamStand, FullPopUpHeightFollowsTheStack) {
+    const struct {
+        int maxMoney;
+        float base, standY;
+        float height;
+    } cases[] = {{3, 1, 0, 2.17f}, {7, 1, 0, 2.34f}, {13, 0.5f, 2, 4.425f}, {18, 0, 1, 3.51f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maxMoney << " notes, base " << c.base << ", stand " << c.standY);
+        StandPark park(c.maxMoney, 0);
+        park.pool->amountPool[ObjectPool::kRegisterNote] = c.maxMoney;
+        park.stand->object().setPosition({20, c.standY, 0});
+        park.stand->moneySpawnPos->setPosition({21, c.base, 0});
+        park.start();
+        for (int i = 0; i < c.maxMoney; ++i) {
+            SceneObject* note = park.pool->GetPooledObject(ObjectPool::kRegisterNote);
+            ASSERT_NE(note, nullptr);
+            note->setActive(true);
+            park.stand->AddMoneyToStack(*note->get<MoneyMover>());
+        }
+        park.run(0.3);
+        SceneObject& popup = *park.stand->stackFullPopUp;
+        ASSERT_TRUE(popup.activeSelf());
+        EXPECT_NEAR(popup.position().y, c.height, 1e-4f);
     }
 }
 

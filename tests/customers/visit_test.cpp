@@ -73,6 +73,41 @@ TEST(GroupWalking, StuckMemberGainsPrecedenceAndIsWaitedFor) {
     EXPECT_EQ(lagging.agent->avoidancePriority, lowered);  // arrived: no more lowering
 }
 
+// A member that makes no progress while the walk waits for it has its priority number lowered
+// at the walk's own pace: by one every 0.5 s on the way into the line, by two every 0.25 s on
+// the way to the slide.
+TEST(GroupWalking, StuckMemberLosesPrecedenceAtEachWalksPace) {
+    const struct {
+        const char* what;
+        bool approach;
+        int lossIn3s;
+        int slack;
+    } cases[] = {{"line walk", false, 6, 1}, {"slide approach", true, 24, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Park park(1, c.approach ? 1 : 0);
+        park.setDemand("2 Kirmizi", 2);
+        park.start();
+        ConsumerGroup& g = *park.group();
+        if (c.approach) {
+            ASSERT_TRUE(park.runUntil(15, [&] { return g.slide && g.state == GState::WAIT; }));
+        } else {
+            ASSERT_TRUE(park.runUntil(10, [&] { return g.state == GState::INLINE; }));
+        }
+        Consumer& stuck = *g.consumers[1];
+        stuck.agent->setEnabled(false);
+        stuck.object().setPosition(stuck.agent->destination() + Vec3{6, 0, 0});
+        if (!c.approach) g.SortConsumers();
+        // The walk waits for the first member before it watches this one.
+        if (c.approach) { ASSERT_TRUE(park.runUntil(10, [&] { return g.consumers[0]->agent->avoidancePriority == 50; })); }
+        park.run(0.3);
+        const int before = stuck.agent->avoidancePriority;
+        park.run(3);
+        EXPECT_NEAR(before - stuck.agent->avoidancePriority, c.lossIn3s, c.slack);
+        EXPECT_NE(g.state, GState::READY);
+    }
+}
+
 TEST(GroupWalking, ApproachBindsTheDemandAndOpensTheBubble) {
     Park park(1, 1);
     park.setDemand("1 Kirmizi-1 Mavi", 3);
@@ -120,6 +155,40 @@ TEST(Consumer, LeaderWithPartnersLetsWaitingMembersCloseUp) {
     EXPECT_EQ(Consumer::NotesFor(40, 5), 8);
     EXPECT_EQ(Consumer::NotesFor(45, 10), 4);
     EXPECT_EQ(Consumer::NotesFor(45, 0), 0);
+}
+
+// Only the group at the head of the register's queue pays, even with another group's members
+// standing at the till.
+TEST(Consumer, OnlyTheFirstGroupInTheRegistersQueuePays) {
+    Park park(0);
+    park.reg->hasCashier = true;
+    park.start();
+    for (int i = 0; i < 2; ++i) park.spawner->SpawnConsumers();
+    park.run(kFrame);
+    ConsumerGroup* first = park.group(0);
+    ConsumerGroup* second = park.group(1);
+    const Vec3 till = park.reg->queueLoc->position();
+    for (ConsumerGroup* g : {first, second}) {
+        g->cashRegister = park.reg;
+        for (Consumer* c : members(*g)) c->mission->state = MState::WAITINGFORGROUPMEMBER;
+        g->DidAllCustomerSlide();
+        // Held where they stand: the head group far from the till, the second one right at it.
+        for (Consumer* c : members(*g)) {
+            c->agent->setEnabled(false);
+            c->object().setPosition(g == first ? till + Vec3{0, 0, -12} : till);
+        }
+    }
+    park.run(3);
+    EXPECT_FALSE(first->isPayingMoney);
+    EXPECT_FALSE(second->isPayingMoney) << "second in the queue: it waits at the till";
+    EXPECT_EQ(park.reg->currentMoney, 0);
+    // The head group leaves the queue: the second is first now and pays from where it stands.
+    first->AllGroupMembersGoToOutside();
+    park.run(kFrame * 2);
+    EXPECT_TRUE(second->isPayingMoney);
+    int payers = 0;
+    for (Consumer* c : members(*second)) payers += c->anim->triggerCount("buyingIceCream");
+    EXPECT_EQ(payers, 1);
 }
 
 // Follows one group through its visit, frame by frame.
@@ -313,6 +382,117 @@ std::vector<float> ride(const std::string& demand, int size, int points, float r
     EXPECT_GE(leader.mission->state, MState::WAITINGFORGROUPMEMBER);
     if (segment && points >= 2) *segment = reached[1] - reached[0];
     return closest;
+}
+
+// A group bound to the park's slide with its members at the boarding place and one ring on the
+// pile per leader.
+ConsumerGroup& readyToRide(Park& park, const std::string& demand, int size, bool vip = false) {
+    SlideController& slide = *park.slides[0];
+    park.setDemand(demand, size);
+    if (vip) park.spawner->vipChance = 100;
+    park.start();
+    park.spawner->SpawnConsumers();
+    park.run(kFrame);
+    ConsumerGroup& g = *park.group();
+    for (Consumer* c : members(g)) {
+        c->object().setPosition(slide.waitPoint());
+        c->slide = &slide;
+    }
+    g.slide = &slide;
+    slide.mission->tasks = g.mission->tasks;
+    slide.group = &g;
+    g.state = ConsumerGroup::State::READY;
+    for (Consumer* c : members(g))
+        if (!c->mission->tasks.empty()) slide.inputObjects.emplace_back(&park.ring(c->mission->tasks[0].type, slide.ringPos1->position()));
+    return g;
+}
+
+// Where the leader and its partners sit on the ring at the top, by ring kind, and how high
+// above the path they ride.
+TEST(SlideRide, SeatsByRingKindAndRideHeight) {
+    struct Seat {
+        float dx, dy, dz;  // from the top of the slide, at the leader's own height
+    };
+    const struct {
+        const char* demand;
+        int size;
+        bool vip;
+        Seat leader;
+        std::vector<Seat> partners;
+        float rideHeight;
+    } cases[] = {
+        {"1 Kirmizi", 1, false, {0, 0, 0}, {}, 0},
+        {"1 Mavi", 2, false, {-0.5f, 0, 0}, {{0.5f, 0, 0}}, 0},
+        {"1 Karpuz", 3, false, {0.5f, 0.4f, 0}, {{-0.3f, 0.3f, 0.6f}, {-0.3f, 0.3f, -0.6f}}, 0.5f},
+        {"1 Muz", 4, false, {-0.65f, 0.65f, 0}, {{0, 0.5f, 0}, {0.5f, 0.5f, 0}, {1.0f, 0.5f, 0}}, 0.5f},
+        {"1 Kirmizi", 1, true, {0, 0.5f, 0}, {}, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.demand << (c.vip ? " (VIP)" : ""));
+        Park park(0);
+        ConsumerGroup& g = readyToRide(park, c.demand, c.size, c.vip);
+        SlideController& slide = *park.slides[0];
+        Consumer& leader = *g.consumers[0];
+        ASSERT_EQ(leader.mission->partners.size(), c.partners.size());
+        // The seats are where everyone is on the last frame before the ride starts.
+        Vec3 leaderSeat;
+        std::vector<Vec3> partnerSeats(c.partners.size());
+        float height = 0;
+        float bestFlat = 1e9f;
+        const Vec3 p1 = slide.slidePos[1]->position();
+        ASSERT_TRUE(park.runUntil(30, [&] {
+            const MState s = leader.mission->state;
+            const Vec3 at = leader.object().position();
+            if (s == MState::LAST) {
+                leaderSeat = at;
+                for (size_t j = 0; j < partnerSeats.size(); ++j) partnerSeats[j] = leader.mission->partners[j]->object().position();
+            }
+            if (s == MState::SLIDING && bestFlat > 1e8f) { EXPECT_FALSE(slide.isProducing) << "released once seated"; }
+            if (s == MState::SLIDING) {
+                const float flat = std::hypot(at.x - p1.x, at.z - p1.z);
+                if (flat < bestFlat) {
+                    bestFlat = flat;
+                    height = at.y - p1.y;
+                }
+            }
+            return s >= MState::WAITINGFORGROUPMEMBER;
+        }));
+        const Vec3 top = slide.topPos->position();
+        const float y = slide.waitPoint().y;
+        EXPECT_LT(distance(leaderSeat, Vec3{top.x + c.leader.dx, y + c.leader.dy, top.z + c.leader.dz}), 0.01f);
+        for (size_t j = 0; j < c.partners.size(); ++j) {
+            const Seat& p = c.partners[j];
+            EXPECT_LT(distance(partnerSeats[j], Vec3{top.x + p.dx, y + p.dy, top.z + p.dz}), 0.01f) << "partner " << j;
+        }
+        EXPECT_LT(bestFlat, 0.01f);
+        EXPECT_NEAR(height, c.rideHeight, 0.01f);
+    }
+}
+
+// The slide's boarding lock is held from reaching for the ring until the rider sits on it:
+// the next leader walks to its ring while the first is still on its way down.
+TEST(SlideRide, TheNextLeaderBoardsOnceTheFirstIsSeated) {
+    Park park(0);
+    ConsumerGroup& g = readyToRide(park, "2 Kirmizi", 2);
+    SlideController& slide = *park.slides[0];
+    const Consumer* leaders[] = {g.consumers[0].get(), g.consumers[1].get()};
+    const Consumer* first = nullptr;
+    double seatedAt = -1, landedAt = -1, secondPickedAt = -1;
+    bool heldWhileBoarding = true;
+    ASSERT_TRUE(park.runUntil(30, [&] {
+        for (const Consumer* c : leaders)
+            if (!first && c->mission->state == MState::SLIDING) {
+                first = c;
+                seatedAt = park.now();
+            }
+        if (!first && slide.inputObjects.size() < 2) heldWhileBoarding = heldWhileBoarding && slide.isProducing;
+        if (first && landedAt < 0 && first->mission->state == MState::WAITINGFORGROUPMEMBER) landedAt = park.now();
+        if (first && secondPickedAt < 0 && slide.inputObjects.empty()) secondPickedAt = park.now();
+        return landedAt >= 0 && secondPickedAt >= 0;
+    }));
+    EXPECT_TRUE(heldWhileBoarding);
+    EXPECT_GT(secondPickedAt, seatedAt);
+    EXPECT_LT(secondPickedAt, landedAt) << "the second rider picked its ring up before the first landed";
 }
 
 TEST(SlideRide, FollowsThePathAndLandsAtTheLastPoint) {

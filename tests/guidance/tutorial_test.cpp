@@ -3,6 +3,7 @@
 
 #include "core/GameManager.h"
 #include "core/ObjectType.h"
+#include "customers/ConsumerGroup.h"
 #include "customers/ConsumerManager.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
@@ -12,8 +13,11 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "production/Producer.h"
+#include "production/BoxzoneManager.h"
+#include "purchases/BoxesAreaUpgrade.h"
 #include "purchases/BuyLevel.h"
 #include "purchases/CheckBuying.h"
+#include "purchases/ProducerUpgrade.h"
 #include "purchases/Purchase.h"
 #include "settings/CustomEventManager.h"
 
@@ -73,6 +77,21 @@ public:
     }
     std::vector<std::string> events() {
         return static_cast<MemoryAnalytics&>(engine.analytics()).customNames();
+    }
+    // A slide held by a group (not running: only its place in the scene counts) that wants
+    // `tasks`; the group's first child stands for its first member.
+    SlideController& heldSlide(const TaskList& tasks) {
+        auto& o = scene.create("Slide");
+        o.add<Mission>();
+        SlideController& slide = o.add<SlideController>();
+        auto& g = scene.create("Group");
+        g.setActive(false);
+        g.add<Mission>();
+        slide.group = &g.add<ConsumerGroup>();
+        scene.create("Member", &g).setPosition({30, 0, 0});
+        slide.mission = o.get<Mission>();
+        slide.mission->tasks = tasks;
+        return slide;
     }
 
     Engine engine;
@@ -143,6 +162,99 @@ TEST(FirstTutorial, RestartsResumeAsSaved) {
     }
 }
 
+// Waiting for the bigger group: nothing shows until the player starts to deliver, then the
+// title counts the rings still wanted; the last one moves on to the next step.
+TEST(FirstTutorial, BigGroupStepCountsTheRingsDown) {
+    Level l(12);
+    l.engine.store().setInt("Tutorial", 8);
+    auto& door = l.scene.create("Door");
+    door.setActive(false);
+    auto& t = l.tutorial<Tutorial>();
+    t.buyLevel = &door.add<BuyLevel>();
+    SlideController& slide = l.heldSlide(TaskList{{Types::Type::SINGLERING, 3, 0}});
+    t.slide = &slide;
+    l.start();
+    l.frames(2);
+    EXPECT_EQ(t.state, Tutorial::State::WAITBIGGROUP);
+    EXPECT_FALSE(l.arrow->activeSelf()) << "hidden until the first ring is delivered";
+    EXPECT_TRUE(door.activeSelf());
+    for (int remaining : {2, 1}) {
+        slide.mission->tasks[0].total = remaining;
+        l.frames(1);
+        EXPECT_EQ(l.title->text, " 提供 " + std::to_string(remaining) + "个游泳圈");
+        EXPECT_TRUE(l.arrow->activeSelf());
+        EXPECT_TRUE(l.title->object().parent()->activeSelf());
+        EXPECT_NEAR(l.arrow->position().x, l.pos[6]->position().x, 1e-4);
+        EXPECT_EQ(t.state, Tutorial::State::WAITBIGGROUP);
+    }
+    slide.mission->tasks[0].total = 0;
+    l.frames(1);
+    EXPECT_EQ(t.state, Tutorial::State::WAITSLIDE);
+    EXPECT_EQ(l.engine.store().getInt("Tutorial", -1), 12);
+    EXPECT_FALSE(l.arrow->activeSelf());
+    auto ev = l.events();
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "level1-DeliveredFloatToBigGroup"), 1);
+}
+
+// The first level sells its pump and box-area upgrades for one price of 50 each: each zone,
+// shown by its step, asks 50 and is at its top after one purchase.
+TEST(FirstTutorial, PumpAndBoxUpgradesCostFiftyOnce) {
+    Level l(12);
+    l.engine.store().setInt("Tutorial", 10);
+    auto& t = l.tutorial<Tutorial>();
+    auto& pumpObj = l.scene.create("Pump");
+    Producer& pump = pumpObj.add<Producer>();
+    pump.maxLevel = 9;
+    BoxzoneManager& boxes = l.scene.create("Boxes").add<BoxzoneManager>();
+    boxes.maxLevel = 4;
+    auto upgradeZone = [&](const char* name) -> Purchase& {
+        auto& o = l.scene.create(name);
+        Purchase& z = o.add<Purchase>();
+        z.isUpgrade = true;
+        o.setActive(false);
+        return z;
+    };
+    Purchase& pumpZone = upgradeZone("PumpUpgrade");
+    ProducerUpgrade& pumpUp = pumpZone.object().add<ProducerUpgrade>();
+    pumpUp.producer = &pump;
+    Purchase& boxZone = upgradeZone("BoxUpgrade");
+    BoxesAreaUpgrade& boxUp = boxZone.object().add<BoxesAreaUpgrade>();
+    boxUp.boxManager = &boxes;
+    t.prodUpgrade = &pumpUp;
+    t.boxUpgrade = &boxUp;
+    t.producer = &pump;
+    t.boxzoneManager = &boxes;
+    l.start();
+    l.frames(1);
+    EXPECT_EQ(pumpUp.cost, "50");
+    EXPECT_EQ(boxUp.cost, " 50");
+    const struct {
+        const char* what;
+        Purchase& zone;
+        IAction& action;
+        Tutorial::State shown, after;
+        const char* title;
+    } steps[] = {{"pump upgrade", pumpZone, pumpUp, Tutorial::State::PUMPUPGRADE, Tutorial::State::WAITBOXAREA, " 加充气速度 "},
+                 {"box-area upgrade", boxZone, boxUp, Tutorial::State::BOXAREAUPGRADE, Tutorial::State::WAITFINAL, "加提供速度"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_FALSE(step.zone.object().activeSelf());
+        l.inventory->SetCoin(50);
+        l.frames(2);
+        EXPECT_EQ(t.state, step.shown);
+        EXPECT_EQ(l.title->text, step.title);
+        ASSERT_TRUE(step.zone.object().activeSelf());
+        EXPECT_EQ(step.zone.price, 50);
+        step.action.Result();
+        EXPECT_TRUE(step.zone.isFinish) << "one rung only";
+        l.inventory->SetCoin(0);
+        l.frames(2);
+        EXPECT_EQ(t.state, step.after);
+    }
+    EXPECT_EQ(pump.level, 1);
+    EXPECT_FLOAT_EQ(boxes.gettinObjectDelay, 1.0f) << "the second rung of the supply delays";
+}
+
 TEST(FirstTutorial, WaitFinalNeedsTwoHundredFifty) {
     Level l(12);
     l.engine.store().setInt("Tutorial", 16);
@@ -186,6 +298,31 @@ TEST(SecondTutorial, UpgradeStepNeedsMoreThanAHundredAndTwoSlides) {
     EXPECT_EQ(t.state, Level2Tut::State::UPGRADEPLAYER);
     EXPECT_EQ(l.title->text, "升级你的能力   ");
     EXPECT_EQ(l.engine.store().getInt("Level2", -1), 6);
+}
+
+// The second level's pool barrier: up until the player has ridden the pool slide, gone after.
+TEST(SecondTutorial, RestartsKeepThePoolBarrierAsTheStepWants) {
+    const struct {
+        int saved;
+        bool barrier;  // also: the final door shown from the start when gone
+    } cases[] = {{0, true}, {2, true}, {3, true}, {4, false}, {5, false}, {13, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "saved step " << c.saved);
+        Level l(9);
+        l.engine.store().setInt("Level2", c.saved);
+        auto& barrierObj = l.scene.create("PoolBarrier");
+        Volume& barrier = barrierObj.add<Volume>();
+        barrier.setEnabled(!c.barrier);
+        auto& door = l.scene.create("Door");
+        door.setActive(false);
+        auto& t = l.tutorial<Level2Tut>();
+        t.playerSlideCollider = &barrier;
+        t.buyLevel = &door.add<BuyLevel>();
+        l.start();
+        l.frames(1);
+        EXPECT_EQ(barrier.enabled(), c.barrier);
+        EXPECT_EQ(door.activeSelf(), !c.barrier);
+    }
 }
 
 TEST(TrashHint, FullStackOfUnwantedRingsPointsAtTheBinAndReturns) {
@@ -244,6 +381,32 @@ TEST(FourthTutorial, ForcesTheVipOnlyAtSpawnCountSeven) {
     }
 }
 
+// The VIP steps are stored as the step that waits for the VIP, so that a restart waits for a
+// slide that wants the unicorn float again; the step after them is stored as itself.
+TEST(FourthTutorial, VipStepsAreStoredAsTheWaitForTheVip) {
+    Level l(7);
+    l.engine.store().setInt("Level4", 3);
+    l.engine.store().setInt("PlayerLevel", 4);
+    auto& t = l.tutorial<Level4Tut>();
+    SlideController& slide = l.heldSlide(TaskList{{Types::Type::UNICORN, 1, 0}});
+    l.start();
+    GameManager::gm->slideControllers = {&slide};
+    l.frames(1);
+    EXPECT_EQ(t.state, Level4Tut::State::VIP);
+    EXPECT_EQ(l.title->text, "You have a special visitor");
+    EXPECT_EQ(l.engine.store().getInt("Level4", -1), 3);
+    l.player->object().setPosition({24, 0, 0});  // within 7 of the visitor
+    l.frames(1);
+    EXPECT_EQ(t.state, Level4Tut::State::PUMPUNICORN);
+    EXPECT_EQ(l.engine.store().getInt("Level4", -1), 3);
+    l.carry(Types::Type::UNICORN);
+    l.frames(1);
+    EXPECT_EQ(t.state, Level4Tut::State::WAITFINAL);
+    EXPECT_EQ(l.engine.store().getInt("Level4", -1), 6);
+    auto ev = l.events();
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "level4-UnicornPumpedForVip"), 1);
+}
+
 TEST(FifthTutorial, DoorPriceGrowsWithTheLevel) {
     for (auto [level, price] : {std::pair{2, 700}, std::pair{3, 1000}, std::pair{6, 2500}}) {
         Level l(5);
@@ -254,6 +417,34 @@ TEST(FifthTutorial, DoorPriceGrowsWithTheLevel) {
         l.start();
         EXPECT_EQ(l.zone->price, price) << level;
     }
+}
+
+// The opening money step of the later tutorials: the start money each must see collected.
+template <class Tut>
+void moneyStepAdvancesAt(const char* key, int threshold) {
+    SCOPED_TRACE(key);
+    Level l(9);
+    auto& t = l.tutorial<Tut>();
+    l.start();
+    l.frames(1);
+    l.inventory->SetCoin(threshold - 1);
+    l.frames(2);
+    EXPECT_EQ(t.state, Tut::State::MONEY);
+    EXPECT_EQ(l.engine.store().getInt("willMoneySpawn", 0), 0);
+    l.inventory->SetCoin(threshold);
+    l.frames(1);
+    EXPECT_EQ(t.state, Tut::State::BUYSLIDE);
+    EXPECT_EQ(l.engine.store().getInt(key, -1), 1);
+    EXPECT_EQ(l.engine.store().getInt("willMoneySpawn", 0), 1);
+    EXPECT_EQ(l.title->text, "解锁滑梯");
+    auto ev = l.events();
+    EXPECT_EQ(std::count_if(ev.begin(), ev.end(), [](const std::string& e) { return e.ends_with("-CollectedStartMoney"); }), 1);
+}
+
+TEST(LaterTutorials, StartMoneyStepAdvancesAtEachLevelsThreshold) {
+    moneyStepAdvancesAt<Level2Tut>("Level2", 75);
+    moneyStepAdvancesAt<Level4Tut>("Level4", 100);
+    moneyStepAdvancesAt<Level5Tut>("Level5", 100);
 }
 
 TEST(FinalDoorHint, ShowsWhenAffordableAndGoesWithTheDoor) {

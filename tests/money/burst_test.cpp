@@ -1,7 +1,10 @@
 // Money bursts: the start money and "willMoneySpawn", the limit of live thrown notes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "money_world.h"
+#include "platform/physics.h"
 
 namespace fp::test {
 namespace {
@@ -75,6 +78,49 @@ TEST(MoneyBurst, ReEnablingThrowsAgainOnceAndCollectPullsNotesIn) {
     w.seconds(0.6);
     EXPECT_EQ(w.activeNotes(ObjectPool::kThrownNote), 0);
     EXPECT_EQ(w.pool->activeMoneyCount, 0);
+}
+
+// Every thrown note gets one ordinary push and one spin: sideways up to 0.6 of 175 (of 75 for
+// the spin) either way, upwards 1 to 1.5 of it, spread over the whole of those ranges.
+TEST(MoneyNote, ThrownNotesGetOnePushAndOneSpinWithinTheirRanges) {
+    constexpr int kNotes = 400;
+    MoneyWorld w(kNotes, 0);
+    w.pool->objects[ObjectPool::kThrownNote]->add<Body>();
+    w.start();
+    struct Range {
+        float lo = 1e9f, hi = -1e9f;
+        void add(float v) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    };
+    Range force[3], torque[3];
+    for (int i = 0; i < kNotes; ++i) {
+        SceneObject* note = w.pool->GetPooledObject(ObjectPool::kThrownNote);
+        ASSERT_NE(note, nullptr);
+        note->setActive(true);
+        const Body& body = *note->get<Body>();
+        EXPECT_EQ(body.pendingImpulse, Vec3{}) << "a force, not an impulse";
+        EXPECT_EQ(body.pendingAngularImpulse, Vec3{});
+        EXPECT_FALSE(body.isKinematic);
+        EXPECT_EQ(note->layer, MoneyMover::kThrownLayer);
+        const Vec3 f = body.pendingForce, t = body.pendingTorque;
+        force[0].add(f.x), force[1].add(f.y), force[2].add(f.z);
+        torque[0].add(t.x), torque[1].add(t.y), torque[2].add(t.z);
+    }
+    const struct {
+        const char* what;
+        const Range& r;
+        float lo, hi;
+    } axes[] = {{"push x", force[0], -105, 105},   {"push y", force[1], 175, 262.5f}, {"push z", force[2], -105, 105},
+                {"spin x", torque[0], -45, 45},    {"spin y", torque[1], 75, 112.5f}, {"spin z", torque[2], -45, 45}};
+    for (const auto& a : axes) {
+        const float slack = (a.hi - a.lo) * 0.05f;
+        EXPECT_GE(a.r.lo, a.lo - 1e-3f) << a.what;
+        EXPECT_LE(a.r.hi, a.hi + 1e-3f) << a.what;
+        EXPECT_LT(a.r.lo, a.lo + slack) << a.what << ": the range is used to its lower end";
+        EXPECT_GT(a.r.hi, a.hi - slack) << a.what << ": the range is used to its upper end";
+    }
 }
 
 }  // namespace

@@ -66,6 +66,32 @@ TEST(CashRegister, FullStackMergesNotesAndCollectingYieldsEveryCoin) {
     EXPECT_NEAR(distance(paid[0]->position(), w.playerObj->position() + Vec3::up()), 0, 1e-3);
 }
 
+// Many notes paid onto full stacks: every shown note but the last takes merged notes, about
+// as many each, and the total worth is kept.
+TEST(CashRegister, AFullStackMergesIntoAnyShownNoteButTheLast) {
+    struct Case {
+        int limit;
+        int extra;  // notes paid beyond the limit
+    } cases[] = {{1, 40}, {2, 60}, {3, 300}, {10, 900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "limit " << c.limit);
+        MoneyWorld w(0, c.limit + c.extra);
+        w.reg->maxVisibleMoney = c.limit;
+        w.start();
+        for (int i = 0; i < c.limit + c.extra; ++i) w.payNote();
+        ASSERT_EQ(static_cast<int>(w.reg->moneys.size()), c.limit);
+        EXPECT_EQ(stackWorth(*w.reg), c.limit + c.extra);
+        const int merging = c.limit == 1 ? 1 : c.limit - 1;  // shown notes that take merges
+        if (c.limit > 1) { EXPECT_EQ(w.reg->moneys.back()->moneyValue, 1) << "the last note is never merged into"; }
+        const double share = static_cast<double>(c.extra) / merging;
+        for (int i = 0; i < merging; ++i) {
+            const int merged = w.reg->moneys[static_cast<size_t>(i)]->moneyValue - 1;
+            EXPECT_GT(merged, share * 0.6) << "note " << i;
+            EXPECT_LT(merged, share * 1.4) << "note " << i;
+        }
+    }
+}
+
 TEST(CashRegister, ServedByThePlayerOrACashierAndTheDebugKeyAddsFifty) {
     MoneyWorld w;
     w.start();

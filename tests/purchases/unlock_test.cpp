@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "core/SaveKeys.h"
 #include "customers/ConsumerManager.h"
@@ -11,7 +12,10 @@
 #include "fixture.h"
 #include "platform/nav.h"
 #include "production/Producer.h"
+#include "money/CashRegister.h"
 #include "purchases/BuyCarrierServer.h"
+#include "purchases/BuyCashier.h"
+#include "purchases/BuyPumperServer.h"
 #include "purchases/BuyMultiplePump.h"
 #include "purchases/BuySinglePump.h"
 #include "purchases/BuySlide.h"
@@ -19,6 +23,8 @@
 #include "purchases/PumpManager.h"
 #include "purchases/ServerUpgrade.h"
 #include "workers/CarrierServer.h"
+#include "workers/CashierServer.h"
+#include "workers/PumperServer.h"
 #include "workers/ServerStats.h"
 
 namespace fp::test {
@@ -131,6 +137,87 @@ TEST(BuySlide, ABoughtSlideIsRestoredOnceThoughTwoRestoresStart) {
     EXPECT_EQ(std::count(manager.slides.begin(), manager.slides.end(), Handle<SlideController>(controller)), 1);
     EXPECT_EQ(pool.position(), poolTarget.position());
     EXPECT_EQ(l.events("level1-UnlockSlide1"), 0u);
+}
+
+// The events the purchases report, each followed by the number it names.
+TEST(UnlockEvents, PurchasesReportTheirNamesAndNumbers) {
+    const struct {
+        const char* what;
+        std::function<void(Level&)> buy;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"a slide reports its id",
+         [](Level& l) {
+             l.s.create("slideManager").add<SlideManager>();
+             Purchase& z = l.zone("slideZone", 300);
+             SceneObject& slide = l.s.create("Slide3", &z.object());
+             BuySlide& buy = z.object().add<BuySlide>();
+             buy.id = 3;
+             buy.slideObj = &slide;
+             buy.slideController = &slide.add<SlideController>();
+             slide.setActive(false);
+             l.start();
+             buy.Result();
+             l.run(0.1);
+             EXPECT_TRUE(slide.activeInHierarchy());
+             EXPECT_EQ(l.storeRef->getInt("3SlideisSold", 0), 1);
+         },
+         {"level1-UnlockSlide3"}},
+        {"the cashier is always the first",
+         [](Level& l) {
+             CashRegister& reg = l.s.create("register").add<CashRegister>();
+             reg.playerArea = &l.s.create("servingZone", &reg.object());
+             Purchase& z = l.zone("cashierZone", 100);
+             BuyCashier& buy = z.object().add<BuyCashier>();
+             buy.server = &l.s.create("cashier").add<CashierServer>();
+             l.start();
+             buy.Result();
+             EXPECT_EQ(l.storeRef->getInt("CashierSold", 0), 1);
+         },
+         {"level1-CashierHired1"}},
+        {"pumpers count up; their upgrade has its own name",
+         [](Level& l) {
+             SceneObject& pumper = l.s.createTemplate("Pumper");
+             pumper.add<WalkAgent>();
+             pumper.add<PlayerInventory>().maxItem = 1;
+             pumper.add<PumperServer>();
+             pumper.add<ServerStats>().type = ServerStats::ServerType::pumper;
+             Purchase& hire = l.zone("hireZone", 50);
+             Purchase& upgradeZone = l.zone("upgradeZone", 0);
+             upgradeZone.isUpgrade = true;
+             ServerUpgrade& upgrade = upgradeZone.object().add<ServerUpgrade>();
+             upgrade.type = ServerUpgrade::ServerType::pumper;
+             upgrade.maxLevel = 10;
+             upgrade.buyServerArea = &hire;
+             upgradeZone.object().setActive(false);
+             BuyPumperServer& buy = hire.object().add<BuyPumperServer>();
+             buy.serverPrefab = &pumper;
+             buy.upgradeArea = &upgradeZone.object();
+             buy.spawnPos = &l.s.create("spawn");
+             buy.upgradeScript = &upgradeZone;
+             l.start();
+             buy.Result();
+             l.run(kFrame);
+             upgrade.Result();
+             buy.Result();
+             l.run(kFrame);
+             EXPECT_EQ(l.gm->pumperServer.size(), 2u);
+             EXPECT_EQ(l.storeRef->getString("PumperisSold", ""), "1_2");
+             EXPECT_TRUE(l.storeRef->getString("ServerPumper", "").starts_with("1_")) << "level 1 saved";
+         },
+         {"level1-UnloaderHired1", "level1-UnloaderUpgrade", "level1-UnloaderHired2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level l;
+        c.buy(l);
+        std::vector<std::string> sent;
+        for (const auto& name : l.reports().customNames())
+            if (name.find("Unlock") != std::string::npos || name.find("Hired") != std::string::npos ||
+                name.find("Upgrade") != std::string::npos)
+                sent.push_back(name);
+        EXPECT_EQ(sent, c.events);
+    }
 }
 
 TEST(CheckBuying, ReopensUnfinishedZonesOnBalanceChangesUnlessToldNotTo) {

@@ -2,6 +2,8 @@
 // delivering to the slide; where a full carrier goes.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "customers/ConsumerGroup.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
@@ -133,6 +135,59 @@ TEST(CarrierServer, TaskSearchPicksTheSlideByTheRules) {
         SlideController* want = k.slide < 0 ? nullptr : y.slides[static_cast<size_t>(k.slide)];
         EXPECT_EQ(c.slide.get(), want) << k.what;
         EXPECT_EQ(c.state, k.state) << k.what;
+    }
+}
+
+// A full carrier looking for a slide: at each row of its kind it takes the slide, then skips the
+// rest of that slide's rows half the time (by the seeded generator) and goes on with the next
+// slide. Over many searches the counts it ends up collecting for follow those odds.
+TEST(CarrierServer, FullStackSkipsTheRestOfASlidesRowsHalfTheTime) {
+    using Rows = std::vector<BotTask>;
+    const struct {
+        const char* what;
+        std::vector<Rows> slides;
+        std::map<int, double> share;  // the count chosen -> how often
+    } cases[] = {
+        {"two rows", {Rows{{T::SINGLERING, 2, 0}, {T::SINGLERING, 5, 0}}}, {{2, 0.5}, {5, 0.5}}},
+        {"three rows", {Rows{{T::SINGLERING, 2, 0}, {T::SINGLERING, 5, 0}, {T::SINGLERING, 7, 0}}},
+         {{2, 0.5}, {5, 0.25}, {7, 0.25}}},
+        {"a skip goes on with the next slide",
+         {Rows{{T::SINGLERING, 2, 0}, {T::SINGLERING, 5, 0}}, Rows{{T::MULTIPLERING, 4, 0}, {T::SINGLERING, 3, 0}}},
+         {{3, 1.0}}},
+    };
+    constexpr int kSearches = 800;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        CarrierYard y;
+        for (size_t i = 0; i < k.slides.size(); ++i) y.slide("Slide" + std::to_string(i), {2.0f * i, 0, 10});
+        y.start();
+        for (size_t i = 0; i < k.slides.size(); ++i) {
+            TaskList tasks;
+            for (const BotTask& t : k.slides[i]) tasks.push_back(t);
+            y.slides[i]->mission->tasks = tasks;
+        }
+        CarrierServer& c = y.hire({-4, 0, -4});
+        PlayerInventory& stack = *c.get<PlayerInventory>();
+        stack.maxItem = 2;
+        for (int i = 0; i < 2; ++i) {
+            SceneObject& o = y.s.create("carried", stack.item.get());
+            o.add<ObjectType>().type = T::SINGLERING;
+            stack.items.push_back(o.get<ObjectType>());
+        }
+        std::map<int, int> counts;
+        for (int i = 0; i < kSearches; ++i) {
+            c.FindTasks2();
+            ASSERT_EQ(c.state, CarrierServer::State::SLIDE);
+            ++counts[c.requiredObjCount];
+            if (k.slides.size() > 1) { EXPECT_EQ(c.slide.get(), y.slides.back()); }
+        }
+        for (const auto& [count, share] : k.share) {
+            EXPECT_NEAR(counts[count] / static_cast<double>(kSearches), share, 0.07) << "collecting " << count;
+        }
+        int seen = 0;
+        for (const auto& [count, n] : counts) seen += n;
+        EXPECT_EQ(seen, kSearches);
+        EXPECT_EQ(counts.size(), k.share.size()) << "no other count is chosen";
     }
 }
 

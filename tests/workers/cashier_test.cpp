@@ -2,6 +2,8 @@
 // level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "money/CashRegister.h"
 #include "purchases/BuyCashier.h"
 #include "purchases/Purchase.h"
@@ -52,6 +54,41 @@ TEST(CashierServer, WalksToTheRegisterAndServesItOnlyWhenItArrives) {
         if (k.serves) {
             EXPECT_LT(distance(cashier.position(), {6, 0, 4}), 0.05f);
         }
+    }
+}
+
+// Bought once, the cashier is back at its place after every restart: the zone and the player's
+// serving zone stay hidden, the register is served, and only the purchase itself is reported.
+TEST(CashierServer, ABoughtCashierIsRestoredAtEveryStart) {
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "restart" : "purchase");
+        Yard y;
+        if (restart) y.engine.store().setInt("CashierSold", 1);
+        SceneObject& reg = y.s.create("register");
+        reg.setPosition({6, 0, 6});
+        CashRegister& register_ = reg.add<CashRegister>();
+        register_.playerArea = &y.s.create("playerArea", &reg);
+        register_.playerArea->setLocalPosition({0, 0, -2});
+        SceneObject& cashier = y.s.create("cashier");
+        cashier.setPosition({-5, 0, -5});
+        cashier.add<WalkAgent>().stoppingDistance = 0;
+        CashierServer& server = cashier.add<CashierServer>();
+        SceneObject& zone = y.s.create("cashierZone");
+        zone.add<Purchase>().price = 10;
+        BuyCashier& buy = zone.add<BuyCashier>();
+        buy.server = &server;
+        y.s.start();
+        y.engine.step(kFrame);
+        EXPECT_EQ(zone.activeSelf(), !restart);
+        EXPECT_EQ(register_.playerArea->activeSelf(), !restart);
+        if (!restart) buy.Result();
+        EXPECT_FALSE(zone.activeSelf());
+        EXPECT_FALSE(register_.playerArea->activeSelf());
+        EXPECT_EQ(server.cashRegister.get(), &register_);
+        ASSERT_TRUE(y.runUntil(20, [&] { return register_.hasCashier; }));
+        EXPECT_LT(distance(cashier.position(), register_.playerArea->position()), 0.05f);
+        const auto names = static_cast<MemoryAnalytics&>(y.engine.analytics()).customNames();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "level1-CashierHired1"), restart ? 0 : 1);
     }
 }
 

@@ -1,6 +1,8 @@
 // The pumper: fills its stack at the box area, feeds the pumps, prefers pumps of its kind.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "world.h"
 #include "workers/PumperServer.h"
 
@@ -103,6 +105,40 @@ TEST(PumperServer, ChoosesAPreferredPumpWithRoomBeforeARandomOne) {
     pumper.CheckItem();
     EXPECT_EQ(pumper.state, PumperServer::State::COLLECTDEFRING);
     EXPECT_EQ(w.get<PlayerInventory>()->items.size(), 1u);
+}
+
+// The random pump choice, over many draws of the seeded generator: every pump with room is
+// chosen about equally often, whatever it makes; a full pump never.
+TEST(PumperServer, RandomChoiceIsSpreadOverEveryPumpWithRoom) {
+    Yard y;
+    y.boxArea({0, 0, 0});
+    Producer& a = y.pump("A", {10, 0, 0}, Types::Type::BOX, Types::Type::MULTIPLERING);
+    Producer& b = y.pump("B", {10, 0, 6}, Types::Type::BOX, Types::Type::SINGLERING);
+    Producer& full = y.pump("Full", {10, 0, 12}, Types::Type::BOX, Types::Type::SINGLERING);
+    Producer& c = y.pump("C", {10, 0, 18}, Types::Type::BOX, Types::Type::TRIPLERING);
+    SceneObject& tmpl = y.workerTemplate<PumperServer>("Pumper", ServerStats::ServerType::pumper);
+    y.s.start();
+    y.gm->producers = {&a, &b, &full, &c};
+    PumperServer& pumper = *y.s.copy(tmpl, {-4, 0, -4}, Quat::identity()).get<PumperServer>();
+    pumper.requiredType = Types::Type::SINGLERING;
+    y.engine.step(kFrame);
+    SceneObject& box = y.s.copy(*y.pool->objects[ObjectPool::kBox].get());
+    for (int i = 0; i < full.inputCapacity; ++i) full.inputObjects.push_back(box.get<ObjectType>());
+
+    constexpr int kDraws = 900;
+    std::map<const Producer*, int> chosen;
+    for (int i = 0; i < kDraws; ++i) {
+        pumper.state = PumperServer::State::COLLECTDEFRING;
+        pumper.FindProducer();
+        ASSERT_EQ(pumper.state, PumperServer::State::PRODUCER);
+        ASSERT_EQ(pumper.target.get(), pumper.producer->inputPos.get());
+        ++chosen[pumper.producer.get()];
+    }
+    EXPECT_EQ(chosen[&full], 0);
+    for (const Producer* p : {&a, &b, &c}) {
+        EXPECT_GT(chosen[p], kDraws / 3 * 0.8) << p->object().name;
+        EXPECT_LT(chosen[p], kDraws / 3 * 1.2) << p->object().name;
+    }
 }
 
 }  // namespace
