@@ -63,8 +63,18 @@ TEST(LevelCompletion, TheDoorRidesToTheEndAndTheLoaderOpensTheNextLevel) {
     l.driver->zones = {&door};
 
     l.start(10);
+    Body& heroBody = *hero.get<Body>();
+    heroBody.setKinematic(false);
+    heroBody.useGravity = false;
     l.driver->enter();
     ASSERT_TRUE(l.runUntil(3, [&] { return door.isFinish; }));
+    // What the four diagnostic lines stand for: the door's volume and zone, the joystick and the
+    // character's body are out of play for the ride.
+    EXPECT_FALSE(door.get<Volume>()->enabled());
+    EXPECT_FALSE(door.enabled());
+    ASSERT_TRUE(l.player->characterMovement);
+    EXPECT_FALSE(l.player->characterMovement->enabled());
+    EXPECT_TRUE(heroBody.isKinematic);
     EXPECT_TRUE(l.player->characterController->gameEnded);
     EXPECT_FALSE(ending.ingameCanvas->activeSelf());
     l.driver->leave();

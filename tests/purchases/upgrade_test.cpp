@@ -82,7 +82,16 @@ TEST(ProducerUpgrade, TopsOutAtLevelNineWithTheLastRung) {
     l.run(0.4);
     EXPECT_EQ(up.renderers[0]->localScale(), Vec3::one()) << "one pulse there and back";
 
-    for (int i = 2; i <= 9; ++i) up.Result();
+    // Each purchase logs the production time it replaces.
+    const float before[] = {2.5f, 2.4f, 2.3f, 2.2f, 2.1f, 2.0f, 1.9f, 1.8f};
+    for (int i = 2; i <= 9; ++i) {
+        EXPECT_FLOAT_EQ(producer.productionTime, before[i - 2]);
+        up.Result();
+        EXPECT_EQ(producer.level, i);
+    }
+    EXPECT_EQ(l.engine.log().count("-----2----"), 9u);
+    EXPECT_TRUE(l.engine.log().contains("2.5-----2----"));
+    EXPECT_TRUE(l.engine.log().contains("1.8-----2----"));
     EXPECT_EQ(producer.level, 9);
     EXPECT_FLOAT_EQ(producer.productionTime, 1.7f);
     EXPECT_EQ(producer.inputCapacity, 12);
