@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <ostream>
 
@@ -44,7 +45,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         "Exit codes: 0 done, 1 a headless goal not reached, 2 bad command line, 3 bad data or an unusable\n"
         "data dir, 4 no window (use --headless).");
     Options o;
-    std::string dataDir, assets, screenshot, font;
+    std::string dataDir, assets, screenshot, font, size;
     int levels = 0;
     double maxSeconds = 0, killAt = 0;
     uint64_t seed = 0;
@@ -73,6 +74,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     auto* resetOpt = app.add_flag("--reset", o.reset, "erase saved progress before starting");
     auto* fontOpt = app.add_option("--font", font, "TrueType/OpenType font for labels (default: a CJK font from fontconfig)");
     fontOpt->option_text("FILE")->check(CLI::ExistingFile);
+    auto* sizeOpt = app.add_option("--size", size,
+                                   "the window's size, and so the screenshot's (default 1280x720; 720x1280 is a phone held upright)");
+    sizeOpt->option_text("WxH")->excludes(headlessOpt)->check([](const std::string& s) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
+            return std::string("must be WIDTHxHEIGHT, such as 720x1280");
+        if (w < 64 || h < 64 || w > 8192 || h > 8192) return std::string("each side must be 64 to 8192 pixels");
+        return std::string();
+    });
     app.add_flag("--list-components", o.listComponents, "")->group("");
     auto* killOpt = app.add_option("--kill-at-second", killAt, "");
     killOpt->check(seconds(true))->group("");
@@ -91,6 +102,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     if (*seedOpt) o.seed = seed;
     if (*shotOpt) o.screenshot = screenshot;
     if (*fontOpt) o.font = font;
+    if (*sizeOpt) {
+        char x = 0;
+        std::sscanf(size.c_str(), "%d%c%d", &o.width, &x, &o.height);
+    }
     if (*killOpt) o.killAtSecond = killAt;
     return {o, 0};
 }

@@ -21,6 +21,8 @@ struct Options {
     bool listComponents = false;  // hidden: every component kind with its designer fields
     bool reset = false;
     std::optional<std::filesystem::path> font;
+    // --size WxH: the window's size in screen pixels, and so the screenshot's.
+    int width = 1280, height = 720;
     // Hidden: the process kills itself (SIGKILL) at this simulated second, to test what a crash keeps.
     std::optional<double> killAtSecond;
 };

@@ -27,7 +27,6 @@ namespace fp {
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;  // the pictures' size
 constexpr double kMaxFrame = 0.1;            // longest frame the game sees after a stall
 constexpr double kFixedFrame = 1.0 / 60.0;
 
@@ -41,7 +40,9 @@ struct Controls {
     bool toggleFullscreen = false;
     int releases = 0;
     float scaleX = 1, scaleY = 1;
-    int fbHeight = kHeight;
+    int fbWidth = 1280, fbHeight = 720;
+    // The button a press went down on: it acts when the press ends inside it.
+    Handle<Button> pressedButton;
     double pointerX = 0, pointerY = 0;  // window coordinates, y down, from the pointer's events
     bool pointerKnown = false;
 };
@@ -71,12 +72,14 @@ void press(GLFWwindow* window, Controls& c) {
     const Vec2 p = cursorPixels(window, c);
     c.mouseDown = true;
     c.cursor = p;
-    // A press on a button presses it and never starts the joystick.
+    // A press on a button never starts the joystick, however far it is dragged; the button acts
+    // when the press ends inside it, so a drag that happens to start on it changes nothing.
+    c.pressedButton = Handle<Button>();
     const auto& buttons = c.renderer->buttons();
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         if (p.x >= it->x0 && p.x <= it->x1 && p.y >= it->y0 && p.y <= it->y1) {
             c.stickActive = false;
-            if (Button* b = it->button.get(); b && b->onPress) b->onPress();
+            c.pressedButton = it->button;
             return;
         }
     }
@@ -86,13 +89,24 @@ void press(GLFWwindow* window, Controls& c) {
 
 void release(Controls& c) {
     if (c.stickActive) ++c.releases;
+    if (Button* b = c.pressedButton.get(); b && c.pointerKnown) {
+        const Vec2 p = toPixels(c, c.pointerX, c.pointerY);
+        for (const auto& area : c.renderer->buttons())
+            if (area.button.get() == b && p.x >= area.x0 && p.x <= area.x1 && p.y >= area.y0 && p.y <= area.y1) {
+                if (b->onPress) b->onPress();
+                break;
+            }
+    }
+    c.pressedButton = Handle<Button>();
     c.mouseDown = false;
     c.stickActive = false;
 }
 
-// A window that loses the focus may never hear the button's release: the joystick lets go.
+// A window that loses the focus may never hear the button's release: the joystick lets go, and a
+// pressed button does nothing.
 void letGo(Controls& c) {
     if (c.mouseDown && c.stickActive) ++c.releases;
+    c.pressedButton = Handle<Button>();
     c.mouseDown = false;
     c.stickActive = false;
 }
@@ -120,7 +134,8 @@ void onFocus(GLFWwindow* window, int focused) {
     if (!focused) letGo(controlsOf(window));
 }
 
-float stickRadius(int fbHeight) { return 0.09f * static_cast<float>(fbHeight); }
+// Measured in the shorter side, as the HUD is: the same under the thumb upright or wide.
+float stickRadius(int width, int height) { return 0.09f * static_cast<float>(std::min(width, height)); }
 
 // The engine's input for this frame: the mouse joystick, else the keys.
 void feedInput(GLFWwindow* window, Controls& c, InputState& in) {
@@ -131,7 +146,7 @@ void feedInput(GLFWwindow* window, Controls& c, InputState& in) {
     in.stick = {};
     if (c.mouseDown && c.stickActive) {
         c.cursor = cursorPixels(window, c);
-        const float R = stickRadius(c.fbHeight);
+        const float R = stickRadius(c.fbWidth, c.fbHeight);
         Vec2 d = (c.cursor - c.origin) * (1.0f / R);
         if (d.length() > 1) d = d * (1.0f / d.length());
         in.stickHeld = true;
@@ -180,7 +195,7 @@ bool writePng(const std::filesystem::path& file, int width, int height) {
     return stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
 }
 
-// An offscreen 1280×720 target for screenshots, whatever the screen's size.
+// An offscreen target of the --size for screenshots, whatever the screen's size.
 struct Target {
     GLuint fbo = 0, color = 0, depth = 0;
     bool create(int w, int h) {
@@ -257,6 +272,7 @@ struct WindowGame::State {
     InputState botInput;
     int frame = 0;
     int reportedReleases = 0;
+    ui::Insets safe;  // framebuffer pixels
 
     bool step();
 };
@@ -281,7 +297,7 @@ std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& 
         services.log.warning(note);
     }
     s->renderer.setFont(&s->font);
-    if (s->screenshot && !s->target.create(kWidth, kHeight)) {
+    if (s->screenshot && !s->target.create(options.width, options.height)) {
         std::fprintf(stderr, "floatpark: cannot make the picture's framebuffer\n");
         return nullptr;
     }
@@ -296,6 +312,11 @@ std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& 
     glfwSetKeyCallback(window, onKey);
     glfwSetWindowFocusCallback(window, onFocus);
     s->report = std::getenv("FLOATPARK_REPORT_PLAYER") != nullptr;
+    if (const char* inset = std::getenv("FLOATPARK_SAFE_AREA")) {
+        float l = 0, t = 0, r = 0, b = 0;
+        if (std::sscanf(inset, "%f,%f,%f,%f", &l, &t, &r, &b) == 4 && l >= 0 && t >= 0 && r >= 0 && b >= 0)
+            s->safe = {l, r, t, b};
+    }
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
 }
 
@@ -323,7 +344,7 @@ bool WindowGame::start() {
     if (s.mouseIntent) {
         int ww = 0, wh = 0;
         glfwGetWindowSize(s.window, &ww, &wh);
-        std::printf("window %d %d %.1f\n", ww, wh, stickRadius(wh));
+        std::printf("window %d %d %.1f\n", ww, wh, stickRadius(ww, wh));
         std::fflush(stdout);
     }
     s.last = std::chrono::steady_clock::now();
@@ -347,6 +368,7 @@ bool WindowGame::State::step() {
     glfwGetWindowSize(window, &ww, &wh);
     controls.scaleX = ww > 0 ? static_cast<float>(fbw) / static_cast<float>(ww) : 1;
     controls.scaleY = wh > 0 ? static_cast<float>(fbh) / static_cast<float>(wh) : 1;
+    controls.fbWidth = fbw;
     controls.fbHeight = fbh;
 
     const auto now = std::chrono::steady_clock::now();
@@ -382,8 +404,9 @@ bool WindowGame::State::step() {
     ++frame;
 
     Renderer::Overlay overlay;
+    overlay.safe = safe;
     overlay.stickHeld = controls.mouseDown && controls.stickActive;
-    overlay.stickRadius = stickRadius(fbh);
+    overlay.stickRadius = stickRadius(screenshot ? options.width : fbw, screenshot ? options.height : fbh);
     overlay.stickOrigin = controls.origin;
     const Vec2 d = controls.cursor - controls.origin;
     overlay.stickKnob = d.length() > overlay.stickRadius ? controls.origin + d * (overlay.stickRadius / d.length())
@@ -391,9 +414,9 @@ bool WindowGame::State::step() {
     if (Scene* scene = engine.scene()) {
         if (screenshot) {
             glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
-            renderer.draw(*scene, kWidth, kHeight, overlay);
+            renderer.draw(*scene, options.width, options.height, overlay);
             if (frame >= options.frames) {
-                if (!writePng(*options.screenshot, kWidth, kHeight)) {
+                if (!writePng(*options.screenshot, options.width, options.height)) {
                     std::fprintf(stderr, "floatpark: %s: cannot write the picture\n", options.screenshot->c_str());
                     code = 3;
                 }
@@ -402,7 +425,7 @@ bool WindowGame::State::step() {
             }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, fbw, fbh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBlitFramebuffer(0, 0, options.width, options.height, 0, 0, fbw, fbh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
         } else if (fbw > 0 && fbh > 0) {
             renderer.draw(*scene, fbw, fbh, overlay);
@@ -454,6 +477,10 @@ void WindowGame::pointerMove(double x, double y) { moveTo(s_->controls, x, y); }
 void WindowGame::pointerRelease() { release(s_->controls); }
 
 void WindowGame::lostFocus() { letGo(s_->controls); }
+
+void WindowGame::setSafeArea(float left, float top, float right, float bottom) {
+    s_->safe = {std::max(0.0f, left), std::max(0.0f, right), std::max(0.0f, top), std::max(0.0f, bottom)};
+}
 
 bool WindowGame::fullscreenAsked() {
     const bool asked = s_->controls.toggleFullscreen;

@@ -14,6 +14,8 @@
 //   instead each change of it goes to stdout as "stick 1 X Y" (held, the stick's axes) or
 //   "stick 0 0 0" (released), for an outside driver to play with real mouse events. The window's
 //   size in screen pixels and its joystick radius come first, as "window W H R".
+// - FLOATPARK_SAFE_AREA=L,T,R,B: framebuffer pixels the HUD keeps clear at the left, top, right
+//   and bottom edges (as a phone's notch and home bar would), for trying the layout on a desktop.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -64,6 +66,10 @@ public:
     void pointerRelease();
     // The window lost the focus or the page was hidden: a held joystick lets go.
     void lostFocus();
+
+    // What the screen keeps clear at its edges (a phone's notch and home bar), in framebuffer
+    // pixels; the HUD stays inside the rest.
+    void setSafeArea(float left, float top, float right, float bottom);
 
     bool fullscreenAsked();  // F11 since the last ask
     Engine& engine();

@@ -570,7 +570,9 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
     Rect edge = safe.grown(-26 * u);
     for (const Group& g : out.groups)
         if (!g.isWin && g.rect.centre().y > static_cast<float>(s.height) * 0.6f) edge.y1 = std::min(edge.y1, g.rect.y0 - 30 * u);
-    for (TutorialBase* t : scene.findAll<TutorialBase>()) {
+    bool winning = false;
+    for (const Group& g : out.groups) winning = winning || g.isWin;
+    for (TutorialBase* t : winning ? std::vector<TutorialBase*>() : scene.findAll<TutorialBase>()) {
         SceneObject* arrow = t->arrow.get();
         if (!arrow || !arrow->activeInHierarchy()) continue;
         // The tip: the lowest point of the arrow's shapes (it points down at its target).
@@ -590,22 +592,25 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         const Vec3 target = tip.value_or(arrow->position());
         const float size = 46 * u;
         const auto at = project(view, s, target);
-        if (at && edge.contains({at->x, at->y}) && at->y + size <= edge.y1) {
+        if (at && safe.contains({at->x, at->y})) {
             Item i;
             i.kind = Item::Kind::TargetArrow;
             i.rect = {at->x - size * 0.5f, at->y, at->x + size * 0.5f, at->y + size};
             i.direction = {0, -1};
             i.color = {1.0f, 0.23f, 0.23f, 1};
             i.object = arrow;
-            out.guide.push_back(std::move(i));
-            continue;
+            if (i.rect.inside(safe) && !underHud(i.rect)) {
+                out.guide.push_back(std::move(i));
+                continue;
+            }
         }
-        // Off the screen (or behind the camera): from the screen's middle towards it.
-        const glm::vec4 clip = view::clipOf(view.viewProj, target);
-        glm::vec2 dir{clip.x, clip.y};
-        if (clip.w < 0) dir = -dir;
+        // Off the screen, behind the camera or under the HUD: from the screen's middle towards it.
+        // On the screen, a point's direction from the middle is that of its offset across the
+        // camera's right and up, in front of the camera or behind it.
+        const Vec3 d = target - view.eye;
+        glm::vec2 dir{dot(d, view.rotation * Vec3::right()), dot(d, view.rotation * Vec3::up())};
         if (glm::length(dir) < 1e-4f) dir = {0, -1};
-        dir = glm::normalize(dir * glm::vec2(static_cast<float>(s.width), static_cast<float>(s.height)));
+        dir = glm::normalize(dir);
         const glm::vec2 c = edge.centre();
         float t1 = 1e9f;
         if (dir.x > 1e-5f) t1 = std::min(t1, (edge.x1 - c.x) / dir.x);

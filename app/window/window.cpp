@@ -21,7 +21,6 @@ namespace fp {
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
 
 volatile std::sig_atomic_t stopRequested = 0;
 void requestStop(int) { stopRequested = 1; }
@@ -86,7 +85,7 @@ int runWindow(const Options& options, Services& services) {
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
     glfwWindowHint(GLFW_SAMPLES, screenshot ? 0 : samplesFor());
-    GLFWwindow* window = glfwCreateWindow(kWidth, kHeight, "floatpark", nullptr, nullptr);
+    GLFWwindow* window = glfwCreateWindow(options.width, options.height, "floatpark", nullptr, nullptr);
     if (!window) {
         std::fprintf(stderr, "floatpark: no OpenGL 3.3 window could be made on this display; run with --headless\n");
         return 4;
@@ -111,7 +110,7 @@ int runWindow(const Options& options, Services& services) {
         sigaction(SIGINT, &action, &oldInt);
         sigaction(SIGTERM, &action, &oldTerm);
 
-        int windowedPos[4] = {100, 100, kWidth, kHeight};
+        int windowedPos[4] = {100, 100, options.width, options.height};
         if (game->start()) {
             while (!glfwWindowShouldClose(window) && !stopRequested) {
                 glfwPollEvents();

@@ -41,15 +41,19 @@ TEST(CommandLine, EveryOptionLandsInTheOptions) {
     EXPECT_FALSE(o.checkData);
     EXPECT_FALSE(o.screenshot);
 
-    const Parsed shot = parse({"--screenshot", "out.png", "--frames", "30"});
-    ASSERT_TRUE(shot.result.options);
+    const Parsed shot = parse({"--screenshot", "out.png", "--frames", "30", "--size", "720x1280"});
+    ASSERT_TRUE(shot.result.options) << shot.err;
     EXPECT_EQ(shot.result.options->screenshot, std::filesystem::path("out.png"));
     EXPECT_EQ(shot.result.options->frames, 30);
+    EXPECT_EQ(shot.result.options->width, 720);
+    EXPECT_EQ(shot.result.options->height, 1280);
 
     const Parsed none = parse({});
     ASSERT_TRUE(none.result.options);
     EXPECT_FALSE(none.result.options->headless || none.result.options->seed || none.result.options->levels);
     EXPECT_EQ(none.result.options->frames, 1);
+    EXPECT_EQ(none.result.options->width, 1280);
+    EXPECT_EQ(none.result.options->height, 720);
 }
 
 TEST(CommandLine, BadCommandLinesExitWith2AndSayWhy) {
@@ -76,6 +80,13 @@ TEST(CommandLine, BadCommandLinesExitWith2AndSayWhy) {
         {"--check-data", "--headless"},
         {"--check-data", "--reset"},
         {"--kill-at-second", "-1", "--headless"},
+        {"--size", "720"},
+        {"--size", "720x"},
+        {"--size", "0x1280"},
+        {"--size", "720x1280x2"},
+        {"--size", "720x99999"},
+        {"--size", "-720x1280"},
+        {"--size", "720x1280", "--headless"},
     };
     for (const auto& args : cases) {
         const Parsed p = parse(args);
@@ -92,7 +103,7 @@ TEST(CommandLine, HelpListsTheOptionsButNotTheHiddenOne) {
     EXPECT_FALSE(p.result.options);
     EXPECT_EQ(p.result.exitCode, 0);
     for (const char* option : {"--data-dir", "--assets", "--headless", "--autoplay", "--levels", "--max-seconds",
-                               "--seed", "--screenshot", "--frames", "--check-data", "--reset", "--font", "--help",
+                               "--seed", "--screenshot", "--frames", "--check-data", "--reset", "--font", "--size", "--help",
                                "--version"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
     EXPECT_EQ(p.out.find("kill"), std::string::npos);

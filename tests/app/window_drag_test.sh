@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Drives the real window under a private X server with the mouse: a press and drag on the screen
-# button, then a press in the park with a quick drag to the right, hold, release, wait, and Esc. The game (with FLOATPARK_REPORT_PLAYER set) writes the player's
+# Drives the real window under a private X server with the mouse: a press on the screen button
+# dragged off it (which must do nothing), a click on the button, then a press in the park with a quick drag to the right, hold, release, wait, and Esc. The game (with FLOATPARK_REPORT_PLAYER set) writes the player's
 # position when its first frames are drawn, when a joystick press ends and on exit to its stderr, which goes to OUT.
 # Usage: window_drag_test.sh FLOATPARK ASSETS WORKDIR OUT
 set -u
@@ -23,13 +23,19 @@ for _ in $(seq 600); do grep -q '^player start' "$out" && break; sleep 0.1; done
 grep -q '^player start' "$out" || { echo "the game drew no frame" >&2; kill "$game"; exit 1; }
 sleep 0.5
 
-# A press on the screen button (top right) and a drag away from it: no joystick.
+# A press on the screen button (top right) and a drag away from it: no joystick, and the button
+# does not act, since the press did not end on it.
 xdotool mousemove --window "$window" 1203 72 mousedown 1
 for x in 1180 1150 1120; do
   xdotool mousemove --window "$window" "$x" 72
   sleep 0.05
 done
 sleep 0.5
+xdotool mouseup 1
+sleep 0.3
+# A click on it: it acts when the press ends inside it.
+xdotool mousemove --window "$window" 1203 72 mousedown 1
+sleep 0.2
 xdotool mouseup 1
 sleep 0.3
 

@@ -115,7 +115,7 @@ Sample sampleOf(const std::string& text, const std::string& when) {
     return s;
 }
 
-TEST(Window, DraggingTheMouseSteersThePlayerReleasingStopsItAndTheSoundButtonClicksWithoutSteering) {
+TEST(Window, DraggingTheMouseSteersThePlayerReleasingStopsItAndTheSoundButtonActsOnAClickOnly) {
     TempDir dir;
     requireWindow(dir);
     if (HasFatalFailure() || IsSkipped()) return;
@@ -140,7 +140,8 @@ TEST(Window, DraggingTheMouseSteersThePlayerReleasingStopsItAndTheSoundButtonCli
     EXPECT_LT(std::fabs(across), 0.3f * along) << log;
     // After the release the player comes to rest within a short slide (it would walk on ~9 units).
     EXPECT_LT(std::hypot(end.x - released.x, end.z - released.z), 1.0f) << log;
-    // The press on the sound button switched the sound off, and the choice was saved.
+    // The press dragged off the sound button did nothing; the click on it switched the sound off,
+    // and the choice was saved.
     Log quiet;
     const auto store = openSqliteStore(dir / "data/progress.db", quiet);
     EXPECT_EQ(store->getInt("SoundOn", -1), 0);

@@ -1,0 +1,235 @@
+// The screen's layout without a window: text set in lines, and the shipped levels' HUD, panels
+// and labels on the screens players use, upright and wide, checked for what a player would see
+// as broken (outside the screen, under the HUD, text out of its panel, labels over each other).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shell/services.h"
+#include "app/window/layout.h"
+#include "core/registration.h"
+#include "guidance/Pointer.h"
+#include "platform/engine.h"
+#include "platform/loader.h"
+#include "platform/log.h"
+#include "platform/visuals.h"
+#include "purchases/BuyLevel.h"
+
+namespace fp {
+namespace {
+
+using ui::Item;
+
+constexpr double kFrame = 1.0 / 60;
+
+TEST(LayoutText, LinesBreakWhereTheyMustAndTheirEndsCarryNoSpaces) {
+    const ui::Metrics m = ui::Metrics::fixed();
+    struct Case {
+        const char* text;
+        float maxWidth;  // in ems of 10 pixels
+        std::vector<std::u32string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"捡钱       ", 20, {U"捡钱"}},
+        {"  提供泳圈 ", 20, {U"提供泳圈"}},
+        {"你可以解锁下一关", 5, {U"你可以解锁", U"下一关"}},
+        {"关卡\n3", 20, {U"关卡", U"3"}},
+        {"You have a special visitor", 8, {U"You have a", U"special", U"visitor"}},
+        {"LV 1", 20, {U"LV 1"}},
+        {"abcdefghijkl", 4, {U"abcdefg", U"hijkl"}},  // a word wider than the line breaks inside it
+        {"   ", 20, {}},
+        {"", 20, {}},
+    };
+    for (const Case& c : cases) {
+        const ui::TextBlock t = ui::setText(c.text, 10, c.maxWidth * 10, m);
+        EXPECT_EQ(t.lines, c.lines) << c.text;
+        for (float w : t.widths) EXPECT_LE(w, c.maxWidth * 10 + 0.01f) << c.text;
+        if (!c.lines.empty()) {
+            EXPECT_GT(t.height, 10.0f * static_cast<float>(c.lines.size()) - 0.1f) << c.text;
+        }
+    }
+    // Trailing spaces take no width: the title panel fits the letters.
+    EXPECT_FLOAT_EQ(ui::setText("捡钱       ", 10, 1000, m).width, 20);
+}
+
+// A level of the shipped game, loaded as a fresh player finds it.
+struct Level {
+    std::unique_ptr<Store> store = makeMemoryStore();
+    MemoryAnalytics analytics;
+    Log log;
+    Engine engine{EngineServices{store.get(), &analytics, &log, nullptr}, FP_ASSETS_DIR};
+    explicit Level(int number) {
+        registerGameComponents();
+        installSceneLoader(engine);
+        engine.loadSceneList();
+        store->setInt("PlayerLevel", number);
+        engine.loadSceneNow(0);
+        run(1);
+    }
+    void run(double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds / kFrame); i < n; ++i) engine.step(kFrame);
+    }
+    Scene& scene() { return *engine.scene(); }
+};
+
+struct ScreenCase {
+    int width, height;
+    ui::Insets safe;
+};
+const std::vector<ScreenCase> kScreens = {
+    {1280, 720, {}}, {1920, 1080, {}}, {640, 360, {}}, {720, 1280, {}},
+    // A phone held upright, with its notch and home bar.
+    {1170, 2532, {0, 0, 141, 102}},
+};
+
+std::string nameOf(const ScreenCase& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+ui::Layout layoutOf(Scene& scene, const ScreenCase& c) {
+    ui::Screen screen;
+    screen.width = c.width;
+    screen.height = c.height;
+    screen.safe = c.safe;
+    const ui::View view = ui::sceneView(scene, c.width, c.height, nullptr, 0);
+    return ui::layoutScene(scene, view, screen, ui::Metrics::fixed());
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += "  " + l + "\n";
+    return out;
+}
+
+const Item* findText(const ui::Layout& l, const std::vector<Item>& items, std::u32string_view first) {
+    (void)l;
+    for (const Item& i : items)
+        if (!i.text.empty() && i.text.lines.front() == first) return &i;
+    return nullptr;
+}
+
+TEST(LayoutLevels, EveryLevelsScreenHoldsTogetherOnEveryScreenShape) {
+    for (int number = 1; number <= 6; ++number) {
+        Level level(number);
+        // At the start, and after the first steps of play have changed the title and the zones.
+        for (double at : {0.0, 4.0}) {
+            level.run(at);
+            for (const ScreenCase& c : kScreens) {
+                const ui::Layout l = layoutOf(level.scene(), c);
+                const std::string where = "level " + std::to_string(number) + " at " + std::to_string(at) + " s on " + nameOf(c);
+                EXPECT_EQ(joined(ui::layoutProblems(l)), "") << where;
+                // The sound button is there, whole, on every screen.
+                int buttons = 0;
+                for (const Item& i : l.hud) buttons += i.kind == Item::Kind::Button;
+                EXPECT_EQ(buttons, 1) << where;
+            }
+        }
+    }
+}
+
+TEST(LayoutLevels, TheFirstTitleSitsOnAPanelFittedToItFromTheFirstFrame) {
+    Level level(1);
+    for (const ScreenCase& c : kScreens) {
+        const ui::Layout l = layoutOf(level.scene(), c);
+        const Item* title = findText(l, l.hud, U"捡钱");
+        ASSERT_NE(title, nullptr) << nameOf(c);
+        ASSERT_GE(title->container, 0) << nameOf(c);
+        const Item& panel = l.hud[static_cast<size_t>(title->container)];
+        EXPECT_EQ(panel.kind, Item::Kind::Panel);
+        // Fitted: a padding round the letters, not a fixed square.
+        EXPECT_LT(panel.rect.width(), title->rect.width() * 2.2f) << nameOf(c);
+        EXPECT_GT(panel.rect.width(), title->rect.width()) << nameOf(c);
+        // The arrow points at the start money, on the screen.
+        ASSERT_EQ(l.guide.size(), 1u) << nameOf(c);
+        EXPECT_EQ(l.guide[0].kind, Item::Kind::TargetArrow) << nameOf(c);
+    }
+}
+
+// The park's working area at the start of level 1 (the start money, the first slide, the first
+// pump and the box area the tutorial points at) is in view upright and wide alike.
+TEST(LayoutLevels, TheCameraFitsTheWorkingAreaUprightAndWide) {
+    Level level(1);
+    TutorialBase* tutorial = level.scene().findFirst<TutorialBase>();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_GE(tutorial->pos.size(), 4u);
+    for (const ScreenCase& c : kScreens) {
+        const ui::View view = ui::sceneView(level.scene(), c.width, c.height, nullptr, 0);
+        for (size_t k = 0; k < 4; ++k) {
+            const Vec3 p = tutorial->pos[k]->position();
+            const glm::vec4 clip = view.viewProj * glm::vec4(p.x, p.y, p.z, 1);
+            ASSERT_GT(clip.w, 0) << nameOf(c) << " point " << k;
+            EXPECT_LT(std::fabs(clip.x / clip.w), 0.95f) << nameOf(c) << " point " << k;
+            EXPECT_LT(std::fabs(clip.y / clip.w), 0.95f) << nameOf(c) << " point " << k;
+        }
+    }
+}
+
+TEST(LayoutLevels, AnArrowWhoseTargetIsOffScreenWaitsAtTheEdgePointingAtIt) {
+    Level level(1);
+    TutorialBase* tutorial = level.scene().findFirst<TutorialBase>();
+    ASSERT_NE(tutorial, nullptr);
+    SceneObject* arrow = tutorial->arrow.get();
+    ASSERT_NE(arrow, nullptr);
+    SceneObject* player = level.scene().findByName("Player");
+    ASSERT_NE(player, nullptr);
+    // Far to each side of the player on the ground: the marker sits on that side of the screen.
+    const Quat rot = ui::sceneView(level.scene(), 1280, 720, nullptr, 0).rotation;
+    const Vec3 right = rot * Vec3::right();
+    Vec3 ahead = rot * Vec3::forward();
+    ahead.y = 0;
+    ahead = ahead * (1.0f / ahead.length());
+    struct Side {
+        Vec3 step;
+        float dx, dy;
+    };
+    for (const Side& side : {Side{right * 80.0f, 1, 0}, Side{right * -80.0f, -1, 0}, Side{ahead * 120.0f, 0, 1},
+                             Side{ahead * -60.0f, 0, -1}}) {
+        arrow->setPosition(player->position() + side.step);
+        for (const ScreenCase& c : kScreens) {
+            const ui::Layout l = layoutOf(level.scene(), c);
+            ASSERT_EQ(l.guide.size(), 1u) << nameOf(c);
+            const Item& mark = l.guide[0];
+            EXPECT_EQ(mark.kind, Item::Kind::EdgeArrow) << nameOf(c);
+            const glm::vec2 mid{c.width * 0.5f, c.height * 0.5f};
+            const glm::vec2 at = mark.rect.centre() - mid;
+            if (side.dx != 0) {
+                EXPECT_GT(at.x * side.dx, c.width * 0.3f) << nameOf(c);
+                EXPECT_GT(mark.direction.x * side.dx, 0.7f) << nameOf(c);
+            }
+            if (side.dy != 0) {
+                EXPECT_GT(at.y * side.dy, c.height * 0.15f) << nameOf(c);
+                EXPECT_GT(mark.direction.y * side.dy, 0.7f) << nameOf(c);
+            }
+            EXPECT_EQ(joined(ui::layoutProblems(l)), "") << nameOf(c);
+        }
+    }
+}
+
+TEST(LayoutLevels, TheWinShowsAPanelWithTheLevelAndThePlayTime) {
+    Level level(2);
+    // The door is bought: its zone is live again for the ending (the tutorial hid it at the start).
+    BuyLevel* door = nullptr;
+    for (SceneObject* o : level.scene().objects())
+        if (!door) door = o->get<BuyLevel>();
+    ASSERT_NE(door, nullptr);
+    for (SceneObject* o = &door->object(); o; o = o->parent()) o->setActive(true);
+    ASSERT_NE(door->winCanvas.get(), nullptr);
+    if (door->ingameCanvas.get()) door->ingameCanvas->setActive(false);
+    door->winCanvas->setActive(true);
+    for (const ScreenCase& c : kScreens) {
+        const ui::Layout l = layoutOf(level.scene(), c);
+        EXPECT_EQ(joined(ui::layoutProblems(l)), "") << nameOf(c);
+        const Item* levelLine = findText(l, l.hud, U"关卡 2 完成");
+        ASSERT_NE(levelLine, nullptr) << nameOf(c);
+        ASSERT_GE(levelLine->container, 0);
+        EXPECT_EQ(l.hud[static_cast<size_t>(levelLine->container)].kind, Item::Kind::Panel);
+        bool time = false;
+        for (const Item& i : l.hud) time = time || (!i.text.empty() && i.text.lines.front().rfind(U"用时 ", 0) == 0);
+        EXPECT_TRUE(time) << nameOf(c);
+    }
+    EXPECT_EQ(ui::winLines("太棒了!", {3, 125}), (std::vector<std::string>{"太棒了!", "关卡 3 完成", "用时 2:05"}));
+    EXPECT_EQ(ui::winLines("", {1, 3725}), (std::vector<std::string>{"关卡 1 完成", "用时 1:02:05"}));
+}
+
+}  // namespace
+}  // namespace fp
