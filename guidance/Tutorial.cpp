@@ -52,8 +52,8 @@ void Tutorial::onCreated() {
 
 void Tutorial::onFirstActive() {
     oldMoney = money();
-    if (ProducerUpgrade* u = prodUpgrade.get()) u->cost = "50";
-    if (BoxesAreaUpgrade* u = boxUpgrade.get()) u->cost = " 50";
+    if (ProducerUpgrade* u = prodUpgrade.get()) u->SetCost("50");
+    if (BoxesAreaUpgrade* u = boxUpgrade.get()) u->SetCost(" 50");
     placeArrow(0);
     if (CheckBuying* c = checkBuy ? checkBuy.get() : checker()) c->CloseAll();
     int saved = savedStep();

@@ -26,7 +26,7 @@ void BuyServer::Result() {
     SaveKeys::writeHire(*kind_.soldKey, n);
     SendEvent(kind_.hiredEvent + formatInt(n));
     // The player standing in the upgrade zone must step out before buying there.
-    if (Purchase* upgrade = upgradePurchase()) upgrade->onCoolDown = true;
+    if (Purchase* upgrade = upgradePurchase()) upgrade->HoldUntilStepOut();
     if (SceneObject* area = upgradeZone()) area->setActive(true);
     object().setActive(false);
 }
@@ -44,7 +44,7 @@ void BuyServer::Check() {
     const int level = SaveKeys::readLevel(LevelKey(), SaveKeys::WorkerAbsent);
     if (SceneObject* area = upgradeZone()) area->setActive(true);
     object().setActive(false);
-    if ((level == 2 || level == 5 || level == 8) && zone) zone->onCoolDown = true;
+    if ((level == 2 || level == 5 || level == 8) && zone) zone->HoldUntilStepOut();
 }
 
 void BuyServer::Spawn() {

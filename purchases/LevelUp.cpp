@@ -15,6 +15,11 @@ float LevelUpAction::Rung(const std::string& ladder, int index) {
 
 int LevelUpAction::RungCount(const std::string& ladder) { return static_cast<int>(split(ladder, ',').size()); }
 
+void LevelUpAction::SetCost(const std::string& ladder) {
+    cost = ladder;
+    if (isCheck) LevelUp(ObjectLevel(), true);
+}
+
 void LevelUpAction::onFirstActive() {
     if (!isCheck) Check();
 }

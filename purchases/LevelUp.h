@@ -27,6 +27,11 @@ public:
     // Applies level `_level`; `isStarting` on restore (no analytics event).
     void LevelUp(int _level, bool isStarting);
 
+    // Replaces the price ladder. An action already restored takes the new ladder's price (or
+    // top) for its level at once, so the new ladder wins whichever of the two became active
+    // first.
+    void SetCost(const std::string& ladder);
+
     // Entry `index` of a comma-separated ladder as a number (0 when missing).
     static float Rung(const std::string& ladder, int index);
     static int RungCount(const std::string& ladder);

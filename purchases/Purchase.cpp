@@ -1,9 +1,11 @@
 #include "purchases/Purchase.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "money/ObjectPool.h"
 #include "platform/numbers.h"
+#include "platform/physics.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "purchases/IAction.h"
@@ -32,6 +34,7 @@ void Purchase::ShowPrice() {
 void Purchase::onEnabled() {
     isBuying = false;
     isBought = false;
+    coinWait = 0;
     ShowPrice();
     if (priceText) textScale = priceText->object().localScale();
 }
@@ -90,19 +93,56 @@ Routine Purchase::PayRoutine(Handle<PlayerManager> player) {
         timer = 0;
         buyDelay = std::clamp(buyDelay - 0.05f, 0.05f, 1.0f);
     }
-    if (!isBuying && inventory->GetCoin() >= 1 && !isSell) {
-        isBuying = true;
-        price -= 1;
-        PulseLabel();
-        inventory->playClip(inventory->dropMoneySound);
-        inventory->SetCoin(inventory->GetCoin() - 1);
-        FlyNote(*player);
-        co_await wait(buyDelay * 0.5f);
-        if (priceText) tween::scale(priceText->object(), textScale, buyDelay * 0.5f);
-        co_await wait(buyDelay * 0.5f);
-        isBuying = false;
+    // Coin steps are counted out of the standing time rather than waited for: waits end on
+    // frame boundaries and a new step could only begin at the next physics step, which made
+    // every step last whole frames longer than buyDelay (half the pace at the fastest). A step
+    // that comes due between two physics steps starts at the next one with its remainder
+    // carried over, and several may start in one step when buyDelay is shorter than it.
+    coinWait -= dt;
+    while (!isSell && coinWait <= 1e-4f && inventory->GetCoin() >= 1) {
+        PayCoin(*player, *inventory);
+        coinWait += buyDelay;
+        if (price <= 0) break;
     }
+    // Standing without a coin to give saves up no steps.
+    if (coinWait < 0) coinWait = 0;
+    isBuying = coinWait > 0;
     if ((price <= 0 || isSell) && action && !isBought) SoldRoutine();
+}
+
+void Purchase::PayCoin(PlayerManager& player, PlayerInventory& inventory) {
+    price -= 1;
+    ShowPrice();
+    // The label swells over the first half of the step and shrinks back over the second.
+    if (priceText) tween::scale(priceText->object(), textScale * 1.25f, buyDelay * 0.5f).pingPong(1);
+    inventory.playClip(inventory.dropMoneySound);
+    inventory.SetCoin(inventory.GetCoin() - 1);
+    FlyNote(player);
+}
+
+void Purchase::HoldUntilStepOut() {
+    if (PlayerStandsIn()) onCoolDown = true;
+}
+
+bool Purchase::PlayerStandsIn() const {
+    const PlayerManager* player = scene().findFirst<PlayerManager>();
+    if (!player) return false;
+    const Volume* zone = object().get<Volume>();
+    // Only a box is measured; for another shape keep the step-out rule as it always was.
+    if (!zone || zone->shape != Volume::Shape::Box) return true;
+    const SceneObject& hero = player->object();
+    float reach = 0;
+    if (const Volume* own = hero.get<Volume>()) {
+        const Vec3 s = hero.lossyScale();
+        reach = own->radius * std::max({std::abs(s.x), std::abs(s.z), 0.0f});
+    }
+    const Vec3 local = object().toLocal(hero.position()) - zone->center;
+    const Vec3 scale = object().lossyScale();
+    auto inside = [&](float offset, float half, float sc) {
+        const float r = sc != 0 ? reach / std::abs(sc) : 0;
+        return std::abs(offset) <= half + r;
+    };
+    return inside(local.x, zone->size.x * 0.5f, scale.x) && inside(local.z, zone->size.z * 0.5f, scale.z);
 }
 
 void Purchase::FlyNote(PlayerManager& player) {
@@ -179,6 +219,7 @@ Routine Purchase::CoolDown() {
 
 void Purchase::ExitBuyArea() {
     timer2 = 0;
+    coinWait = 0;
     if (body) {
         tween::cancel(*body);
         tween::scale(*body, originalScale, 0.2f);

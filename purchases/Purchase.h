@@ -9,6 +9,7 @@
 namespace fp {
 
 class IAction;
+class PlayerInventory;
 class PlayerManager;
 
 class Purchase : public Component {
@@ -48,6 +49,13 @@ public:
 
     // Shows the price on the label.
     void ShowPrice();
+    // Makes the player step out before the zone takes coins again, when the player stands in
+    // the zone's volume now (a hand-over from a neighbouring zone); a player elsewhere has
+    // nothing to step out of, and a cooldown set then would swallow the next visit whole.
+    void HoldUntilStepOut();
+    // The player's character overlaps the zone's trigger volume (its place, whether or not
+    // the zone is switched on).
+    bool PlayerStandsIn() const;
 
 private:
     Routine PayRoutine(Handle<PlayerManager> player);
@@ -55,6 +63,9 @@ private:
     Routine BoughtGuard();
     Routine CoolDown();
     void PulseLabel();
+    void PayCoin(PlayerManager& player, PlayerInventory& inventory);
+    // Standing time still to go before the next coin step may start.
+    float coinWait = 0;
     void FlyNote(PlayerManager& player);
 };
 

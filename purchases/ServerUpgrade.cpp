@@ -87,7 +87,10 @@ void ServerUpgrade::AfterLevel(int L, bool top) {
     if ((L == 2 || L == 5 || L == 8) && justBoughtBeforeSave_ == 0 && buyServerArea) {
         buyServerArea->price = 250;
         buyServerArea->isFinish = false;
-        buyServerArea->onCoolDown = isUpgraded;
+        // Bought just now by the player standing here: a hire zone under the player waits for a
+        // new visit; one elsewhere takes coins at the player's first visit.
+        buyServerArea->onCoolDown = false;
+        if (isUpgraded) buyServerArea->HoldUntilStepOut();
         buyServerArea->object().setActive(true);
         object().setActive(false);
     }
