@@ -132,6 +132,7 @@ bool solidOf(const SceneObject& obj, const Visual& v, Solid& s) {
     auto at = [&](float x, float y, float z) { return obj.toWorld(v.offset + Vec3{x, y, z}); };
     switch (v.shape) {
         case Visual::Shape::None:
+        case Visual::Shape::Sweep:  // a path-long shape: never traced
             return false;
         case Visual::Shape::Plane: {
             // A thin slab whose upper face is the plane.
@@ -145,7 +146,8 @@ bool solidOf(const SceneObject& obj, const Visual& v, Solid& s) {
             boxFaces(s, c);
             break;
         }
-        case Visual::Shape::Box: {
+        case Visual::Shape::Box:
+        case Visual::Shape::RoundBox: {
             Vec3 c[8];
             for (int i = 0; i < 8; ++i) c[i] = at(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
             boxFaces(s, c);
@@ -167,7 +169,9 @@ bool solidOf(const SceneObject& obj, const Visual& v, Solid& s) {
         case Visual::Shape::Cylinder:
         case Visual::Shape::Sphere:
         case Visual::Shape::Capsule:
-        case Visual::Shape::Torus: {
+        case Visual::Shape::Torus:
+        case Visual::Shape::Lathe:
+        case Visual::Shape::Blob: {
             constexpr int kSides = 12;
             Vec3 inside = obj.toWorld(v.offset);
             auto rim = [&](int i, float y) {

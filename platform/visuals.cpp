@@ -12,6 +12,12 @@ void Visual::describe(FieldList<Visual>& f) {
     f.add("textureOffset", &Visual::textureOffset);
     f.add("walkable", &Visual::walkable);
     f.add("solid", &Visual::solid);
+    f.add("round", &Visual::round);
+    f.add("profile", &Visual::profile);
+    f.add("path", &Visual::path);
+    f.add("section", &Visual::section);
+    f.add("exponents", &Visual::exponents);
+    f.add("water", &Visual::water);
 }
 
 Color Visual::colorOf(const std::string& property) const {

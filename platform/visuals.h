@@ -13,11 +13,24 @@
 
 namespace fp {
 
-// A simple visual: a shape of a given size and colour, drawn centred on the object (a plane
-// lies in x-z; a ramp rises along +z; a torus lies flat with `size.x` its outer diameter).
+// A visual: a shape of a given size and colour, drawn centred on the object (a plane lies in
+// x-z; a ramp rises along +z; a torus lies flat with `size.x` its outer diameter). The simple
+// shapes are joined by the mesh kit's:
+// - roundbox: a box of `size` with edges rounded by `round` (in units, at most half a side);
+// - lathe: `profile`, (radius, height) points from the bottom up in the unit box (radius up to
+//   0.5, height -0.5..0.5), turned about y and scaled by `size`; a point given twice in a row
+//   makes a hard edge;
+// - sweep: a `section` (chute, tube, pipe or water) `size.x` wide and `size.y` high carried along
+//   a smooth curve through `path` (points in the object's space, the section's lowest point on
+//   them);
+// - blob: a superellipsoid in the box of `size`, `exponents` (vertical, horizontal) from 1
+//   (round) toward 0 (square).
+// `water` draws the surface as water: moving ripples (flowing along `textureOffset` per second)
+// and a lighter edge.
 class Visual : public Component {
 public:
-    enum class Shape { Box, Cylinder, Sphere, Capsule, Torus, Ramp, Plane, None };
+    enum class Shape { Box, Cylinder, Sphere, Capsule, Torus, Ramp, Plane, None, RoundBox, Lathe, Sweep, Blob };
+    enum class Section { Chute, Tube, Pipe, Water };
     Shape shape = Shape::Box;
     Vec3 size{1, 1, 1};
     Vec3 offset{};
@@ -29,6 +42,12 @@ public:
     bool walkable = false;
     // Solid static geometry the character cannot walk through.
     bool solid = false;
+    float round = 0.15f;
+    std::vector<Vec2> profile;
+    std::vector<Vec3> path;
+    Section section = Section::Chute;
+    Vec2 exponents{1, 1};
+    bool water = false;
     static void describe(FieldList<Visual>& f);
 
     void setColor(const std::string& property, Color c) { colors[property] = c; }
@@ -39,7 +58,13 @@ public:
 template <>
 struct EnumNames<Visual::Shape> {
     static constexpr bool defined = true;
-    static constexpr std::array<std::string_view, 8> names{"box", "cylinder", "sphere", "capsule", "torus", "ramp", "plane", "none"};
+    static constexpr std::array<std::string_view, 12> names{"box",  "cylinder", "sphere", "capsule", "torus", "ramp",
+                                                            "plane", "none",    "roundbox", "lathe", "sweep", "blob"};
+};
+template <>
+struct EnumNames<Visual::Section> {
+    static constexpr bool defined = true;
+    static constexpr std::array<std::string_view, 4> names{"chute", "tube", "pipe", "water"};
 };
 
 // Animation values by name. Triggers stay set until the renderer (or a test) consumes them.

@@ -7,6 +7,7 @@
 #include "app/window/camera_math.h"
 #include "app/window/gl.h"
 #include "app/window/layout.h"
+#include "app/window/meshkit.h"
 #include "app/window/overlay.h"
 #include "app/window/sprite.h"
 #include "app/window/text.h"
@@ -44,6 +45,7 @@ out vec3 vLit;
 out vec2 vUv;
 out vec4 vExtra;
 out float vAlpha;
+out vec3 vWorld;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -56,7 +58,10 @@ void main() {
     float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
     float diffuse = wrap * wrap;
     float hemi = 0.5 + 0.5 * n.y;
-    vec3 col = iColor.rgb * (0.30 + 0.22 * hemi + 0.62 * diffuse);
+    vec3 col = iColor.rgb * (0.34 + 0.22 * hemi + 0.60 * diffuse);
+    // A soft rim of sky light keeps figures readable against sand and water.
+    float rim = 1.0 - clamp(dot(n, toCam), 0.0, 1.0);
+    col += vec3(1.0, 0.97, 0.88) * (0.30 * rim * rim * rim);
     vec3 h = normalize(uSun + toCam);
     vec3 specTint = iSpec.w > 0.5 ? iSpec.rgb : vec3(0.15);
     float p1 = max(dot(n, h), 0.0);
@@ -70,24 +75,50 @@ void main() {
     vUv = aUv;
     vExtra = iExtra;
     vAlpha = iColor.a;
+    vWorld = w.xyz;
     gl_Position = uViewProj * w;
 }
 )";
 
+// vExtra.z: 0 plain, 1 moving stripes, 2 water on a rectangle, 3 water on a disc, 4 water
+// flowing along a chute (uv.y runs down it). Water is a few sines of the world position moving
+// with time and the flow, with glints on their crests and a light band along the edge.
 const char* kMeshFragment = R"(
 precision highp float;
 in vec3 vLit;
 in vec2 vUv;
 in vec4 vExtra;
 in float vAlpha;
+in vec3 vWorld;
+uniform float uTime;
 out vec4 outColor;
 void main() {
     vec3 col = vLit;
-    if (vExtra.z > 0.5) {
+    float mode = vExtra.z;
+    if (mode > 0.5 && mode < 1.5) {
         vec2 off = vExtra.xy;
         float c = abs(off.x) >= abs(off.y) ? vUv.x + off.x : vUv.y + off.y;
         float band = smoothstep(0.35, 0.5, abs(fract(c * 4.0) - 0.5) * 2.0);
         col *= mix(0.8, 1.12, band);
+    } else if (mode > 1.5) {
+        vec2 p = vWorld.xz;
+        float t = uTime;
+        vec2 flow = vExtra.xy * t;
+        float w;
+        float edge;
+        if (mode < 3.5) {
+            w = sin(p.x * 1.9 + t * 1.3 - flow.x * 6.0) + sin(p.y * 1.6 - t * 1.1 - flow.y * 6.0) +
+                0.6 * sin((p.x - p.y) * 3.1 + t * 2.3);
+            vec2 d = min(vUv, 1.0 - vUv);
+            edge = mode < 2.5 ? min(d.x, d.y) : 0.5 - length(vUv - 0.5);
+        } else {
+            float v = vUv.y * 3.0 - t * 2.5 * (1.0 + abs(vExtra.y));
+            w = sin(v * 2.0 + vUv.x * 5.0) + sin(v * 3.3 - vUv.x * 4.0) + 0.6 * sin(v * 5.1);
+            edge = min(vUv.x, 1.0 - vUv.x) * 0.5;
+        }
+        col *= 0.94 + 0.05 * w;
+        col = mix(col, vec3(0.92, 0.98, 1.0), smoothstep(1.7, 2.4, w) * 0.55);
+        col = mix(vec3(0.82, 0.96, 1.0), col, smoothstep(0.015, 0.06, edge));
     }
     outColor = vec4(col, vAlpha);
 }
@@ -215,58 +246,7 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
 
 // ---- meshes ----
 
-struct MeshData {
-    std::vector<float> vertices;  // position 3, normal 3, uv 2
-    std::vector<unsigned> indices;
-    void vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
-    }
-    unsigned count() const { return static_cast<unsigned>(vertices.size() / 8); }
-    void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
-        const unsigned base = count();
-        vertex(a, n, {0, 0});
-        vertex(b, n, {1, 0});
-        vertex(c, n, {1, 1});
-        vertex(d, n, {0, 1});
-        indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
-    void tri(glm::vec3 a, glm::vec3 b, glm::vec3 c) {
-        const glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
-        const unsigned base = count();
-        vertex(a, n, {0, 0});
-        vertex(b, n, {1, 0});
-        vertex(c, n, {0.5f, 1});
-        indices.insert(indices.end(), {base, base + 1, base + 2});
-    }
-    // Turns every triangle so that its corners run anticlockwise (right-handed) about its
-    // vertices' normals, i.e. about the outside of a closed shape: back faces can then be culled.
-    void orient() {
-        auto at = [&](unsigned i) { return glm::vec3(vertices[i * 8], vertices[i * 8 + 1], vertices[i * 8 + 2]); };
-        auto normal = [&](unsigned i) { return glm::vec3(vertices[i * 8 + 3], vertices[i * 8 + 4], vertices[i * 8 + 5]); };
-        for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-            const unsigned a = indices[t], b = indices[t + 1], c = indices[t + 2];
-            const glm::vec3 g = glm::cross(at(b) - at(a), at(c) - at(a));
-            if (glm::dot(g, normal(a) + normal(b) + normal(c)) < 0) std::swap(indices[t + 1], indices[t + 2]);
-        }
-    }
-    // A grid of (rows + 1) × (cols + 1) vertices from f(u, v) -> position, normal.
-    template <class F>
-    void grid(int rows, int cols, F f) {
-        const unsigned base = count();
-        for (int i = 0; i <= rows; ++i)
-            for (int j = 0; j <= cols; ++j) {
-                const float u = static_cast<float>(j) / static_cast<float>(cols);
-                const float v = static_cast<float>(i) / static_cast<float>(rows);
-                glm::vec3 p, n;
-                f(u, v, p, n);
-                vertex(p, n, {u, v});
-            }
-        const auto at = [&](int i, int j) { return base + static_cast<unsigned>(i * (cols + 1) + j); };
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j)
-                indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-    }
-};
+using MeshData = kit::Mesh;
 
 constexpr float kTwoPi = 6.28318530718f;
 
@@ -292,7 +272,7 @@ MeshData makePlane() {
 MeshData makeCylinder(bool fine) {
     MeshData m;
     const int n = fine ? 16 : 10;
-    m.grid(1, n, [](float u, float v, glm::vec3& p, glm::vec3& nn) {
+    m.grid(1, n, [](float u, float v, glm::vec3& p, glm::vec3& nn, glm::vec2&) {
         const float a = u * kTwoPi;
         nn = {std::sin(a), 0, std::cos(a)};
         p = {0.5f * nn.x, v - 0.5f, 0.5f * nn.z};
@@ -314,7 +294,7 @@ MeshData makeCylinder(bool fine) {
 
 MeshData makeSphere(bool fine) {
     MeshData m;
-    m.grid(fine ? 8 : 5, fine ? 14 : 9, [](float u, float v, glm::vec3& p, glm::vec3& n) {
+    m.grid(fine ? 8 : 5, fine ? 14 : 9, [](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
         const float th = v * 3.14159265f, ph = u * kTwoPi;
         n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
         p = n * 0.5f;
@@ -327,7 +307,7 @@ MeshData makeCapsule(float height, bool fine) {
     MeshData m;
     const float half = std::max(0.0f, height * 0.5f - 0.5f);
     const int rows = fine ? 8 : 4;
-    m.grid(rows + 1, fine ? 14 : 9, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    m.grid(rows + 1, fine ? 14 : 9, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
         // v in [0, 1]: the lower half-sphere, then the upper one, joined by the straight side.
         const float k = v * static_cast<float>(rows + 1);
         const int row = static_cast<int>(std::lround(k));
@@ -344,7 +324,7 @@ MeshData makeCapsule(float height, bool fine) {
 MeshData makeTorus(bool fine) {
     MeshData m;
     const float major = 0.34f, minorH = 0.16f, minorV = 0.5f;
-    m.grid(fine ? 8 : 5, fine ? 18 : 11, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    m.grid(fine ? 8 : 5, fine ? 18 : 11, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
         const float a = u * kTwoPi, b = v * kTwoPi;
         const glm::vec3 dir{std::sin(a), 0, std::cos(a)};
         p = dir * (major + minorH * std::cos(b)) + glm::vec3(0, minorV * std::sin(b), 0);
@@ -456,11 +436,12 @@ struct PoseState {
 
 struct Renderer::Impl {
     GLuint meshProgram = 0, spriteProgram = 0;
-    GLint meshViewProj = -1, meshSun = -1, meshCam = -1, meshSky = -1;
+    GLint meshViewProj = -1, meshSun = -1, meshCam = -1, meshSky = -1, meshTime = -1;
     GLint spriteViewProj = -1, spriteAtlas = -1;
     GpuMesh meshes[7];
     GpuMesh coarse[7];  // round shapes far from the camera
     std::map<int, GpuMesh> capsules;  // by height/diameter in quarters
+    std::unordered_map<uint64_t, GpuMesh> kits;  // mesh-kit shapes by their parameters
     GLuint spriteVao = 0, spriteCorners = 0, spriteInstances = 0, whiteTexture = 0;
     std::unordered_map<const Component*, PoseState> poses;
     double lastTime = -1;
@@ -478,6 +459,54 @@ struct Renderer::Impl {
         float radius, bottom;
     };
     std::vector<Caster> casters;
+
+    // The kit mesh of a visual: lathes and blobs are made in the unit box and scaled by the
+    // visual's size, rounded boxes and sweeps at their size (their rounding must not stretch).
+    GpuMesh& kit(const Visual& v, bool fine) {
+        uint64_t h = 1469598103934665603ull;
+        const auto mix = [&h](const void* data, size_t bytes) {
+            const auto* b = static_cast<const unsigned char*>(data);
+            for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ull;
+        };
+        const int head[2] = {static_cast<int>(v.shape), fine ? 1 : 0};
+        mix(head, sizeof head);
+        switch (v.shape) {
+            case Visual::Shape::RoundBox:
+                mix(&v.size, sizeof v.size);
+                mix(&v.round, sizeof v.round);
+                break;
+            case Visual::Shape::Lathe: mix(v.profile.data(), v.profile.size() * sizeof(Vec2)); break;
+            case Visual::Shape::Sweep:
+                mix(&v.size, sizeof v.size);
+                mix(&v.section, sizeof v.section);
+                mix(v.path.data(), v.path.size() * sizeof(Vec3));
+                break;
+            default: mix(&v.exponents, sizeof v.exponents); break;
+        }
+        auto it = kits.find(h);
+        if (it != kits.end()) return it->second;
+        GpuMesh& g = kits[h];
+        switch (v.shape) {
+            case Visual::Shape::RoundBox:
+                g.create(kit::roundBox({v.size.x, v.size.y, v.size.z}, v.round, fine));
+                break;
+            case Visual::Shape::Lathe: {
+                std::vector<glm::vec2> profile;
+                for (const Vec2& p : v.profile) profile.push_back({p.x, p.y});
+                g.create(kit::lathe(profile, fine), kit::latheClosed(profile));
+                break;
+            }
+            case Visual::Shape::Sweep: {
+                std::vector<glm::vec3> path;
+                for (const Vec3& p : v.path) path.push_back({p.x, p.y, p.z});
+                const auto section = static_cast<kit::Section>(v.section);
+                g.create(kit::sweep(path, section, v.size.x, v.size.y, fine), kit::sweepClosed(section));
+                break;
+            }
+            default: g.create(kit::superellipsoid(v.exponents.x, v.exponents.y, fine)); break;
+        }
+        return g;
+    }
 
     GpuMesh& capsule(float ratio, bool fine) {
         const int quarters = std::clamp(static_cast<int>(std::lround(ratio * 4)), 4, 32);
@@ -517,6 +546,8 @@ Renderer::~Renderer() {
     for (auto& m : impl_->coarse)
         if (m.vao) m.destroy();
     for (auto& [k, m] : impl_->capsules) m.destroy();
+    for (auto& [k, m] : impl_->kits)
+        if (m.vao) m.destroy();
     glDeleteProgram(impl_->meshProgram);
     glDeleteProgram(impl_->spriteProgram);
 }
@@ -531,6 +562,7 @@ bool Renderer::init(std::string& error) {
     r.meshSun = glGetUniformLocation(r.meshProgram, "uSun");
     r.meshCam = glGetUniformLocation(r.meshProgram, "uCamPos");
     r.meshSky = glGetUniformLocation(r.meshProgram, "uSky");
+    r.meshTime = glGetUniformLocation(r.meshProgram, "uTime");
     r.spriteViewProj = glGetUniformLocation(r.spriteProgram, "uViewProj");
     r.spriteAtlas = glGetUniformLocation(r.spriteProgram, "uAtlas");
 
@@ -636,12 +668,23 @@ glm::mat4 poseOf(Walk& w, Animator& a) {
     return glm::scale(m, glm::vec3(sx, sy, sx));
 }
 
+// The fragment stage's surface kind (see the mesh shaders).
+float surfaceOf(const Visual& v) {
+    if (v.water) {
+        if (v.shape == Visual::Shape::Sweep) return 4;
+        return v.shape == Visual::Shape::Cylinder ? 3 : 2;
+    }
+    return v.textureOffset.x != 0 || v.textureOffset.y != 0 ? 1 : 0;
+}
+
 void pushMesh(std::vector<float>& list, const glm::mat4& m, const Visual& v) {
     const float* f = &m[0][0];
     list.insert(list.end(), f, f + 16);
     list.insert(list.end(), {v.color.r, v.color.g, v.color.b, v.color.a});
-    const bool stripes = v.textureOffset.x != 0 || v.textureOffset.y != 0;
-    list.insert(list.end(), {std::fmod(v.textureOffset.x, 1.0f), std::fmod(v.textureOffset.y, 1.0f), stripes ? 1.0f : 0.0f, 0});
+    const float surface = surfaceOf(v);
+    // Water flows by its offset per second; stripes sit at their offset.
+    const Vec2 off = surface >= 2 ? v.textureOffset : Vec2{std::fmod(v.textureOffset.x, 1.0f), std::fmod(v.textureOffset.y, 1.0f)};
+    list.insert(list.end(), {off.x, off.y, surface, 0});
     auto spec = v.colors.find("_SpecColor");
     if (spec != v.colors.end()) list.insert(list.end(), {spec->second.r * 0.6f, spec->second.g * 0.6f, spec->second.b * 0.6f, 1});
     else list.insert(list.end(), {0, 0, 0, 0});
@@ -679,9 +722,13 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen) {
             const float extent = std::max({std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)}) * glm::length(sy);
             // The finer tessellation once the shape is more than about 50 pixels across.
             const bool fine = extent * w.height * 0.866f > 50.0f * std::max(0.1f, glm::distance(at, w.camPos));
-            GpuMesh* mesh = fine || !r.coarse[shape].vao ? &r.meshes[shape] : &r.coarse[shape];
+            const bool kitShape = v->shape > Visual::Shape::None;
+            GpuMesh* mesh = kitShape ? &r.kit(*v, fine) : fine || !r.coarse[shape].vao ? &r.meshes[shape] : &r.coarse[shape];
             glm::vec3 scale{size.x, size.y, size.z};
-            if (v->shape == Visual::Shape::Capsule) {
+            const glm::mat4 bounds = glm::scale(m, scale);
+            if (v->shape == Visual::Shape::RoundBox || v->shape == Visual::Shape::Sweep) {
+                scale = glm::vec3(1);
+            } else if (v->shape == Visual::Shape::Capsule) {
                 const float ratio = std::max(1.0f, size.y / std::max(1e-3f, std::max(size.x, size.z)));
                 mesh = &r.capsule(ratio, fine);
                 scale.y = size.y / (std::round(ratio * 4) / 4);
@@ -691,11 +738,13 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen) {
                      : glm::determinant(glm::mat3(m)) < 0.0f ? mesh->mirrored
                                                                : mesh->opaque,
                      m, *v);
-            // Ground and shadow casters, by their world box.
-            const glm::vec3 centre = column(m, 3);
+            // Ground and shadow casters, by their world box (a sweep's runs along its path and
+            // casts nothing).
+            if (v->shape == Visual::Shape::Sweep || v->water) continue;
+            const glm::vec3 centre = column(bounds, 3);
             glm::vec3 half{0};
             for (int i = 0; i < 3; ++i)
-                for (int k = 0; k < 3; ++k) half[i] += std::fabs(m[k][i]) * 0.5f;
+                for (int k = 0; k < 3; ++k) half[i] += std::fabs(bounds[k][i]) * 0.5f;
             if (v->shape == Visual::Shape::Plane) half.y = 0;
             if (v->walkable || v->shape == Visual::Shape::Plane) {
                 r.groundRects.push_back({centre.x - half.x, centre.z - half.z, centre.x + half.x, centre.z + half.z, centre.y + half.y});
@@ -736,6 +785,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     for (auto& m : r.meshes) m.clear();
     for (auto& m : r.coarse) m.clear();
     for (auto& [k, m] : r.capsules) m.clear();
+    for (auto& [k, m] : r.kits) m.clear();
 
     // The camera, framed for this screen's shape (layout.h).
     const double dt = r.lastTime < 0 ? 0 : std::clamp(scene.time() - r.lastTime, 0.0, 0.1);
@@ -805,6 +855,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     glUniform3f(r.meshSun, sun.x, sun.y, sun.z);
     glUniform3f(r.meshCam, camPos.x, camPos.y, camPos.z);
     glUniform3f(r.meshSky, sky.r, sky.g, sky.b);
+    glUniform1f(r.meshTime, static_cast<float>(std::fmod(scene.time(), 1000.0)));
     // Opaque shapes with their back faces culled. The view turns the world's left hand into GL's
     // right one, which turns the corners' order on the screen round.
     const GLenum front = glm::determinant(glm::mat3(view)) < 0.0f ? GL_CW : GL_CCW;
@@ -827,6 +878,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         if (shape == static_cast<int>(Visual::Shape::Capsule))
             for (auto& [k, m] : r.capsules) drawOpaque(m);
     }
+    for (auto& [k, m] : r.kits) drawOpaque(m);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
 
@@ -841,6 +893,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     for (auto& m : r.meshes) m.drawList(m.transparent, counts_);
     for (auto& m : r.coarse) m.drawList(m.transparent, counts_);
     for (auto& [k, m] : r.capsules) m.drawList(m.transparent, counts_);
+    for (auto& [k, m] : r.kits) m.drawList(m.transparent, counts_);
     r.drawSprites(r.worldFx, viewProj, 0, counts_);
 
     const GLuint atlas = font_ && font_->ready() ? font_->texture() : 0;
