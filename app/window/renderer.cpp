@@ -58,10 +58,11 @@ void main() {
     float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
     float diffuse = wrap * wrap;
     float hemi = 0.5 + 0.5 * n.y;
-    vec3 col = iColor.rgb * (0.34 + 0.22 * hemi + 0.60 * diffuse);
+    vec3 col = iColor.rgb * (0.30 + 0.22 * hemi + 0.62 * diffuse);
     // A soft rim of sky light keeps figures readable against sand and water.
     float rim = 1.0 - clamp(dot(n, toCam), 0.0, 1.0);
-    col += vec3(1.0, 0.97, 0.88) * (0.30 * rim * rim * rim);
+    // (Only on faces turned sideways: level ground seen at a grazing angle keeps its colour.)
+    col += vec3(1.0, 0.97, 0.88) * (0.32 * rim * rim * rim * (1.0 - abs(n.y)));
     vec3 h = normalize(uSun + toCam);
     vec3 specTint = iSpec.w > 0.5 ? iSpec.rgb : vec3(0.15);
     float p1 = max(dot(n, h), 0.0);

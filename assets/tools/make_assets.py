@@ -484,7 +484,7 @@ def level6():
     L.workers("pumper", (2, 0, -8), 150, (2, 0, -11), (0, 0, -9.5))
     L.workers("carrier", (5.5, 0, -8), 150, (5.5, 0, -11), (0, 0, -9.5))
     L.cashier((11.5, 0, -4.4), 100, (13, 0, -8))
-    L.ice_cream((0, 0, -13), 200)
+    L.ice_cream((-0.5, 0, -13.5), 200)  # clear of the pumper upgrade tile
     pts = tut_pointer(L, [("P0Door", DOOR_AT)])
     tut = obj("Tutorial", None, [comp("EndLevelTut", pos=pts, titleText="TutorialCanvas/Panel/Title", arrow="Arrow",
                                       canvas="TutorialCanvas/Panel", checkBuy="Checker",

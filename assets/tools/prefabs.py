@@ -188,7 +188,8 @@ def purchase_zone():
         trigger_box((2.4, 2, 2.4), (0, 1, 0)),
         comp("Purchase", price=50, priceText="Price", bubbleText="Bubble", buySound="buy"),
         visual("box", (2.4, 0.06, 2.4), "#ffffff", offset=[0, 0.03, 0])], [
-        obj("Rim", (0, 0.04, 0), [visual("box", (2.0, 0.04, 2.0), "#3aa0ff")]),
+        # The rim lies on the tile, its face 2 cm above the tile's (never at one depth with it).
+        obj("Rim", (0, 0.07, 0), [visual("roundbox", (2.0, 0.02, 2.0), "#3aa0ff", round=0.01)]),
         label("Price", "50", 3.5, "#ffffff", (0, 0.6, 0)),
         obj("Bubble", (0, 2.6, 0), [comp("Canvas"), comp("Label", text="", fontSize=2.0, color="#fff27a")]),
     ], tag="Purchase")
