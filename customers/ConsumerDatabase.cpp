@@ -164,6 +164,7 @@ std::vector<ConsumerDatabase::ConsumerDemandData> ConsumerDatabase::ParseDemandT
             t.fail(row.line, std::string("column \"Demand\": ") + e.what());
         }
         d.demandRatio = t.integer(row, cRate, "Rate");
+        d.line = row.line;
         out.push_back(std::move(d));
     }
     return out;
@@ -226,6 +227,21 @@ std::vector<BotTask> ConsumerDatabase::GetTask(int caseID, int customerCount) {
     if (!chosen) return out;
     for (const ConsumerTasks& t : chosen->tasks) out.push_back(BotTask{t.type, t.amount, 0});
     return out;
+}
+
+const ConsumerDatabase::ConsumerDemandData* ConsumerDatabase::LongestDemand(
+    const std::vector<ConsumerDatas>& customers, const std::vector<ConsumerDemandData>& demands, int level) {
+    level = std::min(level, kMaxLevel);
+    const ConsumerDemandData* longest = nullptr;
+    for (const ConsumerDatas& c : customers) {
+        if (c.level != level) continue;
+        for (const ConsumerDemandData& d : demands) {
+            if (d.caseNumber != c.caseNumber) continue;
+            if (std::find(c.outputs.begin(), c.outputs.end(), d.customerCount) == c.outputs.end()) continue;
+            if (!longest || d.tasks.size() > longest->tasks.size()) longest = &d;
+        }
+    }
+    return longest;
 }
 
 std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<ConsumerDatas>& customers,

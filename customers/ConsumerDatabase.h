@@ -32,6 +32,7 @@ public:
         int customerCount = 0;
         int demandRatio = 0;
         std::vector<ConsumerTasks> tasks;
+        int line = 0;  // in its table, for messages
     };
     struct ReturnTask {
         std::vector<BotTask> testTasks;
@@ -71,6 +72,11 @@ public:
 
     static std::vector<ConsumerDatas> ParseCustomerTable(std::string_view text, const std::string& file);
     static std::vector<ConsumerDemandData> ParseDemandTable(std::string_view text, const std::string& file);
+
+    // The demand row with the most rows a group of `level` (later levels as kMaxLevel) can draw,
+    // the first of them when several tie; none when the level draws nothing.
+    static const ConsumerDemandData* LongestDemand(const std::vector<ConsumerDatas>& customers,
+                                                   const std::vector<ConsumerDemandData>& demands, int level);
 
     // The rules the tables must keep, as "file: where: what" lines (empty when all is well):
     // every level 1..5 has a row for every combination of owned pumps at every onboarding stage

@@ -138,18 +138,29 @@ void PlayerManager::onCollided(Volume& other) {
     SceneObject& o = other.object();
     if (o.tag == "Money") collectMoney(o, isMoneyStackable);
     if (o.tag == "PlayerPool" && !isSlide) {
-        if (Joystick* j = characterMovement.get()) {
+        Joystick* j = characterMovement.get();
+        MoveController* mc = characterController.get();
+        const bool stickWasOn = j && j->enabled();
+        const bool wasEnded = mc && mc->gameEnded;
+        if (j) {
             j->horizontal = 0;
             j->vertical = 0;
             j->setEnabled(false);
         }
-        if (MoveController* mc = characterController.get()) {
+        if (mc) {
             mc->moveDirection = Vec3{};
             mc->gameEnded = true;
         }
         SlideGuard();
         pool = onParent<PlayerPool>(o);
-        if (PlayerPool* p = pool.get()) p->Slide(*this, child, controllerAnimator());
+        PlayerPool* p = pool.get();
+        if (p) p->Slide(*this, child, controllerAnimator());
+        // Only a ride hands control back at its end: when none started (a pool without its
+        // waypoints or pivot, or no pool at all), give it back now, as it was.
+        if (!p || !p->riding()) {
+            if (j) j->setEnabled(stickWasOn);
+            if (mc) mc->gameEnded = wasEnded;
+        }
     }
 }
 

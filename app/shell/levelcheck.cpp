@@ -18,6 +18,8 @@
 #include "money/CashRegister.h"
 #include "money/MoneyMover.h"
 #include "money/ObjectPool.h"
+#include "player/PlayerManager.h"
+#include "player/PlayerPool.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/nav.h"
@@ -60,6 +62,7 @@ public:
         hierarchy();
         poolTemplates();
         vipChance();
+        playerPools();
         walkingDestinations();
         return problems_;
     }
@@ -184,6 +187,19 @@ private:
                         "VIP visitors without a VIP float pump would wait for ever");
     }
 
+    // A pool that cannot ride would refuse the character at every bump.
+    void playerPools() {
+        const auto pools = all<PlayerPool>();
+        for (PlayerPool* p : pools) {
+            const auto n = std::count_if(p->slidePos.begin(), p->slidePos.end(), [](const auto& h) { return !!h; });
+            if (n < 2)
+                problem(pathOf(p->object()) + "/PlayerPool.slidePos", std::to_string(n) + " waypoints, a ride needs two");
+        }
+        if (pools.empty()) return;
+        for (PlayerManager* m : all<PlayerManager>())
+            if (!m->child) problem(pathOf(m->object()) + "/PlayerManager.child", "no pivot to turn on a pool ride");
+    }
+
     // Every place the customers and workers walk to lies on the walking surface.
     void walkingDestinations() {
         NavWorld* nav = scene_.nav();
@@ -230,6 +246,46 @@ std::vector<std::string> checkLevelScene(Scene& scene, const std::string& file) 
     return SceneRules(scene, file).run();
 }
 
+namespace {
+
+// A slide shows a group's demand rows on a bubble sized for their number, a count label and an
+// icon place per row: it needs as many of each as the longest demand its level can draw.
+std::vector<std::string> checkSlideRows(Scene& scene, const std::string& file, int level, const Engine& engine) {
+    std::vector<std::string> problems;
+    const auto customers = engine.textAsset(ConsumerDatabase::kCustomerTable);
+    const auto demands = engine.textAsset(ConsumerDatabase::kDemandTable);
+    if (!customers || !demands) return problems;  // reported by the tables' check
+    std::vector<ConsumerDatabase::ConsumerDatas> c;
+    std::vector<ConsumerDatabase::ConsumerDemandData> d;
+    try {
+        c = ConsumerDatabase::ParseCustomerTable(*customers, ConsumerDatabase::kCustomerTable);
+        d = ConsumerDatabase::ParseDemandTable(*demands, ConsumerDatabase::kDemandTable);
+    } catch (const LoadError&) {
+        return problems;
+    }
+    const ConsumerDatabase::ConsumerDemandData* longest = ConsumerDatabase::LongestDemand(c, d, level);
+    if (!longest) return problems;
+    const size_t rows = longest->tasks.size();
+    const std::string source = std::string(ConsumerDatabase::kDemandTable) + ".csv line " +
+                               std::to_string(longest->line) + " (case " + std::to_string(longest->caseNumber) +
+                               ", group " + std::to_string(longest->customerCount) + ")";
+    for (SceneObject* o : scene.objects())
+        for (SlideController* s : o->getAll<SlideController>()) {
+            auto need = [&](const char* field, size_t have) {
+                if (have < rows)
+                    problems.push_back(file + ": " + pathOf(*o) + "/SlideController." + field + ": " +
+                                       std::to_string(have) + " for a demand bubble, but " + source + " draws " +
+                                       std::to_string(rows) + " demand rows");
+            };
+            need("bubbles", s->bubbles.size());
+            need("tasksText", s->tasksText.size());
+            need("spritePos", s->spritePos.size());
+        }
+    return problems;
+}
+
+}  // namespace
+
 std::vector<std::string> checkLevelRules(Engine& engine) {
     std::vector<std::string> problems;
     try {
@@ -255,6 +311,7 @@ std::vector<std::string> checkLevelRules(Engine& engine) {
         }
         const std::string file = (engine.assetsDir() / scenes[i]).string();
         for (std::string& p : checkLevelScene(scene, file)) problems.push_back(std::move(p));
+        for (std::string& p : checkSlideRows(scene, file, static_cast<int>(i), engine)) problems.push_back(std::move(p));
     }
     // The tables matter to the levels that draw demands from them.
     if (drawsDemands)

@@ -119,7 +119,30 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"GroupTemplateWithAChild", "level1.json", "group template has children",
                  inLevel1("Registry", [](Json& o) {
                      fieldsOf(o, "ConsumerManager")["consumerGroup"] = "prefab:Workers/Cashier";
-                 })}),
+                 })},
+        // Level 1's tables draw up to two demand rows (case 304, group 3 in the shipped ones).
+        Breakage{"SlideShortOfBubbles", "level1.json",
+                 "Slide1/SlideController.bubbles: 1 for a demand bubble, but ConsumerDemandData.csv line",
+                 inLevel1("Park/Slide1Zone", [](Json& o) {
+                     o["children"][0]["overrides"]["."]["SlideController.bubbles"] = Json::array({"./Bubbles/Bubble1"});
+                 })},
+        Breakage{"SlideShortOfIconPlaces", "level1.json", "SlideController.spritePos: 1 for a demand bubble",
+                 inLevel1("Park/Slide2Zone", [](Json& o) {
+                     o["children"][0]["overrides"]["."]["SlideController.spritePos"] = Json::array({"./Icons/Icon1"});
+                 })},
+        Breakage{"PoolWithOneWaypoint", "level2.json", "PlayerPool.slidePos: 1 waypoints",
+                 [](const std::filesystem::path& d) {
+                     Json doc = readJson(d / "prefabs/PlayerPool.json");
+                     fieldsOf(doc, "PlayerPool")["slidePos"] = Json::array({"Path/P0"});
+                     writeJson(d / "prefabs/PlayerPool.json", doc);
+                 }},
+        Breakage{"PoolRiderWithoutPivot", "level2.json", "PlayerManager.child: no pivot",
+                 [](const std::filesystem::path& d) {
+                     Json doc = readJson(d / "level2.json");
+                     for (Json& o : doc["objects"])
+                         if (o.value("name", "") == "Player") fieldsOf(o, "PlayerManager")["child"] = nullptr;
+                     writeJson(d / "level2.json", doc);
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
