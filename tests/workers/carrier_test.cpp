@@ -86,6 +86,12 @@ TEST(CarrierServer, TakesTheRingsTheNeediestGroupWantsToItsSlide) {
     EXPECT_TRUE(y.engine.log().contains("True"));
     y.run(1);
     EXPECT_TRUE(y.engine.log().contains("break"));
+    // The delivery ended with an empty stack and a new search. Nobody claims rings here, so the
+    // first slide still shows the smaller want and is chosen again for the ring left at the pump.
+    EXPECT_TRUE(stack.items.empty());
+    EXPECT_EQ(c.slide.get(), &a);
+    EXPECT_EQ(c.state, CarrierServer::State::COLLECT);
+    EXPECT_EQ(c.requiredObjCount, 3);
 }
 
 // The task search alone, on a carrier standing still.

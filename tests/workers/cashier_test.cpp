@@ -46,6 +46,7 @@ TEST(CashierServer, WalksToTheRegisterAndServesItOnlyWhenItArrives) {
         EXPECT_TRUE(y.engine.log().contains("(6, 0, 4)")) << "SetTarget logs the point";
         y.engine.step(kFrame);
         EXPECT_EQ(server.cashierState, CashierServer::State::GOINGZONE);
+        EXPECT_LT(distance(cashier.get<WalkAgent>()->destination(), {6, 0, 4}), 1e-3f) << "the point it walks to";
 
         const bool arrived = y.runUntil(20, [&] { return server.cashierState == CashierServer::State::WORKING; });
         EXPECT_EQ(arrived, k.serves) << "stopping distance " << k.stoppingDistance;
