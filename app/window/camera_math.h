@@ -68,7 +68,7 @@ struct Framing {
 inline Framing frameFor(float aspect, float sceneDistance, float halfWidth, float halfHeight) {
     Framing f;
     const float tall = aspect > 0 ? std::clamp((1.0f / aspect - 1.0f) / (16.0f / 9.0f - 1.0f), 0.0f, 1.0f) : 0.0f;
-    f.fovY = 60.0f + 10.0f * tall;
+    f.fovY = 60.0f + 15.0f * tall;
     const float tanV = std::tan(glm::radians(f.fovY) * 0.5f);
     const float tanH = tanV * std::max(aspect, 0.1f);
     f.distance = std::max({sceneDistance, halfWidth / tanH, halfHeight / tanV});

@@ -423,8 +423,9 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
                 g.items.push_back(std::move(t));
                 g.containerOf.push_back(0);
             }
-            const glm::vec2 at{safe.centre().x, safe.y0 + safe.height() * 0.72f};
+            // High up, so that the rider at the end of the slide (framed low by sceneView) shows.
             Rect all = g.items[0].rect;
+            const glm::vec2 at{safe.centre().x, std::max(safe.y0 + safe.height() * 0.72f, safe.y1 - 40 * u - all.height() * 0.5f)};
             moveGroup(g, at - all.centre());
             g.group.rect = g.items[0].rect;
             moveGroup(g, keepInside(g.group.rect, safe).centre() - g.group.rect.centre());
@@ -499,10 +500,14 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         if (std::fabs(scale.y) < 0.05f || std::fabs(scale.x) < 0.05f) continue;
         const auto at = project(view, s, o.position());
         if (!at || !full.contains({at->x, at->y})) continue;
-        float em = l->fontSize * 0.1f * std::fabs(scale.y) * pixelsPerUnit(view, s, at->z);
-        em = std::clamp(em, least, most);
+        const float natural = l->fontSize * 0.1f * std::fabs(scale.y) * pixelsPerUnit(view, s, at->z);
+        const float em = std::clamp(natural, least, most);
         const bool met = demandCounts.count(l) && l->text == "0";
-        TextBlock t = setText(met ? "\u2713" : l->text, em, 420 * u, m);
+        std::string words = met ? "\u2713" : l->text;
+        // Drawn well above its own size, a label's line breaks (made for its sign's shape) would
+        // hang its lines off the sign: it keeps to one line.
+        if (em > natural * 1.5f) std::replace(words.begin(), words.end(), '\n', ' ');
+        TextBlock t = setText(words, em, 420 * u, m);
         if (t.empty()) continue;
         Item i;
         i.kind = met ? Item::Kind::Tick : Item::Kind::Text;
@@ -715,9 +720,18 @@ View sceneView(Scene& scene, int width, int height, Follow* follow, double dt) {
     } else if (player) {
         groundY = player->position().y;
     }
+    // The win: the rider is framed low on the screen, below the win panel.
+    bool winning = false;
+    for (BuyLevel* b : scene.findAll<BuyLevel>())
+        if (SceneObject* w = b->winCanvas.get(); w && w->activeInHierarchy()) winning = true;
     const float down = -forward.y;
     const float reach = down > 0.05f ? std::max(1.0f, (goalEye.y - groundY) / down) : 16.0f;
     Vec3 focus = goalEye + forward * reach;
+    if (winning) {
+        Vec3 ahead = rot * Vec3::up();
+        ahead.y = 0;
+        if (ahead.length() > 1e-3f) focus = focus + ahead * (0.3f * reach / ahead.length());
+    }
     if (follow) {
         if (!follow->started) {
             follow->started = true;
@@ -728,7 +742,7 @@ View sceneView(Scene& scene, int width, int height, Follow* follow, double dt) {
         focus = follow->at;
     }
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    const view::Framing f = view::frameFor(aspect, reach, 9.5f, 7.0f);
+    const view::Framing f = view::frameFor(aspect, reach, 11.5f, 7.0f);
     v.eye = focus - forward * f.distance;
     v.rotation = rot;
     v.fovY = f.fovY;

@@ -218,7 +218,8 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
                 const float seed = static_cast<float>(k) * 12.9898f;
                 const float fx = std::fmod(std::fabs(std::sin(seed) * 43758.5f), 1.0f);
                 const float speed = (90 + 70 * std::fmod(std::fabs(std::sin(seed * 1.7f) * 9173.3f), 1.0f)) * u;
-                const float y = H + 20 * u - std::fmod(t * speed + fx * H * 1.3f, H * 1.3f);
+                const float fy = std::fmod(std::fabs(std::sin(seed * 3.1f) * 24634.6f), 1.0f);
+                const float y = H + 20 * u - std::fmod(t * speed + fy * H * 1.3f, H * 1.3f);
                 const float x = fx * W + 18 * u * std::sin(t * 2.0f + seed);
                 const float turn = t * 3.0f + seed;
                 const glm::vec2 ax = glm::vec2(std::cos(turn), std::sin(turn)) * (7 * u);

@@ -379,14 +379,15 @@ def level2():
     L.door(DOOR_AT, 450)
     L.player_pool((-20, 0, -16), barrier=True)
     up = L.player_upgrade((-3, 0, 2.5))
-    L.add(label("StackHint", "背更多", 2.5, "#1b3a5c", (-3, 0, 4.2)))
+    # The hint goes with the zone it is about, so it is hidden while the tutorial keeps the zone closed.
+    L.park[-1].setdefault("children", []).append(label("StackHint", "背更多", 2.5, "#1b3a5c", (0, 0, 1.7)))
     cash = L.cashier((11.5, 0, -4.4), 100, (13, 0, -8))
     ice = L.ice_cream((0, 0, -13), 150)
     pts = tut_pointer(L, [("P0Money", (0, 0, 3)), ("P1Slide", SLIDE_AT[0]), ("P2Pump", PUMP_AT[0]),
                           ("P3Pool", (-20, 0, -16)), ("P4Upgrade", (-3, 0, 2.5)), ("P5Slide3", SLIDE_AT[2]),
                           ("P6Cashier", (11.5, 0, -4.4)), ("P7IceCream", (0, 0, -13)), ("P8Door", DOOR_AT)])
     tut = obj("Tutorial", None, [comp("Level2Tut", **pointer_fields(pts), canvas="TutorialCanvas/Panel",
-                                      producer=f"{p1}/SinglePump", stackText="Park/StackHint", playerUpgrade=up,
+                                      producer=f"{p1}/SinglePump", stackText=f"{up}/StackHint", playerUpgrade=up,
                                       buyCashier=cash, buyIceCream=ice, slide1BuyArea=s1, slide2BuyArea=s2,
                                       slide3BuyArea=s3, pumpBuyArea=p1, slide1=f"{s1}/Slide1", slide2=f"{s2}/Slide2",
                                       slide3=f"{s3}/Slide3", iceCreamMachine=f"{ice}/Stand",
