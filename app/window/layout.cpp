@@ -471,7 +471,7 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
     const std::vector<Rect> hud = out.hudRects();
     auto underHud = [&](const Rect& r) {
         for (const Rect& h : hud)
-            if (r.overlaps(h.grown(3 * u))) return true;
+            if (r.overlaps(h.grown(10 * u))) return true;
         return false;
     };
 
@@ -504,9 +504,9 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         const float em = std::clamp(natural, least, most);
         const bool met = demandCounts.count(l) && l->text == "0";
         std::string words = met ? "\u2713" : l->text;
-        // Drawn well above its own size, a label's line breaks (made for its sign's shape) would
+        // Drawn above its own size, a label's line breaks (made for its sign's shape) would
         // hang its lines off the sign: it keeps to one line.
-        if (em > natural * 1.5f) std::replace(words.begin(), words.end(), '\n', ' ');
+        if (em > natural * 1.1f) std::replace(words.begin(), words.end(), '\n', ' ');
         TextBlock t = setText(words, em, 420 * u, m);
         if (t.empty()) continue;
         Item i;

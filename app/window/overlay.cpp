@@ -30,7 +30,9 @@ Sprite flat(glm::vec2 centre, glm::vec2 half, glm::vec4 color, glm::vec4 params)
 
 Sprite rounded(const ui::Rect& r, glm::vec4 color, float radius) {
     const glm::vec2 half{r.width() * 0.5f, r.height() * 0.5f};
-    return flat(r.centre(), half, color, {kRounded, std::min(radius, std::min(half.x, half.y)), half.x, half.y});
+    Sprite s = flat(r.centre(), half, color, {kRounded, std::min(radius, std::min(half.x, half.y)), half.x, half.y});
+    s.uv = {0, 0, 0, 0};  // filled, not a frame
+    return s;
 }
 
 void coin(std::vector<Sprite>& out, glm::vec2 centre, float radius) {
@@ -322,7 +324,10 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
         const glm::vec3 ax = view::toGlm(o.right() * (v->size.x * 0.5f * s.x * 1.04f));
         const glm::vec3 ay = view::toGlm(o.forward() * (v->size.z * 0.5f * s.z * 1.04f));
         const float hx = glm::length(ax), hy = glm::length(ay);
-        ground_.push_back({view::toGlm(base), ax, ay, {1.0f, 0.93f, 0.45f, 0.35f + 0.25f * glow}, {0, 0, 1, 1}, {kRounded, 0.25f, hx, hy}});
+        ground_.push_back({view::toGlm(base), ax, ay, {1.0f, 0.95f, 0.6f, 0.25f + 0.15f * glow}, {0, 0, 0, 0}, {kRounded, 0.25f, hx, hy}});
+        const float frame = 0.16f;
+        ground_.push_back({view::toGlm(base), ax * (1 + frame / hx), ay * (1 + frame / hy), {1.0f, 0.85f, 0.2f, 0.75f + 0.25f * glow},
+                           {frame * 1.6f, 0, frame * 1.6f, 0}, {kRounded, 0.3f, hx + frame, hy + frame}});
     }
 
     // Purchase zones: the part paid so far fills the pad; a sale pops.

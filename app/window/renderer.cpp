@@ -196,7 +196,9 @@ void main() {
         vec2 h = vParams.zw;
         vec2 q = abs(vLocal) * h - h + vec2(vParams.y);
         float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vParams.y;
-        a = clamp(0.5 - d / max(fwidth(d), 1e-4), 0.0, 1.0);
+        float w = max(fwidth(d), 1e-4);
+        a = clamp(0.5 - d / w, 0.0, 1.0);
+        if (vUv.x > 0.0) a *= clamp(0.5 + (d + vUv.x) / w, 0.0, 1.0);  // a frame vUv.x wide
     }
     a *= vColor.a;
     if (a <= 0.003) discard;

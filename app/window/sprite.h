@@ -13,7 +13,8 @@ struct Sprite {
 namespace sprite {
 // Modes. kRadial: params.y the fill (clockwise from the top); kRing: params.z the thickness;
 // kFillLeft: params.y the fill; kRounded: params.y the corner radius, params.z and .w the half
-// width and height in the same units (for the edges' softening); kTriangle points along +ay.
+// width and height in the same units, and uv (t, 0, t, 0) makes it a frame t wide; kTriangle
+// points along +ay.
 constexpr float kText = 0, kSoft = 1, kRect = 2, kRadial = 3, kRing = 4, kFillLeft = 5, kDisc = 6, kTriangle = 7,
                 kRounded = 8;
 }  // namespace sprite
