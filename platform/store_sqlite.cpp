@@ -176,6 +176,7 @@ public:
         begin_ = Statement(db_, "BEGIN");
         commit_ = Statement(db_, "COMMIT");
         commitEvery_ = std::max(0, options.commitEveryFrames);
+        onCommitted_ = options.onCommitted;
         opened_ = true;
     }
 
@@ -255,6 +256,7 @@ private:
             if (clearPending_ ? !step(deleteAll_.get()) : !writeRow(*pending_.begin())) return;
             clearPending_ = false;
             pending_.clear();
+            if (onCommitted_) onCommitted_();
             return;
         }
         if (!step(begin_.get())) return;
@@ -267,6 +269,7 @@ private:
         }
         clearPending_ = false;
         pending_.clear();
+        if (onCommitted_) onCommitted_();
     }
 
     bool writeRow(const std::string& key) {
@@ -312,6 +315,7 @@ private:
     Statement begin_;
     Statement commit_;
     int commitEvery_ = 0;
+    std::function<void()> onCommitted_;
     int heldFrames_ = 0;
     StoreValues values_;
     std::set<std::string, std::less<>> pending_;

@@ -29,6 +29,7 @@
 // A write that fails later (disk full) is reported once on stderr and in the log; the value stays
 // in memory and is written again with the next write (and when the store is closed).
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -50,6 +51,9 @@ struct SqliteStoreOptions {
     int busyTimeoutMs = 1000;
     // 0: every write goes to the file at once; N: writes are kept for up to N frames (see above).
     int commitEveryFrames = 0;
+    // Called each time writes have reached the file, for a front end that copies the file on to
+    // lasting storage (a browser's); unset, nothing is called.
+    std::function<void()> onCommitted;
 };
 
 std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& file, Log& log,

@@ -482,6 +482,8 @@ void WindowGame::setSafeArea(float left, float top, float right, float bottom) {
     s_->safe = {std::max(0.0f, left), std::max(0.0f, right), std::max(0.0f, top), std::max(0.0f, bottom)};
 }
 
+int WindowGame::framesDrawn() const { return s_->frame; }
+
 bool WindowGame::fullscreenAsked() {
     const bool asked = s_->controls.toggleFullscreen;
     s_->controls.toggleFullscreen = false;

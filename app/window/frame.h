@@ -72,6 +72,7 @@ public:
     void setSafeArea(float left, float top, float right, float bottom);
 
     bool fullscreenAsked();  // F11 since the last ask
+    int framesDrawn() const;
     Engine& engine();
 
 private:

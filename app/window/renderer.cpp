@@ -22,7 +22,7 @@ namespace {
 
 // ---- shaders (GLSL 3.30 core; the bodies are also valid GLSL ES 3.00) ----
 
-const char* kHeader = "#version 330 core\n";
+const char* kHeader = FP_GLSL_VERSION;
 
 // Lighting is worked out per vertex (the shapes are simple and software renderers are short of
 // fragment time); the fragment stage only adds the moving stripes.

@@ -1,51 +1,12 @@
 #include "app/window/text.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "app/window/gl.h"
+#include "app/window/system_font.h"
 
 namespace fp {
-
-namespace {
-
-constexpr char32_t kProbe = U'\u6361';  // a common Chinese character the titles use
-
-// A font file with Chinese characters, through fontconfig; empty when there is none.
-std::pair<std::string, int> findCjkFont(bool& covers) {
-    covers = false;
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return {};
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=zh-cn"));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    std::pair<std::string, int> best;
-    FcResult result = FcResultNoMatch;
-    if (FcFontSet* set = FcFontSort(config, pattern, FcTrue, nullptr, &result)) {
-        for (int i = 0; i < set->nfont; ++i) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-            FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-            FcCharSet* chars = nullptr;
-            const bool has = FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
-                             FcCharSetHasChar(chars, kProbe);
-            if (best.first.empty()) best = {reinterpret_cast<const char*>(file), index};
-            if (has) {
-                best = {reinterpret_cast<const char*>(file), index};
-                covers = true;
-                break;
-            }
-        }
-        FcFontSetDestroy(set);
-    }
-    FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
-    return best;
-}
-
-}  // namespace
 
 FontAtlas::~FontAtlas() {
     if (face_) FT_Done_Face(static_cast<FT_Face>(face_));
@@ -80,7 +41,7 @@ std::string FontAtlas::open(const std::optional<std::filesystem::path>& file) {
     std::string message;
     if (file) {
         if (openFace(file->string(), 0)) {
-            if (FT_Get_Char_Index(static_cast<FT_Face>(face_), kProbe) == 0)
+            if (FT_Get_Char_Index(static_cast<FT_Face>(face_), kCjkProbe) == 0)
                 return file->string() + ": this font has no Chinese characters; the Chinese titles will not show";
             return {};
         }

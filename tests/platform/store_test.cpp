@@ -472,5 +472,39 @@ TEST(SqliteStore, KeptWritesThatFailAreWrittenByALaterFrame) {
     EXPECT_EQ(again->getInt("playerMoney", 0), 20);
 }
 
+// A front end that copies the file on (a browser's lasting storage) hears of each batch that reached
+// the file, and of nothing else: not of kept writes, idle frames or a batch that failed.
+TEST(SqliteStore, TheCommittedHookFollowsTheBatchesThatReachTheFile) {
+    TempDir dir;
+    inKilledProcess([&] {
+        int committed = 0;
+        SqliteStoreOptions options;
+        options.commitEveryFrames = 3;
+        options.onCommitted = [&] { ++committed; };
+        Log log;
+        auto store = openSqliteStore(dir / "progress.db", log, options);
+        store->setInt("playerMoney", 10);
+        store->setInt("PlayerLevel", 2);
+        store->frameDone();
+        store->frameDone();
+        EXPECT_EQ(committed, 0) << "kept writes";
+        store->frameDone();
+        EXPECT_EQ(committed, 1);
+        for (int i = 0; i < 5; ++i) store->frameDone();
+        EXPECT_EQ(committed, 1) << "idle frames";
+        {
+            FileSizeLimit full(fs::file_size(dir / "progress.db-wal"));
+            store->setString("Player", std::string(5000, '7'));
+            for (int i = 0; i < 3; ++i) store->frameDone();
+        }
+        EXPECT_EQ(committed, 1) << "a batch that failed";
+        for (int i = 0; i < 3; ++i) store->frameDone();  // room again
+        EXPECT_EQ(committed, 2);
+        store->clear();
+        EXPECT_EQ(committed, 3) << "a clear goes out at once";
+        store.release();
+    });
+}
+
 }  // namespace
 }  // namespace fp
