@@ -1,0 +1,86 @@
+// What the browser tests and the web figures share: the built page served on 127.0.0.1, Debian's
+// chromium started headless with software WebGL 2, and reading the game from the page.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { createRequire } from 'node:module';
+
+const require = createRequire(import.meta.url);
+const modules = process.env.FLOATPARK_WEB_NODE_MODULES;
+if (!modules) throw new Error('FLOATPARK_WEB_NODE_MODULES is not set (run through ./web or ./test)');
+const puppeteer = require(path.join(modules, 'puppeteer-core'));
+
+export const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+export const site = process.env.FLOATPARK_WEB_SITE || path.join(root, 'build/web');
+
+// The page's server on a free port; resolves to { url, stop }.
+export function serve() {
+  return new Promise((resolve, reject) => {
+    const server = spawn('/usr/bin/python3', [path.join(root, 'scripts/web/serve.py'), site, '0'],
+      { stdio: ['ignore', 'pipe', 'inherit'], env: { ...process.env, FLOATPARK_WEB_QUIET: '1' } });
+    let out = '';
+    const timer = setTimeout(() => { server.kill(); reject(new Error('the server did not start')); }, 20000);
+    server.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/^(http:\/\/127\.0\.0\.1:\d+\/)/m);
+      if (m) {
+        clearTimeout(timer);
+        resolve({
+          url: m[1],
+          stop: () => new Promise((done) => { server.once('exit', done); server.kill(); }),
+        });
+      }
+    });
+    server.on('error', reject);
+  });
+}
+
+// Debian's chromium, headless, WebGL 2 in software (SwiftShader), its own profile folder.
+export async function browser() {
+  const profile = mkdtempSync(path.join(tmpdir(), 'floatpark-chromium-'));
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+    '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check',
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+  // Chromium's sandbox cannot start as root; anywhere else it stays.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const b = await puppeteer.launch({
+    executablePath: process.env.FLOATPARK_CHROMIUM || '/usr/bin/chromium',
+    headless: true, args, userDataDir: profile, protocolTimeout: 120000,
+  });
+  const close = b.close.bind(b);
+  b.close = async () => { await close(); rmSync(profile, { recursive: true, force: true }); };
+  return b;
+}
+
+// A phone's screen: 390×844 CSS pixels at twice the pixels, touch.
+export const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+// Opens `query` on the page and waits for `frames` drawn frames; the page's console goes to `log`.
+export async function open(b, url, { query = '', viewport = phone, frames = 3, log = [] } = {}) {
+  const page = await b.newPage();
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('page error: ' + e.message));
+  await page.setViewport(viewport);
+  await page.goto(url + query, { waitUntil: 'load' });
+  await waitFrames(page, frames);
+  return page;
+}
+
+export async function waitFrames(page, frames, timeout = 60000) {
+  await page.waitForFunction((n) => typeof Module !== 'undefined' && Module.calledRun &&
+    Module._fp_frames_drawn && Module._fp_frames_drawn() >= n, { timeout, polling: 50 }, frames);
+}
+
+export const framesDrawn = (page) => page.evaluate(() => Module._fp_frames_drawn());
+
+export async function playerPosition(page) {
+  const text = await page.evaluate(() => Module.UTF8ToString(Module._fp_player_position()));
+  const [x, y, z] = text.split(' ').map(Number);
+  return { x, y, z };
+}
+
+export const savedInt = (page, key, absent = -1) =>
+  page.evaluate((k, a) => Module.ccall('fp_saved_int', 'number', ['string', 'number'], [k, a]), key, absent);
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
