@@ -7,6 +7,7 @@
 
 #include "platform/engine.h"
 #include "platform/nav.h"
+#include "platform/nav_tiles.h"
 #include "platform/physics.h"
 #include "platform/registry.h"
 
@@ -585,10 +586,12 @@ Json saveScene(const Scene& scene) {
 }
 
 void installSceneLoader(Engine& engine) {
-    engine.setSceneBuilder([](Scene& scene, const std::string& file) {
+    // The levels share much of their ground: their walking worlds share the traces of their tiles.
+    auto traces = std::make_shared<nav::TraceCache>();
+    engine.setSceneBuilder([traces](Scene& scene, const std::string& file) {
         // The worlds come first so the file's layer pairs land in the contact world.
         scene.setPhysics(makePhysicsWorld());
-        scene.setNav(makeNavWorld());
+        scene.setNav(makeNavWorld(traces));
         loadSceneFile(scene, file);
         if (onSceneBuilt) onSceneBuilt(scene);
     });

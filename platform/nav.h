@@ -43,6 +43,10 @@
 namespace fp {
 
 class Scene;
+namespace nav {
+struct CorridorCheck;
+class TraceCache;
+}  // namespace nav
 
 class WalkAgent : public Component {
 public:
@@ -125,10 +129,13 @@ public:
     virtual int polygonCount() const = 0;
     // The straightened path between two points over the mesh (empty when there is none).
     virtual std::vector<Vec3> findPath(Vec3 from, Vec3 to) const = 0;
+    // Checks every agent's corridor, now and later, against Detour's own (tests).
+    virtual void checkCorridors(nav::CorridorCheck& check) = 0;
     NavSettings settings;
 };
 
-// The Recast/Detour world (platform/nav_recast.cpp).
-std::unique_ptr<NavWorld> makeNavWorld();
+// The Recast/Detour world (platform/nav_recast.cpp). Worlds given the same cache share the traces
+// of their tiles (the levels of a game share much of their ground); without one a world keeps its own.
+std::unique_ptr<NavWorld> makeNavWorld(std::shared_ptr<nav::TraceCache> traces = nullptr);
 
 }  // namespace fp

@@ -3,40 +3,36 @@
 // giving way by avoidance priority, pushing apart overlapping agents).
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
-#include <DetourPathCorridor.h>
-#include <Recast.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/nav.h"
+#include "platform/nav_corridor.h"
+#include "platform/nav_steering.h"
+#include "platform/nav_tiles.h"
 #include "platform/scene.h"
 #include "platform/visuals.h"
 
 namespace fp {
 namespace {
 
+using namespace nav;
+
 constexpr int kMaxPath = 1024;
 constexpr int kQueryNodes = 8192;
 constexpr int kMaxCorners = 4;
-constexpr unsigned short kWalkFlag = 1;
-// How far ahead an agent starts steering around one it gives way to.
-constexpr float kLookAhead = 0.4f;
 // Slowest an agent creeps while braking, so that it always arrives.
 constexpr float kCreepSpeed = 0.25f;
 constexpr float kArrived = 1e-4f;
@@ -47,76 +43,6 @@ constexpr double kRebuildGap = 0.25;
 constexpr double kSettleTime = 0.2;
 constexpr double kMovingRebuildPeriod = 2.0;
 
-// ---- geometry ----
-//
-// Every walkable or solid visual is a convex solid, given by the planes of its faces. The
-// heightfield the mesh is traced from is filled column by column: each column of cells gets one
-// span from the bottom to the top of each solid it passes through, so solids are solid inside
-// (a tall block standing on the floor leaves no floor inside it).
-
-struct FacePlane {
-    Vec3 n;  // outward, unit length
-    float d;
-};
-
-struct Solid {
-    std::vector<FacePlane> planes;
-    Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
-    bool walkable = false;
-    // Obstacles are widened by half a cell, so that one thinner than a cell still blocks.
-    bool widen = false;
-
-    void point(Vec3 p) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    void face(Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
-        Vec3 n = cross(b - a, c - a);
-        float len = n.length();
-        if (len < 1e-9f) return;  // a flattened face bounds nothing
-        n = n / len;
-        if (dot(n, inside - a) > 0) n = -n;
-        planes.push_back({n, dot(n, a)});
-        point(a);
-        point(b);
-        point(c);
-    }
-    // The solid's extent along the vertical line through (x, z); `top` is the plane that
-    // bounds it from above. False when the line misses the solid. With `insideSides` the line is
-    // known to pass inside every side, and only the top and bottom are looked at.
-    bool column(float x, float z, float slack, float& bottom, float& top, int& topPlane, bool insideSides = false) const {
-        bottom = -1e30f;
-        top = 1e30f;
-        topPlane = -1;
-        for (size_t i = 0; i < planes.size(); ++i) {
-            const FacePlane& p = planes[i];
-            const bool side = std::fabs(p.n.y) < 1e-6f;
-            if (side && insideSides) continue;
-            float rhs = p.d - p.n.x * x - p.n.z * z + slack * (std::fabs(p.n.x) + std::fabs(p.n.z));
-            if (side) {
-                if (rhs < 0) return false;
-            } else if (p.n.y > 0) {
-                float y = rhs / p.n.y;
-                if (y < top) {
-                    top = y;
-                    topPlane = static_cast<int>(i);
-                }
-            } else {
-                bottom = std::max(bottom, rhs / p.n.y);
-            }
-        }
-        return topPlane >= 0 && bottom > -1e29f && bottom <= top + 1e-5f;
-    }
-};
-
-// A box from its eight corners, indexed by bits: 1 is +x, 2 is +y, 4 is +z.
-void boxFaces(Solid& s, const Vec3 (&c)[8]) {
-    Vec3 inside{};
-    for (const Vec3& p : c) inside += p * 0.125f;
-    static constexpr int faces[6][3] = {{0, 2, 6}, {1, 3, 7}, {0, 1, 5}, {2, 3, 7}, {0, 1, 3}, {4, 5, 7}};
-    for (const auto& f : faces) s.face(c[f[0]], c[f[1]], c[f[2]], inside);
-}
-
 // Things that move (bodies, agents and what they carry) are no part of the mesh.
 bool isStatic(const SceneObject& obj) {
     for (const SceneObject* o = &obj; o; o = o->parent())
@@ -124,883 +50,6 @@ bool isStatic(const SceneObject& obj) {
             if (dynamic_cast<const WalkAgent*>(c.get()) || c->typeName() == "Body") return false;
     return true;
 }
-
-bool solidOf(const SceneObject& obj, const Visual& v, Solid& s) {
-    s.walkable = v.walkable;
-    s.widen = !v.walkable;
-    Vec3 h = v.size * 0.5f;
-    auto at = [&](float x, float y, float z) { return obj.toWorld(v.offset + Vec3{x, y, z}); };
-    switch (v.shape) {
-        case Visual::Shape::None:
-        case Visual::Shape::Sweep:  // a path-long shape: never traced
-            return false;
-        case Visual::Shape::Plane: {
-            // A thin slab whose upper face is the plane.
-            Vec3 c[8];
-            for (int i = 0; i < 4; ++i) c[(i & 1) | ((i & 2) << 1) | 2] = at(i & 1 ? h.x : -h.x, 0, i & 2 ? h.z : -h.z);
-            Vec3 n = cross(c[6] - c[2], c[3] - c[2]).normalized();
-            if (n.y < 0) n = -n;
-            if (n.lengthSquared() < 0.5f) return false;
-            for (int i = 0; i < 8; i += 1)
-                if (!(i & 2)) c[i] = c[i | 2] - n * 0.05f;
-            boxFaces(s, c);
-            break;
-        }
-        case Visual::Shape::Box:
-        case Visual::Shape::RoundBox: {
-            Vec3 c[8];
-            for (int i = 0; i < 8; ++i) c[i] = at(i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z);
-            boxFaces(s, c);
-            break;
-        }
-        case Visual::Shape::Ramp: {
-            // Low edge at -z on the bottom, high edge at +z on the top.
-            Vec3 a0 = at(-h.x, -h.y, -h.z), a1 = at(h.x, -h.y, -h.z);
-            Vec3 b0 = at(-h.x, -h.y, h.z), b1 = at(h.x, -h.y, h.z);
-            Vec3 t0 = at(-h.x, h.y, h.z), t1 = at(h.x, h.y, h.z);
-            Vec3 inside = at(0, -h.y / 3, h.z / 3);
-            s.face(a0, a1, b1, inside);  // bottom
-            s.face(a0, a1, t1, inside);  // slope
-            s.face(b0, b1, t1, inside);  // back
-            s.face(a0, b0, t0, inside);  // sides
-            s.face(a1, b1, t1, inside);
-            break;
-        }
-        case Visual::Shape::Cylinder:
-        case Visual::Shape::Sphere:
-        case Visual::Shape::Capsule:
-        case Visual::Shape::Torus:
-        case Visual::Shape::Lathe:
-        case Visual::Shape::Blob: {
-            constexpr int kSides = 12;
-            Vec3 inside = obj.toWorld(v.offset);
-            auto rim = [&](int i, float y) {
-                float a = 2 * kPi * static_cast<float>(i) / kSides;
-                return at(h.x * std::sin(a), y, h.z * std::cos(a));
-            };
-            s.face(rim(0, h.y), rim(1, h.y), rim(2, h.y), inside);
-            s.face(rim(0, -h.y), rim(1, -h.y), rim(2, -h.y), inside);
-            for (int i = 0; i < kSides; ++i) s.face(rim(i, h.y), rim(i + 1, h.y), rim(i, -h.y), inside);
-            for (int i = 0; i < kSides; ++i) s.point(rim(i, -h.y));
-            break;
-        }
-    }
-    return s.planes.size() >= 4;
-}
-
-// ---- the mesh, in tiles ----
-//
-// The mesh is cut into square tiles of kTileCells cells on a grid fixed at the first build. A
-// tile is traced from the solids within its reach: the tile and a border around it wide enough
-// for the erosion and the region walk, so that the edges of neighbouring tiles meet. A change of
-// geometry traces again only the tiles its old and new bounds reach.
-
-constexpr int kTileCells = 64;
-// Bits of a polygon reference: tile, polygon within the tile (the rest is the salt).
-constexpr int kTileBits = 10;
-constexpr int kPolyBits = 12;
-
-struct Grid {
-    bool valid = false;
-    float ox = 0, oz = 0;  // corner of tile (0, 0)
-    float cs = 0, ch = 0;
-    int border = 0;
-    rcConfig cfg{};  // the shared part of every tile's configuration
-    NavSettings settings;
-    float tileSize() const { return cs * static_cast<float>(kTileCells); }
-    int tileOf(float v, float origin) const { return static_cast<int>(std::floor((v - origin) / tileSize())); }
-};
-
-bool sameSettings(const NavSettings& a, const NavSettings& b) {
-    return a.cellSize == b.cellSize && a.cellHeight == b.cellHeight && a.agentHeight == b.agentHeight &&
-           a.agentRadius == b.agentRadius && a.maxClimb == b.maxClimb && a.maxSlope == b.maxSlope;
-}
-
-bool sameSolid(const Solid& a, const Solid& b) {
-    if (a.walkable != b.walkable || a.widen != b.widen || !(a.lo == b.lo) || !(a.hi == b.hi)) return false;
-    if (a.planes.size() != b.planes.size()) return false;
-    for (size_t i = 0; i < a.planes.size(); ++i)
-        if (!(a.planes[i].n == b.planes[i].n) || a.planes[i].d != b.planes[i].d) return false;
-    return true;
-}
-
-// A traced tile: its polygons in cells of its heightfield, its detail in world space.
-struct TileMesh {
-    std::vector<unsigned short> verts, polys, flags;
-    std::vector<unsigned char> areas, dtris;
-    std::vector<unsigned int> dmeshes;
-    std::vector<float> dverts;
-    int nverts = 0, npolys = 0, nvp = 0, ndmeshes = 0, ndverts = 0, ndtris = 0;
-    float bmin[3] = {}, bmax[3] = {};
-};
-
-// A tile covered all over, border and all, by one solid with a level top traces the same as any
-// other tile so covered (the open ground): such tiles are traced once and then copied.
-// Per solid of the tile: its lowest and highest point, its bottom and top, walkable, widened.
-using UniformKey = std::vector<float>;
-
-// One tile to trace, and what came out.
-struct TileJob {
-    int tx = 0, tz = 0;
-    std::vector<const Solid*> solids;  // in scene order
-    bool anyWalkable = false;
-    bool uniform = false;
-    UniformKey key{};
-    std::shared_ptr<const TileMesh> traced;  // its own trace, or the trace it is a copy of
-    unsigned char* data = nullptr;           // Detour tile data (owned until added to the mesh)
-    int size = 0;
-    int polys = 0;
-    float bmin[3] = {}, bmax[3] = {};
-};
-
-rcConfig tileConfig(const Grid& g, const TileJob& job) {
-    const float cs = g.cs, ch = g.ch;
-    const int B = g.border;
-    rcConfig cfg = g.cfg;
-    cfg.tileSize = kTileCells;
-    cfg.borderSize = B;
-    cfg.width = cfg.height = kTileCells + 2 * B;
-    const int col0 = job.tx * kTileCells - B;  // grid column and row of the tile's first cell
-    const int row0 = job.tz * kTileCells - B;
-    float ylo = 1e30f, yhi = -1e30f;
-    for (const Solid* s : job.solids) {
-        ylo = std::min(ylo, s->lo.y);
-        yhi = std::max(yhi, s->hi.y);
-    }
-    cfg.bmin[0] = g.ox + static_cast<float>(col0) * cs;
-    cfg.bmin[2] = g.oz + static_cast<float>(row0) * cs;
-    cfg.bmax[0] = g.ox + static_cast<float>(col0 + cfg.width) * cs;
-    cfg.bmax[2] = g.oz + static_cast<float>(row0 + cfg.height) * cs;
-    // On whole cells, so that surfaces at whole multiples of the cell height come out exact.
-    cfg.bmin[1] = (std::floor(ylo / ch) - 1) * ch;
-    cfg.bmax[1] = yhi + g.settings.agentHeight + ch;
-    return cfg;
-}
-
-// Whether the solid takes part in the trace of tile (tx, tz): whether some column of the tile's
-// heightfield may pass through it. Its sides are planes, so the corners of the heightfield tell.
-bool reaches(const Grid& g, const Solid& s, int tx, int tz) {
-    const float cs = g.cs;
-    const int B = g.border;
-    const float x0 = g.ox + static_cast<float>(tx * kTileCells - B - 1) * cs;
-    const float z0 = g.oz + static_cast<float>(tz * kTileCells - B - 1) * cs;
-    const float x1 = g.ox + static_cast<float>((tx + 1) * kTileCells + B + 1) * cs;
-    const float z1 = g.oz + static_cast<float>((tz + 1) * kTileCells + B + 1) * cs;
-    const float slack = s.widen ? cs * 0.5f : 0.0f;
-    for (const FacePlane& p : s.planes) {
-        if (std::fabs(p.n.y) >= 1e-6f) continue;
-        const float d = p.d + slack * (std::fabs(p.n.x) + std::fabs(p.n.z)) + 1e-3f;
-        if (d - p.n.x * x0 - p.n.z * z0 < 0 && d - p.n.x * x1 - p.n.z * z0 < 0 && d - p.n.x * x0 - p.n.z * z1 < 0 &&
-            d - p.n.x * x1 - p.n.z * z1 < 0)
-            return false;
-    }
-    return true;
-}
-
-// Whether the job's tile is one of the uniformly covered ones (every solid of it covers all of
-// its heightfield, with a level top), and its key.
-bool uniformTile(const Grid& g, TileJob& job) {
-    const rcConfig cfg = tileConfig(g, job);
-    UniformKey key;
-    for (const Solid* sp : job.solids) {
-        const Solid& s = *sp;
-        for (const FacePlane& p : s.planes) {
-            const bool vertical = std::fabs(p.n.y) < 1e-6f;
-            if (!vertical && (p.n.x != 0 || p.n.z != 0)) return false;
-        }
-        const float slack = s.widen ? g.cs * 0.5f : 0.0f;
-        for (float x : {cfg.bmin[0] - g.cs, cfg.bmax[0] + g.cs})
-            for (float z : {cfg.bmin[2] - g.cs, cfg.bmax[2] + g.cs})
-                for (const FacePlane& p : s.planes)
-                    if (std::fabs(p.n.y) < 1e-6f && p.d - p.n.x * x - p.n.z * z < 1e-3f) return false;
-        float bottom, top;
-        int topPlane;
-        if (!s.column(0.5f * (cfg.bmin[0] + cfg.bmax[0]), 0.5f * (cfg.bmin[2] + cfg.bmax[2]), slack, bottom, top,
-                      topPlane))
-            return false;
-        const bool level = s.planes[static_cast<size_t>(topPlane)].n.y >= std::cos(g.settings.maxSlope * kDegToRad);
-        key.insert(key.end(), {s.lo.y, s.hi.y, bottom, top, s.walkable && level ? 1.0f : 0.0f, s.widen ? 1.0f : 0.0f});
-    }
-    job.uniform = true;
-    job.key = std::move(key);
-    return true;
-}
-
-// Traces one tile. Touches nothing but the job, so tiles can be traced side by side.
-void traceTile(const Grid& g, TileJob& job) {
-    const float cs = g.cs, ch = g.ch;
-    const rcConfig cfg = tileConfig(g, job);
-    const int col0 = job.tx * kTileCells - g.border;
-    const int row0 = job.tz * kTileCells - g.border;
-    const float cosSlope = std::cos(g.settings.maxSlope * kDegToRad);
-    const int maxSpan = RC_SPAN_MAX_HEIGHT;
-
-    rcContext ctx(false);
-    struct Owned {
-        rcHeightfield* hf = rcAllocHeightfield();
-        rcCompactHeightfield* chf = rcAllocCompactHeightfield();
-        rcContourSet* cset = rcAllocContourSet();
-        rcPolyMesh* pmesh = rcAllocPolyMesh();
-        rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
-        ~Owned() {
-            rcFreeHeightField(hf);
-            rcFreeCompactHeightfield(chf);
-            rcFreeContourSet(cset);
-            rcFreePolyMesh(pmesh);
-            rcFreePolyMeshDetail(dmesh);
-        }
-    } m;
-    if (!m.hf || !m.chf || !m.cset || !m.pmesh || !m.dmesh) return;
-    if (!rcCreateHeightfield(&ctx, *m.hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cs, ch)) return;
-    // Each row of cells of a solid is split by its sides into the cells surely outside it (skipped),
-    // those surely inside (only its top and bottom are worked out) and those near a side (looked at
-    // in full). The margin is far wider than the rounding of the two ways of working a side out.
-    constexpr float kMargin = 1e-3f;
-    std::vector<size_t> sides;
-    for (const Solid* sp : job.solids) {
-        const Solid& sd = *sp;
-        const float slack = sd.widen ? cs * 0.5f : 0.0f;
-        sides.clear();
-        for (size_t i = 0; i < sd.planes.size(); ++i)
-            if (std::fabs(sd.planes[i].n.y) < 1e-6f) sides.push_back(i);
-        // Cell centres come from grid columns, so neighbouring tiles sample a column alike.
-        int x0 = std::max(0, static_cast<int>(std::floor((sd.lo.x - slack - g.ox) / cs)) - col0);
-        int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((sd.hi.x + slack - g.ox) / cs)) - col0);
-        int z0 = std::max(0, static_cast<int>(std::floor((sd.lo.z - slack - g.oz) / cs)) - row0);
-        int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((sd.hi.z + slack - g.oz) / cs)) - row0);
-        // The cell whose centre is at x, as a real number.
-        auto cellAt = [&](float x) { return (x - g.ox) / cs - 0.5f - static_cast<float>(col0); };
-        for (int cz = z0; cz <= z1; ++cz) {
-            const float z = g.oz + (static_cast<float>(row0 + cz) + 0.5f) * cs;
-            float inLo = -1e9f, inHi = 1e9f;    // cells surely inside every side
-            float maybeLo = -1e9f, maybeHi = 1e9f;  // cells not surely outside any
-            for (size_t i : sides) {
-                const FacePlane& p = sd.planes[i];
-                const float a = p.d - p.n.z * z + slack * (std::fabs(p.n.x) + std::fabs(p.n.z));
-                if (p.n.x == 0) {
-                    if (a < -kMargin) maybeHi = -1e9f;
-                    if (a <= kMargin) inHi = -1e9f;
-                } else if (p.n.x > 0) {
-                    inHi = std::min(inHi, cellAt((a - kMargin) / p.n.x));
-                    maybeHi = std::min(maybeHi, cellAt((a + kMargin) / p.n.x));
-                } else {
-                    inLo = std::max(inLo, cellAt((a - kMargin) / p.n.x));
-                    maybeLo = std::max(maybeLo, cellAt((a + kMargin) / p.n.x));
-                }
-            }
-            const int from = std::max(x0, static_cast<int>(std::max(-1e6f, std::floor(maybeLo))) - 1);
-            const int to = std::min(x1, static_cast<int>(std::min(1e6f, std::ceil(maybeHi))) + 1);
-            const int insideFrom = static_cast<int>(std::max(-1e6f, std::ceil(inLo))) + 1;
-            const int insideTo = static_cast<int>(std::min(1e6f, std::floor(inHi))) - 1;
-            for (int cx = from; cx <= to; ++cx) {
-                const float x = g.ox + (static_cast<float>(col0 + cx) + 0.5f) * cs;
-                float bottom, top;
-                int topPlane;
-                const bool inside = cx >= insideFrom && cx <= insideTo;
-                if (!sd.column(x, z, slack, bottom, top, topPlane, inside))
-                    continue;
-                int smin = std::clamp(static_cast<int>(std::floor((bottom - cfg.bmin[1]) / ch)), 0, maxSpan - 1);
-                int smax = std::clamp(static_cast<int>(std::lround((top - cfg.bmin[1]) / ch)), smin + 1, maxSpan);
-                bool walk = sd.walkable && sd.planes[static_cast<size_t>(topPlane)].n.y >= cosSlope;
-                if (!rcAddSpan(&ctx, *m.hf, cx, cz, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                               walk ? RC_WALKABLE_AREA : RC_NULL_AREA, cfg.walkableClimb))
-                    return;
-            }
-        }
-    }
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *m.hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *m.hf);
-    if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *m.hf, *m.chf)) return;
-    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&ctx, cfg.walkableRadius, *m.chf)) return;
-    if (!rcBuildRegionsMonotone(&ctx, *m.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
-    if (!rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset)) return;
-    if (!rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return;
-    if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
-        return;
-    const rcPolyMesh& pm = *m.pmesh;
-    const rcPolyMeshDetail& dm = *m.dmesh;
-    if (pm.npolys == 0 || pm.npolys > (1 << kPolyBits)) return;
-    auto t = std::make_shared<TileMesh>();
-    t->nverts = pm.nverts;
-    t->npolys = pm.npolys;
-    t->nvp = pm.nvp;
-    t->verts.assign(pm.verts, pm.verts + 3 * pm.nverts);
-    t->polys.assign(pm.polys, pm.polys + 2 * pm.nvp * pm.npolys);
-    t->areas.assign(pm.areas, pm.areas + pm.npolys);
-    t->flags.resize(static_cast<size_t>(pm.npolys));
-    for (int i = 0; i < pm.npolys; ++i) t->flags[static_cast<size_t>(i)] = pm.areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
-    t->ndmeshes = dm.nmeshes;
-    t->ndverts = dm.nverts;
-    t->ndtris = dm.ntris;
-    t->dmeshes.assign(dm.meshes, dm.meshes + 4 * dm.nmeshes);
-    t->dverts.assign(dm.verts, dm.verts + 3 * dm.nverts);
-    t->dtris.assign(dm.tris, dm.tris + 4 * dm.ntris);
-    rcVcopy(t->bmin, pm.bmin);
-    rcVcopy(t->bmax, pm.bmax);
-    job.traced = std::move(t);
-}
-
-// Makes the Detour data of the job's tile from its trace, moved over to the tile when the trace
-// is another tile's.
-void packTile(const Grid& g, TileJob& job) {
-    if (!job.traced) return;
-    TileMesh t = *job.traced;
-    const rcConfig cfg = tileConfig(g, job);
-    // Where the trace of this tile would have put its bounds (the heightfield less its border).
-    const float pad = static_cast<float>(g.border) * g.cs;
-    const float dx = (cfg.bmin[0] + pad) - t.bmin[0], dz = (cfg.bmin[2] + pad) - t.bmin[2];
-    if (dx != 0 || dz != 0) {
-        t.bmin[0] = cfg.bmin[0] + pad;
-        t.bmin[2] = cfg.bmin[2] + pad;
-        t.bmax[0] = cfg.bmax[0] - pad;
-        t.bmax[2] = cfg.bmax[2] - pad;
-        for (int i = 0; i < t.ndverts; ++i) {
-            t.dverts[static_cast<size_t>(3 * i)] += dx;
-            t.dverts[static_cast<size_t>(3 * i + 2)] += dz;
-        }
-    }
-    dtNavMeshCreateParams p{};
-    p.verts = t.verts.data();
-    p.vertCount = t.nverts;
-    p.polys = t.polys.data();
-    p.polyAreas = t.areas.data();
-    p.polyFlags = t.flags.data();
-    p.polyCount = t.npolys;
-    p.nvp = t.nvp;
-    p.detailMeshes = t.dmeshes.data();
-    p.detailVerts = t.dverts.data();
-    p.detailVertsCount = t.ndverts;
-    p.detailTris = t.dtris.data();
-    p.detailTriCount = t.ndtris;
-    p.walkableHeight = g.settings.agentHeight;
-    p.walkableRadius = g.settings.agentRadius;
-    p.walkableClimb = g.settings.maxClimb;
-    p.tileX = job.tx;
-    p.tileY = job.tz;
-    p.tileLayer = 0;
-    rcVcopy(p.bmin, t.bmin);
-    rcVcopy(p.bmax, t.bmax);
-    p.cs = g.cs;
-    p.ch = g.ch;
-    p.buildBvTree = true;
-    if (!dtCreateNavMeshData(&p, &job.data, &job.size)) {
-        job.data = nullptr;
-        return;
-    }
-    job.polys = t.npolys;
-    rcVcopy(job.bmin, t.bmin);
-    rcVcopy(job.bmax, t.bmax);
-}
-
-// Everything a tile's trace is made from: the grid, the tile and its solids, in their order.
-std::string traceKey(const Grid& g, const TileJob& job) {
-    std::string k;
-    k.reserve(160 + 140 * job.solids.size());
-    auto put = [&k](const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
-    const rcConfig& c = g.cfg;
-    put(g.ox), put(g.oz), put(g.cs), put(g.ch), put(g.border), put(job.tx), put(job.tz);
-    put(c.walkableSlopeAngle), put(c.walkableHeight), put(c.walkableClimb), put(c.walkableRadius);
-    put(c.maxEdgeLen), put(c.maxSimplificationError), put(c.minRegionArea), put(c.mergeRegionArea);
-    put(c.maxVertsPerPoly), put(c.detailSampleDist), put(c.detailSampleMaxError);
-    put(g.settings.agentHeight), put(g.settings.maxSlope);
-    for (const Solid* s : job.solids) {
-        put(s->lo), put(s->hi), put(s->walkable), put(s->widen);
-        const size_t n = s->planes.size();
-        put(n);
-        for (const FacePlane& p : s->planes) put(p.n), put(p.d);
-    }
-    return k;
-}
-
-size_t bytesOf(const TileMesh& t) {
-    return sizeof t + 2 * (t.verts.size() + t.polys.size() + t.flags.size()) + t.areas.size() + t.dtris.size() +
-           4 * (t.dmeshes.size() + t.dverts.size());
-}
-
-// Traces kept by what they were made from, for every world of the program: the levels share
-// much of their ground, and geometry switched off and on again comes back as it was. A trace is
-// a function of its key alone, so a trace found here is the trace the tile would get anew; the
-// oldest go first once the traces kept reach a few megabytes.
-class TraceCache {
-public:
-    // False when the key is unknown; `out` is null for a tile that traced to nothing.
-    bool find(const std::string& key, std::shared_ptr<const TileMesh>& out) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto it = map_.find(key);
-        if (it == map_.end()) return false;
-        out = it->second;
-        return true;
-    }
-    void add(std::string key, std::shared_ptr<const TileMesh> t) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const size_t size = key.size() + (t ? bytesOf(*t) : 0) + 64;
-        if (!map_.emplace(key, std::move(t)).second) return;
-        order_.emplace_back(std::move(key), size);
-        bytes_ += size;
-        while (bytes_ > kMaxBytes && !order_.empty()) {
-            map_.erase(order_.front().first);
-            bytes_ -= order_.front().second;
-            order_.pop_front();
-        }
-    }
-
-private:
-    static constexpr size_t kMaxBytes = 16u << 20;
-    std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const TileMesh>> map_;
-    std::deque<std::pair<std::string, size_t>> order_;  // oldest first
-    size_t bytes_ = 0;
-};
-
-TraceCache& traceCache() {
-    static TraceCache cache;
-    return cache;
-}
-
-// Runs `fn` on every job, on two threads when there are several; each job comes out alike either way.
-template <class F>
-void forEachJob(const std::vector<TileJob*>& work, F fn) {
-    std::atomic<size_t> next{0};
-    auto run = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < work.size();) fn(*work[i]);
-    };
-    if (work.size() >= 4 && std::thread::hardware_concurrency() > 1) {
-        std::thread helper(run);
-        run();
-        helper.join();
-    } else {
-        run();
-    }
-}
-
-// ---- the corridor ----
-//
-// The polygons an agent walks through, from the one it stands on to the one its walk ends on,
-// with its position and the walk's end. Moves and corners come out exactly as Detour's own
-// corridor gives them, but the common case is cheap: a step that stays inside the polygon the
-// agent stands on needs no search, and the corners are found with the walk's end clamped and
-// the portals between the polygons kept from the last look-up while the path stays the same.
-class Corridor {
-public:
-    void init(int maxPath) { path_.assign(static_cast<size_t>(maxPath), 0); }
-
-    void reset(dtPolyRef ref, const float* pos) {
-        dtVcopy(pos_, pos);
-        dtVcopy(target_, pos);
-        path_[0] = ref;
-        npath_ = 1;
-        posInside_ = false;
-        firstOnce_ = false;
-        endKnown_ = false;
-        portals_.clear();
-        stand_.ref = 0;
-    }
-
-    void setCorridor(const float* target, const dtPolyRef* polys, int n) {
-        dtVcopy(target_, target);
-        std::copy(polys, polys + n, path_.begin());
-        npath_ = n;
-        posInside_ = false;
-        firstOnce_ = false;
-        endKnown_ = false;
-        portals_.clear();
-        stand_.ref = 0;
-    }
-
-    const float* getPos() const { return pos_; }
-    const float* getTarget() const { return target_; }
-    dtPolyRef getFirstPoly() const { return npath_ ? path_[0] : 0; }
-    dtPolyRef getLastPoly() const { return npath_ ? path_[static_cast<size_t>(npath_ - 1)] : 0; }
-    const dtPolyRef* getPath() const { return path_.data(); }
-    int getPathCount() const { return npath_; }
-
-    // Moves the position toward `npos` along the surface, keeping to the mesh.
-    bool movePosition(const float* npos, const dtNavMesh& nav, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
-        const Stand* st = npath_ > 0 ? stand(nav) : nullptr;
-        if (st && st->poly->getType() == DT_POLYTYPE_GROUND && dtVisfinite(pos_) && dtVisfinite(npos)) {
-            if (dtPointInPolygon(npos, st->verts, st->nv)) {
-                // The step stays on the polygon: the surface search ends where it starts, and the
-                // path stays as it is unless the polygon comes again further on.
-                if (!firstOnce_) {
-                    const dtPolyRef visited[1] = {path_[0]};
-                    npath_ = dtMergeCorridorStartMoved(path_.data(), npath_, static_cast<int>(path_.size()), visited, 1);
-                    firstOnce_ = std::find(path_.begin() + 1, path_.begin() + npath_, path_[0]) == path_.begin() + npath_;
-                }
-                float result[3];
-                dtVcopy(result, npos);
-                float h = pos_[1];
-                if (st->level) h = st->y;
-                else if (!detailHeight(*st->tile, *st->poly, result, h)) query.getPolyHeight(path_[0], result, &h);
-                result[1] = h;
-                dtVcopy(pos_, result);
-                posInside_ = true;
-                return true;
-            }
-        }
-        float result[3];
-        constexpr int kMaxVisited = 16;
-        dtPolyRef visited[kMaxVisited];
-        int nvisited = 0;
-        const dtStatus status =
-            query.moveAlongSurface(path_[0], pos_, npos, &filter, result, visited, &nvisited, kMaxVisited);
-        if (!dtStatusSucceed(status)) return false;
-        npath_ = dtMergeCorridorStartMoved(path_.data(), npath_, static_cast<int>(path_.size()), visited, nvisited);
-        float h = pos_[1];
-        query.getPolyHeight(path_[0], result, &h);
-        result[1] = h;
-        dtVcopy(pos_, result);
-        posInside_ = false;
-        firstOnce_ = false;
-        return true;
-    }
-
-    // The next corners of the straightened path from the position toward the target.
-    int findCorners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef* cornerPolys, int maxCorners,
-                    const dtNavMesh& nav, const dtNavMeshQuery& query) {
-        int n = 0;
-        if (!straightPath(nav, query, cornerVerts, cornerFlags, cornerPolys, maxCorners, n)) {
-            n = 0;
-            query.findStraightPath(pos_, target_, path_.data(), npath_, cornerVerts, cornerFlags, cornerPolys, &n,
-                                   maxCorners);
-        }
-        // Corners right at the position are passed already.
-        constexpr float kMinTargetDist = 0.01f;
-        while (n) {
-            if ((cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) ||
-                dtVdist2DSqr(&cornerVerts[0], pos_) > dtSqr(kMinTargetDist))
-                break;
-            --n;
-            if (n) {
-                std::memmove(cornerFlags, cornerFlags + 1, sizeof(unsigned char) * static_cast<size_t>(n));
-                std::memmove(cornerPolys, cornerPolys + 1, sizeof(dtPolyRef) * static_cast<size_t>(n));
-                std::memmove(cornerVerts, cornerVerts + 3, sizeof(float) * 3 * static_cast<size_t>(n));
-            }
-        }
-        for (int i = 0; i < n; ++i)
-            if (cornerFlags[i] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) {
-                n = i + 1;
-                break;
-            }
-        return n;
-    }
-
-private:
-    // The polygon stood on, as last looked up. The mesh changes only with a reset of every
-    // corridor, so it is looked up again only once the first polygon is another.
-    struct Stand {
-        dtPolyRef ref = 0;
-        const dtMeshTile* tile = nullptr;
-        const dtPoly* poly = nullptr;
-        int nv = 0;
-        float verts[DT_VERTS_PER_POLYGON * 3];
-        bool level = false;  // and then its height
-        float y = 0;
-    };
-
-    const Stand* stand(const dtNavMesh& nav) {
-        const dtPolyRef ref = path_[0];
-        if (ref && stand_.ref == ref) return &stand_;
-        stand_.ref = 0;
-        if (!ref || dtStatusFailed(nav.getTileAndPolyByRef(ref, &stand_.tile, &stand_.poly))) return nullptr;
-        const dtPoly& poly = *stand_.poly;
-        stand_.nv = poly.vertCount;
-        for (int i = 0; i < stand_.nv; ++i) dtVcopy(&stand_.verts[i * 3], &stand_.tile->verts[poly.verts[i] * 3]);
-        stand_.level = levelHeight(*stand_.tile, poly, stand_.y);
-        stand_.ref = ref;
-        return &stand_;
-    }
-
-    // The height of a polygon whose vertices, detail ones and all, are at one height: that height,
-    // whichever of its detail triangles (or edges) the point is found on.
-    static bool levelHeight(const dtMeshTile& tile, const dtPoly& poly, float& h) {
-        const dtPolyDetail& pd = tile.detailMeshes[&poly - tile.polys];
-        if (pd.triCount == 0) return false;
-        const float* first = &tile.verts[poly.verts[0] * 3 + 1];
-        uint32_t bits;
-        std::memcpy(&bits, first, sizeof bits);
-        auto same = [&](const float* y) {
-            uint32_t b;
-            std::memcpy(&b, y, sizeof b);
-            return b == bits;
-        };
-        for (int i = 1; i < poly.vertCount; ++i)
-            if (!same(&tile.verts[poly.verts[i] * 3 + 1])) return false;
-        for (unsigned i = 0; i < pd.vertCount; ++i)
-            if (!same(&tile.detailVerts[(pd.vertBase + i) * 3 + 1])) return false;
-        h = *first;
-        return true;
-    }
-
-    // The height of a point known to lie inside the polygon, from the first of its detail triangles
-    // it is found on; false when it is found on none (it lies right on their edges).
-    static bool detailHeight(const dtMeshTile& tile, const dtPoly& poly, const float* pos, float& h) {
-        const dtPolyDetail& pd = tile.detailMeshes[&poly - tile.polys];
-        for (int j = 0; j < pd.triCount; ++j) {
-            const unsigned char* t = &tile.detailTris[(pd.triBase + static_cast<unsigned>(j)) * 4];
-            const float* v[3];
-            for (int k = 0; k < 3; ++k) {
-                if (t[k] < poly.vertCount) v[k] = &tile.verts[poly.verts[t[k]] * 3];
-                else v[k] = &tile.detailVerts[(pd.vertBase + (t[k] - poly.vertCount)) * 3];
-            }
-            float y;
-            if (dtClosestHeightPointTriangle(pos, v[0], v[1], v[2], y)) {
-                h = y;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // Portal between path[i] and path[i + 1], kept while those two stay the same.
-    struct Portal {
-        dtPolyRef from = 0, to = 0;
-        float left[3], right[3];
-        unsigned char toType = 0;
-    };
-
-    // False when the portal cannot be had: no link from one to the other, or a polygon gone.
-    // `unusual` is set when the polygons are of a kind only Detour's own search handles.
-    bool portal(const dtNavMesh& nav, int i, float* left, float* right, unsigned char& toType, bool& unusual) {
-        const dtPolyRef from = path_[static_cast<size_t>(i)], to = path_[static_cast<size_t>(i + 1)];
-        if (portals_.size() <= static_cast<size_t>(i)) portals_.resize(static_cast<size_t>(i) + 16);
-        Portal& p = portals_[static_cast<size_t>(i)];
-        if (p.from != from || p.to != to || !p.from) {
-            const dtMeshTile *fromTile = nullptr, *toTile = nullptr;
-            const dtPoly *fromPoly = nullptr, *toPoly = nullptr;
-            p.from = 0;
-            if (dtStatusFailed(nav.getTileAndPolyByRef(from, &fromTile, &fromPoly))) return false;
-            if (dtStatusFailed(nav.getTileAndPolyByRef(to, &toTile, &toPoly))) return false;
-            if (fromPoly->getType() != DT_POLYTYPE_GROUND || toPoly->getType() != DT_POLYTYPE_GROUND) {
-                unusual = true;
-                return false;
-            }
-            const dtLink* link = nullptr;
-            for (unsigned int k = fromPoly->firstLink; k != DT_NULL_LINK; k = fromTile->links[k].next)
-                if (fromTile->links[k].ref == to) {
-                    link = &fromTile->links[k];
-                    break;
-                }
-            if (!link) return false;
-            const int v0 = fromPoly->verts[link->edge];
-            const int v1 = fromPoly->verts[(link->edge + 1) % static_cast<int>(fromPoly->vertCount)];
-            dtVcopy(p.left, &fromTile->verts[v0 * 3]);
-            dtVcopy(p.right, &fromTile->verts[v1 * 3]);
-            // A portal on a tile's edge is only as wide as the link.
-            if (link->side != 0xff && (link->bmin != 0 || link->bmax != 255)) {
-                const float s = 1.0f / 255.0f;
-                const float tmin = link->bmin * s;
-                const float tmax = link->bmax * s;
-                dtVlerp(p.left, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], tmin);
-                dtVlerp(p.right, &fromTile->verts[v0 * 3], &fromTile->verts[v1 * 3], tmax);
-            }
-            p.toType = toPoly->getType();
-            p.from = from;
-            p.to = to;
-        }
-        dtVcopy(left, p.left);
-        dtVcopy(right, p.right);
-        toType = p.toType;
-        return true;
-    }
-
-    // The straightened path (the funnel over the portals), as Detour's search gives it with no
-    // options. False when the path is of a kind left to Detour's own search.
-    bool straightPath(const dtNavMesh& nav, const dtNavMeshQuery& query, float* out, unsigned char* flags,
-                      dtPolyRef* refs, int maxOut, int& n) {
-        n = 0;
-        if (!dtVisfinite(pos_) || !dtVisfinite(target_) || npath_ <= 0 || !path_[0] || maxOut <= 0) return true;
-        if (!stand(nav)) return true;
-        float start[3];
-        if (posInside_) dtVcopy(start, pos_);
-        else if (dtStatusFailed(query.closestPointOnPolyBoundary(path_[0], pos_, start))) return true;
-        const dtPolyRef last = path_[static_cast<size_t>(npath_ - 1)];
-        if (!endKnown_ || endRef_ != last) {
-            endKnown_ = false;
-            if (dtStatusFailed(query.closestPointOnPolyBoundary(last, target_, end_))) return true;
-            endRef_ = last;
-            endKnown_ = true;
-        }
-        float end[3];
-        dtVcopy(end, end_);
-
-        // Adds a corner; false once the corners are complete.
-        auto append = [&](const float* pos, unsigned char f, dtPolyRef ref) {
-            if (n > 0 && dtVequal(&out[(n - 1) * 3], pos)) {
-                flags[n - 1] = f;
-                refs[n - 1] = ref;
-                return true;
-            }
-            dtVcopy(&out[n * 3], pos);
-            flags[n] = f;
-            refs[n] = ref;
-            ++n;
-            return n < maxOut && f != DT_STRAIGHTPATH_END;
-        };
-
-        if (!append(start, DT_STRAIGHTPATH_START, path_[0])) return true;
-        if (npath_ > 1) {
-            float apex[3], portalLeft[3], portalRight[3];
-            dtVcopy(apex, start);
-            dtVcopy(portalLeft, apex);
-            dtVcopy(portalRight, apex);
-            int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-            unsigned char leftType = 0, rightType = 0;
-            dtPolyRef leftRef = path_[0], rightRef = path_[0];
-            for (int i = 0; i < npath_; ++i) {
-                float left[3], right[3];
-                unsigned char toType;
-                if (i + 1 < npath_) {
-                    bool unusual = false;
-                    if (!portal(nav, i, left, right, toType, unusual)) {
-                        if (unusual) return false;
-                        // The path breaks off here: end on the polygon reached.
-                        if (dtStatusFailed(query.closestPointOnPolyBoundary(path_[static_cast<size_t>(i)], target_, end)))
-                            return true;
-                        append(end, 0, path_[static_cast<size_t>(i)]);
-                        return true;
-                    }
-                    // Starting right on the first portal: go on to the next.
-                    if (i == 0) {
-                        float t;
-                        if (dtDistancePtSegSqr2D(apex, left, right, t) < dtSqr(0.001f)) continue;
-                    }
-                } else {
-                    dtVcopy(left, end);
-                    dtVcopy(right, end);
-                    toType = DT_POLYTYPE_GROUND;
-                }
-                const dtPolyRef next = i + 1 < npath_ ? path_[static_cast<size_t>(i + 1)] : 0;
-                if (dtTriArea2D(apex, portalRight, right) <= 0.0f) {
-                    if (dtVequal(apex, portalRight) || dtTriArea2D(apex, portalLeft, right) > 0.0f) {
-                        dtVcopy(portalRight, right);
-                        rightRef = next;
-                        rightType = toType;
-                        rightIndex = i;
-                    } else {
-                        dtVcopy(apex, portalLeft);
-                        apexIndex = leftIndex;
-                        unsigned char f = 0;
-                        if (!leftRef) f = DT_STRAIGHTPATH_END;
-                        else if (leftType == DT_POLYTYPE_OFFMESH_CONNECTION) f = DT_STRAIGHTPATH_OFFMESH_CONNECTION;
-                        if (!append(apex, f, leftRef)) return true;
-                        dtVcopy(portalLeft, apex);
-                        dtVcopy(portalRight, apex);
-                        leftIndex = rightIndex = apexIndex;
-                        i = apexIndex;
-                        continue;
-                    }
-                }
-                if (dtTriArea2D(apex, portalLeft, left) >= 0.0f) {
-                    if (dtVequal(apex, portalLeft) || dtTriArea2D(apex, portalRight, left) < 0.0f) {
-                        dtVcopy(portalLeft, left);
-                        leftRef = next;
-                        leftType = toType;
-                        leftIndex = i;
-                    } else {
-                        dtVcopy(apex, portalRight);
-                        apexIndex = rightIndex;
-                        unsigned char f = 0;
-                        if (!rightRef) f = DT_STRAIGHTPATH_END;
-                        else if (rightType == DT_POLYTYPE_OFFMESH_CONNECTION) f = DT_STRAIGHTPATH_OFFMESH_CONNECTION;
-                        if (!append(apex, f, rightRef)) return true;
-                        dtVcopy(portalLeft, apex);
-                        dtVcopy(portalRight, apex);
-                        leftIndex = rightIndex = apexIndex;
-                        i = apexIndex;
-                        continue;
-                    }
-                }
-            }
-        }
-        append(end, DT_STRAIGHTPATH_END, 0);
-        return true;
-    }
-
-    float pos_[3] = {0, 0, 0};
-    float target_[3] = {0, 0, 0};
-    std::vector<dtPolyRef> path_;
-    int npath_ = 0;
-    // The position is known to lie inside the first polygon (it was stepped to within it).
-    bool posInside_ = false;
-    Stand stand_;
-    // The first polygon comes nowhere else in the path.
-    bool firstOnce_ = false;
-    // The target clamped to the last polygon, while that polygon and the target stay.
-    bool endKnown_ = false;
-    dtPolyRef endRef_ = 0;
-    float end_[3] = {0, 0, 0};
-    std::vector<Portal> portals_;
-};
-
-#ifdef FP_NAV_SHADOW
-}  // namespace
-}  // namespace fp
-#include <cstdio>
-#include <cstdlib>
-namespace fp {
-namespace {
-// Checks the corridor against Detour's own, operation by operation.
-class CheckedCorridor {
-public:
-    void init(int maxPath) {
-        c_.init(maxPath);
-        d_.init(maxPath);
-    }
-    void reset(dtPolyRef ref, const float* pos) {
-        c_.reset(ref, pos);
-        d_.reset(ref, pos);
-        check("reset");
-    }
-    void setCorridor(const float* target, const dtPolyRef* polys, int n) {
-        c_.setCorridor(target, polys, n);
-        d_.setCorridor(target, polys, n);
-        check("set");
-    }
-    const float* getPos() const { return c_.getPos(); }
-    const float* getTarget() const { return c_.getTarget(); }
-    dtPolyRef getFirstPoly() const { return c_.getFirstPoly(); }
-    dtPolyRef getLastPoly() const { return c_.getLastPoly(); }
-    bool movePosition(const float* npos, const dtNavMesh& nav, dtNavMeshQuery& query, const dtQueryFilter& filter) {
-        bool a = c_.movePosition(npos, nav, query, filter);
-        bool b = d_.movePosition(npos, &query, &filter);
-        if (a != b) fail("move result");
-        check("move");
-        return a;
-    }
-    int findCorners(float* v, unsigned char* f, dtPolyRef* p, int m, const dtNavMesh& nav, dtNavMeshQuery& query) {
-        float v2[64 * 3];
-        unsigned char f2[64];
-        dtPolyRef p2[64];
-        int a = c_.findCorners(v, f, p, m, nav, query);
-        int b = d_.findCorners(v2, f2, p2, m, &query, nullptr);
-        if (a != b) fail("corner count");
-        if (std::memcmp(v, v2, sizeof(float) * 3 * static_cast<size_t>(a)) || std::memcmp(f, f2, static_cast<size_t>(a)) ||
-            std::memcmp(p, p2, sizeof(dtPolyRef) * static_cast<size_t>(a)))
-            fail("corners");
-        static long calls = 0;
-        if (++calls % 100000 == 0) std::fprintf(stderr, "shadow: %ld corner look-ups checked\n", calls);
-        return a;
-    }
-
-private:
-    [[noreturn]] static void fail(const char* what) {
-        std::fprintf(stderr, "corridor differs: %s\n", what);
-        std::abort();
-    }
-    void check(const char* what) {
-        if (std::memcmp(c_.getPos(), d_.getPos(), 12) || std::memcmp(c_.getTarget(), d_.getTarget(), 12) ||
-            c_.getPathCount() != d_.getPathCount() ||
-            std::memcmp(c_.getPath(), d_.getPath(), sizeof(dtPolyRef) * static_cast<size_t>(d_.getPathCount())))
-            fail(what);
-    }
-    Corridor c_;
-    dtPathCorridor d_;
-};
-using AgentCorridor = CheckedCorridor;
-#else
-using AgentCorridor = Corridor;
-#endif
 
 // ---- agents ----
 
@@ -1027,14 +76,10 @@ struct Arrived {
     bool short_ = false;  // ended short of the destination
 };
 
-struct Entry {
-    WalkAgent* agent = nullptr;
-    size_t serial = 0;  // registration order
-    size_t rank = 0;    // place among the live agents in this step
-    AgentCorridor corridor;
+struct Entry : Walker {
+    Corridor corridor;
     bool live = false;
     dtPolyRef ref = 0;  // 0: off the mesh (or no mesh)
-    Vec3 pos{};         // where the agent stands on the mesh
     Vec3 seen{};        // the object's position as last seen or written
     unsigned version = ~0u;
     unsigned destSerial = 0;
@@ -1042,16 +87,12 @@ struct Entry {
     float curSpeed = 0;
     float replanTimer = 0;
     // Scratch of one step.
-    Vec3 dir{};
     float allowed = 0;
     float step = 0;
-    bool wantsMove = false;
-    bool avoided = false;
     bool endIsTarget = false;  // the walk ends on the corridor's end, not short of it
     int ncorners = 0;
     float corners[kMaxCorners * 3] = {};
     unsigned char cornerFlags[kMaxCorners] = {};
-    Vec3 push{};
     Vec3 before{};
     // The corners depend on the corridor alone: they are looked up again only once it changed.
     unsigned corridorRev = 0;
@@ -1065,7 +106,10 @@ Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 class RecastNavWorld final : public NavWorld {
 public:
-    RecastNavWorld() { filter_.setIncludeFlags(kWalkFlag); }
+    explicit RecastNavWorld(std::shared_ptr<TraceCache> cache)
+        : cache_(cache ? std::move(cache) : std::make_shared<TraceCache>()) {
+        filter_.setIncludeFlags(kWalkFlag);
+    }
     ~RecastNavWorld() override { freeMesh(); }
 
     void build(Scene& scene) override {
@@ -1086,17 +130,20 @@ public:
         float dt = static_cast<float>(dtD);
         if (dt <= 0) return;
         live_.clear();
+        walkers_.clear();
         for (auto& e : entries_)
             if (e->live) {
                 e->rank = live_.size();
                 live_.push_back(e.get());
+                walkers_.push_back(e.get());
             }
         for (Entry* e : live_) {
             sync(*e);
             steer(*e, dt);
         }
-        findPairs();
-        avoid();
+        neighbours_.find(walkers_, byXLive_ == liveChanges_);
+        byXLive_ = liveChanges_;
+        avoid(neighbours_.pairs());
         for (Entry* e : live_) {
             e->before = e->pos;
             if (e->wantsMove) move(*e);
@@ -1219,6 +266,11 @@ public:
         return out;
     }
 
+    void checkCorridors(CorridorCheck& check) override {
+        check_ = &check;
+        for (auto& e : entries_) e->corridor.checkWith(check);
+    }
+
 private:
     // ---- the mesh ----
 
@@ -1335,32 +387,8 @@ private:
     }
 
     void establishGrid(const float (&bmin)[3], const float (&bmax)[3]) {
-        const float extent = std::max(bmax[0] - bmin[0], bmax[2] - bmin[2]);
-        Grid& g = grid_;
-        g = Grid{};
-        g.valid = true;
-        g.settings = settings;
-        g.cs = std::max(settings.cellSize, extent / 800.0f);
-        g.ch = std::max({settings.cellHeight, (bmax[1] - bmin[1] + settings.agentHeight + 1) / 8000.0f,
-                         settings.agentHeight / 250.0f});
-        g.ox = bmin[0] - 2 * g.cs;
-        g.oz = bmin[2] - 2 * g.cs;
-        rcConfig& cfg = g.cfg;
-        cfg.cs = g.cs;
-        cfg.ch = g.ch;
-        cfg.walkableSlopeAngle = settings.maxSlope;
-        cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / g.ch));
-        cfg.walkableClimb = static_cast<int>(std::floor(settings.maxClimb / g.ch));
-        cfg.walkableRadius = static_cast<int>(std::ceil(std::max(0.0f, settings.agentRadius) / g.cs - 1e-3f));
-        cfg.maxEdgeLen = static_cast<int>(12.0f / g.cs);
-        cfg.maxSimplificationError = 1.3f;
-        cfg.minRegionArea = 4;
-        cfg.mergeRegionArea = 400;
-        cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
-        cfg.detailSampleDist = g.cs * 6;
-        cfg.detailSampleMaxError = g.ch;
-        g.border = cfg.walkableRadius + 3;
-
+        grid_ = makeGrid(settings, bmin, bmax);
+        const Grid& g = grid_;
         dtNavMeshParams np{};
         np.orig[0] = g.ox;
         np.orig[1] = bmin[1];
@@ -1473,12 +501,12 @@ private:
         std::vector<std::string> freshKeys;
         for (TileJob* j : traceWork) {
             std::string key = traceKey(grid_, *j);
-            if (traceCache().find(key, j->traced)) continue;
+            if (cache_->find(key, j->traced)) continue;
             fresh.push_back(j);
             freshKeys.push_back(std::move(key));
         }
         forEachJob(fresh, [&](TileJob& j) { traceTile(grid_, j); });
-        for (size_t i = 0; i < fresh.size(); ++i) traceCache().add(std::move(freshKeys[i]), fresh[i]->traced);
+        for (size_t i = 0; i < fresh.size(); ++i) cache_->add(std::move(freshKeys[i]), fresh[i]->traced);
         forEachJob(traceWork, [&](TileJob& j) { packTile(grid_, j); });
         for (TileJob* j : traceWork)
             if (j->uniform && j->traced) uniform_.emplace(j->key, j->traced);
@@ -1548,6 +576,7 @@ private:
         e->agent = &a;
         e->serial = nextSerial_++;
         e->corridor.init(kMaxPath);
+        if (check_) e->corridor.checkWith(*check_);
         e->pos = e->seen = a.object().position();
         e->destSerial = a.destinationSerial_ - 1;  // unseen
         a.backend = e.get();
@@ -1767,125 +796,6 @@ private:
         e.wantsMove = e.step > 0;
     }
 
-    struct Pair {
-        Entry* a;
-        Entry* b;
-        uint64_t order;  // by the first's registration, then the second's
-    };
-    struct AlongX {
-        float x;
-        size_t serial;
-        Entry* e;
-    };
-
-    void findPairs() {
-        pairs_.clear();
-        auto before = [](const AlongX& a, const AlongX& b) {
-            if (a.x != b.x) return a.x < b.x;
-            return a.serial < b.serial;
-        };
-        if (byXLive_ != liveChanges_) {
-            byXLive_ = liveChanges_;
-            byX_.clear();
-            for (Entry* e : live_) byX_.push_back({e->pos.x, e->serial, e});
-            std::sort(byX_.begin(), byX_.end(), before);
-        } else {
-            // The same agents as last frame, a little moved: the order is mended in place (the keys
-            // are all different, so the order is the one a full sort gives).
-            for (AlongX& s : byX_) s.x = s.e->pos.x;
-            for (size_t i = 1; i < byX_.size(); ++i) {
-                AlongX v = byX_[i];
-                size_t j = i;
-                for (; j > 0 && before(v, byX_[j - 1]); --j) byX_[j] = byX_[j - 1];
-                byX_[j] = v;
-            }
-        }
-        float maxR = 0;
-        for (const AlongX& s : byX_) maxR = std::max(maxR, s.e->agent->radius);
-        const float range = 2 * maxR + kLookAhead + 0.1f;
-        for (size_t i = 0; i < byX_.size(); ++i) {
-            Entry* a = byX_[i].e;
-            for (size_t j = i + 1; j < byX_.size(); ++j) {
-                if (byX_[j].x - byX_[i].x > range) break;
-                Entry* b = byX_[j].e;
-                float dz = b->pos.z - a->pos.z;
-                if (std::fabs(dz) > range) continue;
-                float dy = std::fabs(b->pos.y - a->pos.y);
-                if (dy > std::max(a->agent->height, b->agent->height)) continue;
-                if (a->serial > b->serial) std::swap(a, b);
-                pairs_.push_back({a, b, (static_cast<uint64_t>(a->serial) << 32) | static_cast<uint64_t>(b->serial)});
-                a = byX_[i].e;
-            }
-        }
-        sortPairs();
-    }
-
-    // Sorts the pairs by their order, the first's registration and then the second's: counted out
-    // by the first's place among the live agents (which are in registration order), then each
-    // agent's few pairs put in order by the second. The orders are all different, so this is the
-    // order any sort gives.
-    void sortPairs() {
-        const size_t n = live_.size();
-        pairStart_.assign(n + 1, 0);
-        for (const Pair& p : pairs_) ++pairStart_[p.a->rank + 1];
-        for (size_t i = 0; i < n; ++i) pairStart_[i + 1] += pairStart_[i];
-        pairNext_.assign(pairStart_.begin(), pairStart_.end() - 1);
-        sortedPairs_.resize(pairs_.size());
-        for (const Pair& p : pairs_) sortedPairs_[pairNext_[p.a->rank]++] = p;
-        for (size_t r = 0; r < n; ++r) {
-            const size_t lo = pairStart_[r], hi = pairStart_[r + 1];
-            for (size_t i = lo + 1; i < hi; ++i) {
-                const Pair v = sortedPairs_[i];
-                size_t j = i;
-                for (; j > lo && v.order < sortedPairs_[j - 1].order; --j) sortedPairs_[j] = sortedPairs_[j - 1];
-                sortedPairs_[j] = v;
-            }
-        }
-#ifdef FP_NAV_SHADOW
-        std::sort(pairs_.begin(), pairs_.end(), [](const Pair& x, const Pair& y) { return x.order < y.order; });
-        for (size_t i = 0; i < pairs_.size(); ++i)
-            if (pairs_[i].order != sortedPairs_[i].order) std::abort();
-#endif
-        pairs_.swap(sortedPairs_);
-    }
-
-    // `self` steers around `other`, which it gives way to (or shares the way with).
-    static void steerAround(Entry& self, const Entry& other) {
-        if (!self.wantsMove) return;
-        Vec3 dh = flat(self.dir);
-        float dl = dh.length();
-        if (dl < 1e-5f) return;
-        dh = dh / dl;
-        Vec3 r = flat(other.pos - self.pos);
-        float dist = r.length();
-        float minD = self.agent->radius + other.agent->radius;
-        float range = minD + kLookAhead;
-        if (dist >= range) return;
-        Vec3 rn = dist > 1e-5f ? r / dist : dh;
-        float along = dot(dh, rn);
-        if (along <= 0) return;  // beside or behind
-        float w = std::clamp((range - dist) / kLookAhead, 0.0f, 1.0f);
-        Vec3 side{rn.z, 0, -rn.x};
-        if (dot(side, dh) < 0) side = -side;
-        Vec3 out = dh - rn * (along * w);
-        // Head on: step aside to the right, the same way every time.
-        if (out.length() < 0.3f) {
-            if (std::fabs(dot(side, dh)) < 1e-3f) side = Vec3{dh.z, 0, -dh.x};
-            out += side * (0.3f * w);
-        }
-        out = out.normalized();
-        self.dir = Vec3{out.x, 0, out.z};
-        self.avoided = true;
-    }
-
-    void avoid() {
-        for (const Pair& p : pairs_) {
-            int pa = p.a->agent->avoidancePriority, pb = p.b->agent->avoidancePriority;
-            if (pb <= pa) steerAround(*p.a, *p.b);
-            if (pa <= pb) steerAround(*p.b, *p.a);
-        }
-    }
-
     // The point `dist` along the corners from the agent's position.
     Vec3 alongPath(const Entry& e, float dist) const {
         Vec3 prev = e.pos;
@@ -1939,42 +849,9 @@ private:
     }
 
     void separate() {
-        bool any = false;
-        for (Entry* e : live_) e->push = {};
-        for (const Pair& p : pairs_) {
-            Entry& a = *p.a;
-            Entry& b = *p.b;
-            Vec3 r = flat(a.pos - b.pos);  // from b to a
-            float dist = r.length();
-            float minD = a.agent->radius + b.agent->radius;
-            if (dist >= minD) continue;
-            Vec3 n;
-            if (dist > 1e-5f) {
-                n = r / dist;
-            } else {
-                // Standing on the same spot: part along a direction fixed by the pair.
-                uint32_t h = static_cast<uint32_t>(a.serial * 2654435761u) ^ static_cast<uint32_t>(b.serial * 40503u);
-                float ang = static_cast<float>(h % 360u) * kDegToRad;
-                n = {std::sin(ang), 0, std::cos(ang)};
-            }
-            float overlap = minD - dist;
-            int pa = a.agent->avoidancePriority, pb = b.agent->avoidancePriority;
-            if (pa < pb) b.push -= n * overlap;
-            else if (pb < pa) a.push += n * overlap;
-            else {
-                a.push += n * (overlap * 0.5f);
-                b.push -= n * (overlap * 0.5f);
-            }
-            any = true;
-        }
-        if (!any) return;
-        for (Entry* e : live_) {
-            if (e->push.lengthSquared() < 1e-12f) continue;
-            float len = e->push.length();
-            float maxPush = std::max(0.05f, e->agent->radius);
-            if (len > maxPush) e->push = e->push * (maxPush / len);
-            moveTo(*e, e->pos + e->push);
-        }
+        if (!nav::separate(walkers_, neighbours_.pairs())) return;
+        for (Entry* e : live_)
+            if (!(e->push.lengthSquared() < 1e-12f)) moveTo(*e, e->pos + e->push);
     }
 
     void writeBack(Entry& e, float dt) {
@@ -1999,6 +876,9 @@ private:
         e.version = o.transformVersion();
     }
 
+    // Traces of tiles, shared with the other worlds the cache was given to.
+    std::shared_ptr<TraceCache> cache_;
+    CorridorCheck* check_ = nullptr;
     Scene* scene_ = nullptr;
     bool built_ = false;
     bool dirty_ = false;
@@ -2026,16 +906,16 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     size_t nextSerial_ = 0;
     std::vector<Entry*> live_;
-    // The live agents along x, kept from frame to frame while they stay the same agents.
-    std::vector<AlongX> byX_;
+    std::vector<Walker*> walkers_;  // the same, as steering sees them
+    // The live agents along x are kept from frame to frame while they stay the same agents.
+    Neighbours neighbours_;
     unsigned liveChanges_ = 0, byXLive_ = ~0u;
-    std::vector<Pair> pairs_;
-    std::vector<Pair> sortedPairs_;
-    std::vector<size_t> pairStart_, pairNext_;
 };
 
 }  // namespace
 
-std::unique_ptr<NavWorld> makeNavWorld() { return std::make_unique<RecastNavWorld>(); }
+std::unique_ptr<NavWorld> makeNavWorld(std::shared_ptr<nav::TraceCache> traces) {
+    return std::make_unique<RecastNavWorld>(std::move(traces));
+}
 
 }  // namespace fp
