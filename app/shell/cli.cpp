@@ -1,10 +1,13 @@
 #include "app/shell/cli.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #ifndef FLOATPARK_VERSION
 #define FLOATPARK_VERSION "0"
@@ -14,17 +17,50 @@ namespace fp {
 
 namespace {
 
-// Seconds: a finite number, above zero unless zero is allowed.
+std::string formatCount(unsigned long long n) { return std::to_string(n); }
+
+// Every number on the command line stays inside a range its help text states, so that nothing
+// converts it past a type's range later (a count of frames, the generator's seed).
+constexpr double kMaxSeconds = 1e9;  // about 31 years of simulated time
+constexpr long long kMaxCount = 1000000;
+
+std::string secondsText(bool zeroAllowed) {
+    return std::string(zeroAllowed ? "0" : "above 0") + " to " + formatCount(static_cast<unsigned long long>(kMaxSeconds));
+}
+
+// Seconds: a finite decimal number in (0, kMaxSeconds], or [0, kMaxSeconds] when zero is allowed.
 CLI::Validator seconds(bool zeroAllowed) {
     return CLI::Validator(
         [zeroAllowed](std::string& text) -> std::string {
             double value = 0;
-            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < 0 ||
-                (!zeroAllowed && value == 0))
-                return zeroAllowed ? "must be a number of seconds, 0 or more" : "must be a number of seconds above 0";
+            const char* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+            if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0 ||
+                (!zeroAllowed && value == 0) || value > kMaxSeconds)
+                return "must be a number of seconds, " + secondsText(zeroAllowed);
             return {};
         },
         "SECONDS");
+}
+
+// A whole number in plain decimal digits (no sign, no exponent) from `low` to `high`.
+std::optional<unsigned long long> wholeNumber(const std::string& text, unsigned long long low, unsigned long long high) {
+    unsigned long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || ec != std::errc() || ptr != end || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+CLI::Validator whole(unsigned long long low, unsigned long long high) {
+    return CLI::Validator(
+        [low, high](std::string& text) -> std::string {
+            if (!wholeNumber(text, low, high))
+                return "must be a whole number from " + formatCount(low) + " to " + formatCount(high);
+            return {};
+        },
+        "N");
 }
 
 // Options with their value's name only; the constraints between options are told by the errors.
@@ -45,10 +81,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         "Exit codes: 0 done, 1 a headless goal not reached, 2 bad command line, 3 bad data or an unusable\n"
         "data dir, 4 no window (use --headless).");
     Options o;
-    std::string dataDir, assets, screenshot, font, size;
-    int levels = 0;
-    double maxSeconds = 0, killAt = 0;
-    uint64_t seed = 0;
+    // Numbers are taken as text and converted here, once they passed their range check.
+    std::string dataDir, assets, screenshot, font, size, levels, maxSeconds, seed, frames, killAt;
+    const std::string maxCount = formatCount(static_cast<unsigned long long>(kMaxCount));
+    const std::string maxSeed = formatCount(std::numeric_limits<uint64_t>::max());
 
     auto* dataDirOpt = app.add_option("--data-dir", dataDir,
                                       "where progress, analytics and the log live (default $FLOATPARK_DATA, "
@@ -58,17 +94,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     assetsOpt->option_text("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
     auto* headlessOpt = app.add_flag("--headless", o.headless, "no window, no sound; frames of exactly 1/60 s, as fast as possible");
     auto* autoplayOpt = app.add_flag("--autoplay", o.autoplay, "the built-in player plays");
-    auto* levelsOpt = app.add_option("--levels", levels, "headless: exit 0 once N levels are completed in this run");
-    levelsOpt->option_text("N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->needs(headlessOpt);
+    auto* levelsOpt = app.add_option("--levels", levels, "headless: exit 0 once N levels are completed in this run (N: 1 to " + maxCount + ")");
+    levelsOpt->option_text("N")->check(whole(1, kMaxCount))->needs(headlessOpt);
     auto* maxOpt = app.add_option("--max-seconds", maxSeconds,
-                                  "headless: quit after S simulated seconds (exit 1 if --levels was not reached)");
+                                  "headless: quit after S simulated seconds (exit 1 if --levels was not reached; S: " +
+                                      secondsText(false) + ")");
     maxOpt->option_text("S")->check(seconds(false))->needs(headlessOpt);
-    auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator (default 1 headless, the time in a window)");
-    seedOpt->option_text("N")->check(CLI::NonNegativeNumber);
+    auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator (default 1 headless, the time in a window; N: 0 to " + maxSeed + ")");
+    seedOpt->option_text("N")->check(whole(0, std::numeric_limits<uint64_t>::max()));
     auto* shotOpt = app.add_option("--screenshot", screenshot, "render --frames frames, write the last one as PNG, exit");
     shotOpt->option_text("FILE")->excludes(headlessOpt);
-    auto* framesOpt = app.add_option("--frames", o.frames, "frames to render before the screenshot (default 1)");
-    framesOpt->option_text("N")->check(CLI::Range(1, std::numeric_limits<int>::max()))->needs(shotOpt);
+    auto* framesOpt = app.add_option("--frames", frames, "frames to render before the screenshot (default 1; N: 1 to " + maxCount + ")");
+    framesOpt->option_text("N")->check(whole(1, kMaxCount))->needs(shotOpt);
     auto* checkOpt = app.add_flag("--check-data", o.checkData,
                                   "load every scene, prefab and table, print what is wrong, exit 0 or 3");
     auto* resetOpt = app.add_flag("--reset", o.reset, "erase saved progress before starting");
@@ -95,18 +132,25 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         const int code = app.exit(e, out, err);
         return {std::nullopt, code == 0 ? 0 : 2};
     }
+    auto number = [](const std::string& text) {
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        return value;
+    };
+    auto count = [](const std::string& text) { return static_cast<int>(*wholeNumber(text, 0, kMaxCount)); };
     if (*dataDirOpt) o.dataDir = dataDir;
     if (*assetsOpt) o.assets = assets;
-    if (*levelsOpt) o.levels = levels;
-    if (*maxOpt) o.maxSeconds = maxSeconds;
-    if (*seedOpt) o.seed = seed;
+    if (*levelsOpt) o.levels = count(levels);
+    if (*maxOpt) o.maxSeconds = number(maxSeconds);
+    if (*seedOpt) o.seed = *wholeNumber(seed, 0, std::numeric_limits<uint64_t>::max());
     if (*shotOpt) o.screenshot = screenshot;
+    if (*framesOpt) o.frames = count(frames);
     if (*fontOpt) o.font = font;
     if (*sizeOpt) {
         char x = 0;
         std::sscanf(size.c_str(), "%d%c%d", &o.width, &x, &o.height);
     }
-    if (*killOpt) o.killAtSecond = killAt;
+    if (*killOpt) o.killAtSecond = number(killAt);
     return {o, 0};
 }
 

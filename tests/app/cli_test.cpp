@@ -98,6 +98,54 @@ TEST(CommandLine, BadCommandLinesExitWith2AndSayWhy) {
     }
 }
 
+// Every number is refused outside the range the help text states, and the refusal names that
+// range (not a type's limits): nothing past it reaches a conversion that could overflow.
+TEST(CommandLine, NumbersStayInsideTheRangesTheHelpStates) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* range;  // the range as the help and the error state it; "" when accepted
+    };
+    const std::string seedRange = "0 to 18446744073709551615";
+    const Case cases[] = {
+        {{"--headless", "--max-seconds", "1e18"}, "above 0 to 1000000000"},
+        {{"--headless", "--max-seconds", "1000000000.5"}, "above 0 to 1000000000"},
+        {{"--headless", "--max-seconds", "1e9"}, ""},
+        {{"--headless", "--max-seconds", "0x10"}, "above 0 to 1000000000"},
+        {{"--headless", "--kill-at-second", "1e300"}, "0 to 1000000000"},
+        {{"--seed", "18446744073709551616"}, "0 to 18446744073709551615"},
+        {{"--seed", "99999999999999999999999"}, "0 to 18446744073709551615"},
+        {{"--seed", "+5"}, "0 to 18446744073709551615"},
+        {{"--seed", "1e3"}, "0 to 18446744073709551615"},
+        {{"--seed", "0"}, ""},
+        {{"--headless", "--levels", "1000001"}, "1 to 1000000"},
+        {{"--headless", "--levels", "4294967297"}, "1 to 1000000"},
+        {{"--headless", "--levels", "1000000"}, ""},
+        {{"--screenshot", "a.png", "--frames", "2147483648"}, "1 to 1000000"},
+        {{"--screenshot", "a.png", "--frames", "1000000"}, ""},
+    };
+    const std::string help = parse({"--help"}).out;
+    for (const Case& c : cases) {
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        const Parsed p = parse(c.args);
+        if (std::string(c.range).empty()) {
+            EXPECT_TRUE(p.result.options) << line << p.err;
+            continue;
+        }
+        EXPECT_FALSE(p.result.options) << line;
+        EXPECT_EQ(p.result.exitCode, 2) << line;
+        EXPECT_NE(p.err.find(c.range), std::string::npos) << line << p.err;
+        EXPECT_EQ(p.err.find("179769"), std::string::npos) << line << p.err;
+        if (c.args[c.args.size() - 2] != "--kill-at-second") {
+            EXPECT_NE(help.find(c.range), std::string::npos) << c.range;
+        }
+    }
+    const Parsed top = parse({"--headless", "--max-seconds", "1e9", "--seed", "18446744073709551615", "--levels", "1000000"});
+    ASSERT_TRUE(top.result.options);
+    EXPECT_EQ(top.result.options->maxSeconds, 1e9);
+    EXPECT_EQ(top.result.options->levels, 1000000);
+}
+
 TEST(CommandLine, HelpListsTheOptionsButNotTheHiddenOne) {
     const Parsed p = parse({"--help"});
     EXPECT_FALSE(p.result.options);
