@@ -192,7 +192,22 @@ bool writePng(const std::filesystem::path& file, int width, int height) {
     for (int y = 0; y < height; ++y)
         std::copy_n(&pixels[static_cast<size_t>(height - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    return stbi_write_png(file.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
+    // Encoded in memory and written here, so that a short write or a failing close (a full disk,
+    // /dev/full) is seen: stb's own file writer ignores both.
+    std::vector<unsigned char> png;
+    auto collect = [](void* to, void* data, int size) {
+        auto* bytes = static_cast<const unsigned char*>(data);
+        static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(collect, &png, width, height, 4, flipped.data(), static_cast<int>(row)) || png.empty()) return false;
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    const bool closed = std::fclose(out) == 0;
+    if (written && closed) return true;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);  // no broken picture left behind
+    return false;
 }
 
 // An offscreen target of the --size for screenshots, whatever the screen's size.

@@ -194,3 +194,24 @@ TEST(Window, ABadDemandTableIsRefusedBeforeTheLevelStarts) {
 
 }  // namespace
 }  // namespace fp
+
+namespace fp {
+namespace {
+
+// A picture that cannot be written whole is a failure (exit 3, the file named), never a broken
+// PNG and exit 0: a full device, a folder that is not there.
+TEST(Window, AScreenshotThatCannotBeWrittenExits3) {
+    TempDir dir;
+    requireWindow(dir);
+    if (HasFatalFailure() || IsSkipped()) return;
+    for (const std::string& target : {std::string("/dev/full"), (dir / "no/such/folder/x.png").string()}) {
+        const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + game(dir) + " --screenshot " +
+                                     target + " --frames 2",
+                                 dir);
+        EXPECT_EQ(r.code, 3) << target << ": " << r.err;
+        EXPECT_NE(r.err.find(target), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace fp
