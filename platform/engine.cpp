@@ -1,9 +1,16 @@
 #include "platform/engine.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "platform/loader.h"
 #include "platform/nav.h"
 #include "platform/physics.h"
 
@@ -92,6 +99,67 @@ std::filesystem::path Engine::assetPath(const std::string& relative) const {
     return assetsDir_ / rel;
 }
 
+namespace {
+
+const char* kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+// `inner` lies in `outer` (both absolute and without links or dot segments).
+bool isInside(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+    auto o = outer.begin(), i = inner.begin();
+    for (; o != outer.end(); ++o, ++i) {
+        if (o->empty()) continue;  // a trailing separator
+        if (i == inner.end() || *i != *o) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> Engine::readAsset(const std::string& relative) const {
+    const std::filesystem::path p = assetPath(relative);
+    const std::string shown = p.string();
+    auto refuse = [&](const std::string& why) -> std::optional<std::string> { throw LoadError(shown + ": /: " + why); };
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(p, ec);
+    if (ec || !std::filesystem::exists(status)) return std::nullopt;
+    // Links are followed only as far as the folder reaches.
+    const std::filesystem::path real = std::filesystem::canonical(p, ec);
+    if (ec) return std::nullopt;  // a dangling link: no such file
+    const std::filesystem::path root = std::filesystem::canonical(assetsDir_.empty() ? "." : assetsDir_, ec);
+    if (ec || !isInside(real, root)) return refuse("a link to " + real.string() + ", outside the assets folder");
+    // Opened without waiting (a FIFO would block the open itself) and checked before reading.
+    const int fd = ::open(real.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::string("cannot be read (") + std::strerror(errno) + ")");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const mode_t mode = st.st_mode;
+        ::close(fd);
+        return refuse(std::string(kindOf(mode)) + ", not a regular file");
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int err = errno;
+            ::close(fd);
+            return refuse(std::string("cannot be read (") + std::strerror(err) + ")");
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::optional<std::string> Engine::textAsset(const std::string& name) const {
     for (const char* ext : {"", ".csv", ".txt", ".json"}) {
         std::filesystem::path p;
@@ -101,26 +169,17 @@ std::optional<std::string> Engine::textAsset(const std::string& name) const {
             return std::nullopt;
         }
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(p, ec)) continue;
-        std::ifstream in(p, std::ios::binary);
-        if (!in) continue;
-        std::ostringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        if (std::filesystem::is_directory(p, ec)) continue;  // "Name" the folder beside "Name.csv"
+        if (auto text = readAsset(name + ext)) return text;
     }
     return std::nullopt;
 }
 
 void Engine::loadSceneList() {
-    std::filesystem::path p = assetsDir_ / "scenes.json";
-    std::ifstream in(p);
-    if (!in) throw LoadError(p.string() + ": /: cannot be read");
-    Json j;
-    try {
-        j = Json::parse(in);
-    } catch (const std::exception& e) {
-        throw LoadError(p.string() + ": /: not valid JSON (" + e.what() + ")");
-    }
+    const std::filesystem::path p = assetsDir_ / "scenes.json";
+    const std::optional<std::string> text = readAsset("scenes.json");
+    if (!text) throw LoadError(p.string() + ": /: cannot be read");
+    const Json j = parseAssetJson(*text, p.string());
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty())
         throw LoadError(p.string() + ": /scenes: expected a non-empty array of scene file names");
     std::vector<std::string> list;

@@ -97,6 +97,11 @@ public:
     std::optional<std::string> textAsset(const std::string& name) const;
     // Resolves a file name inside the assets folder; throws LoadError for names that would leave it.
     std::filesystem::path assetPath(const std::string& relative) const;
+    // The bytes of assets/<relative>; nullopt when there is no such file. Only a regular file
+    // whose real place (links followed) is inside the assets folder is opened: a link leading out
+    // of it, a FIFO, a device or a folder throws LoadError ("<path>: /: why"), as does a name
+    // that would leave the folder or a file that cannot be read.
+    std::optional<std::string> readAsset(const std::string& relative) const;
 
     // Scenes.
     void setSceneList(std::vector<std::string> files) { sceneList_ = std::move(files); }

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -137,12 +138,22 @@ struct Codec<int> {
     static void copy(const int& s, int& d, CopyContext&) { d = s; }
 };
 
+namespace detail {
+// A number as a float; one past a float's range is refused rather than read as infinity.
+inline float finiteFloat(const Json& j, LoadContext& c, const std::string& w) {
+    const double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        c.fail(w, "number " + j.dump() + " is out of range");
+    return static_cast<float>(d);
+}
+}  // namespace detail
+
 template <>
 struct Codec<float> {
     static const char* typeName() { return "number"; }
     static void load(const Json& j, float& v, LoadContext& c, const std::string& w) {
         if (!j.is_number()) c.fail(w, std::string("expected a number, found ") + j.type_name());
-        v = j.get<float>();
+        v = detail::finiteFloat(j, c, w);
     }
     static Json save(const float& v, SaveContext&) { return v; }
     static void copy(const float& s, float& d, CopyContext&) { d = s; }
@@ -166,7 +177,7 @@ std::array<float, N> loadFloats(const Json& j, LoadContext& c, const std::string
     std::array<float, N> out{};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) c.fail(w + "/" + std::to_string(i), "expected a number");
-        out[i] = j[i].get<float>();
+        out[i] = finiteFloat(j[i], c, w + "/" + std::to_string(i));
     }
     return out;
 }

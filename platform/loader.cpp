@@ -1,9 +1,8 @@
 #include "platform/loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
-#include <sstream>
+#include <optional>
 
 #include "platform/engine.h"
 #include "platform/nav.h"
@@ -86,25 +85,54 @@ const std::string* templatePrefabName(const SceneObject* t) {
     return nullptr;
 }
 
-std::string readFile(const std::filesystem::path& p, bool& ok) {
-    std::ifstream in(p, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+// "line L, column C" of a byte offset, as nlohmann writes positions.
+std::string positionIn(std::string_view text, size_t offset) {
+    size_t line = 1, column = 0;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 0;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
-Json parseDocument(const std::string& text, const std::string& display) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // Keep nlohmann's position ("at line 3, column 7: ...") and drop its exception tag.
-        std::string what = e.what();
-        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
-        throw LoadError(display + ": /: not valid JSON: " + what);
+struct TooDeep {};
+
+// nlohmann's DOM builder with a bound on nesting, counted as the parser meets each opening, so
+// that no document deeper than the limit is ever built; and the place of a number past a
+// double's range kept for the message.
+class BoundedDom : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit BoundedDom(Json& root) : json_sax_dom_parser(root, true) {}
+    bool start_object(std::size_t n) {
+        if (++depth_ > kMaxDocumentDepth) throw TooDeep{};
+        return json_sax_dom_parser::start_object(n);
     }
-}
+    bool end_object() {
+        --depth_;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t n) {
+        if (++depth_ > kMaxDocumentDepth) throw TooDeep{};
+        return json_sax_dom_parser::start_array(n);
+    }
+    bool end_array() {
+        --depth_;
+        return json_sax_dom_parser::end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& ex) {
+        errorAt = position;
+        throw ex;
+    }
+    size_t errorAt = 0;
+
+private:
+    int depth_ = 0;
+};
 
 class Builder final : public LoadContext {
 public:
@@ -195,6 +223,9 @@ private:
                              const std::string& defaultName) {
         if (!j.is_object()) fail(where, std::string("expected an object, found ") + j.type_name());
         if (j.contains("prefab")) return buildInstance(j, where, parent, asTemplate, fileRoot, defaultName);
+        // Prefabs made of prefabs nest without deepening any one file: the bound counts the
+        // objects of them all (an instance and its prefab's root are one object).
+        const Deeper deeper(*this, where);
         static const char* keys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
         checkKeys(j, where, keys);
         std::string name = defaultName;
@@ -217,6 +248,9 @@ private:
             for (const auto& p : prefabStack_) chain += p + " > ";
             fail(where + "/prefab", "prefab " + inQuotes(prefab) + " contains itself (" + chain + prefab + ")");
         }
+        // A prefab whose root is an instance of another adds no object level: bounded on its own.
+        if (static_cast<int>(prefabStack_.size()) >= kMaxObjectDepth)
+            fail(where + "/prefab", "prefab instances nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         const PrefabDoc& pd = prefabDoc(prefab, where + "/prefab");
 
         SceneObject* root = nullptr;
@@ -384,11 +418,9 @@ private:
         } catch (const LoadError&) {
             fail(where, "prefab name " + inQuotes(name) + " leaves the assets folder");
         }
-        bool ok = false;
-        std::string text = readFile(path, ok);
-        std::error_code ec;
-        if (!ok || !std::filesystem::is_regular_file(path, ec)) fail(where, "no prefab " + inQuotes(name) + " (" + path.string() + ")");
-        PrefabDoc pd{path.string(), parseDocument(text, path.string())};
+        const std::optional<std::string> text = engine_.readAsset("prefabs/" + name + ".json");
+        if (!text) fail(where, "no prefab " + inQuotes(name) + " (" + path.string() + ")");
+        PrefabDoc pd{path.string(), parseAssetJson(*text, path.string())};
         return prefabDocs_.emplace(name, std::move(pd)).first->second;
     }
 
@@ -464,6 +496,16 @@ private:
         return cur;
     }
 
+    struct Deeper {
+        Deeper(Builder& b, const std::string& where) : b(b) {
+            if (++b.objectDepth_ > kMaxObjectDepth)
+                b.fail(where, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
+                                  " levels (prefab instances counted)");
+        }
+        ~Deeper() { --b.objectDepth_; }
+        Builder& b;
+    };
+
     // Saves and restores the reading position around nested files and fields.
     struct Scope {
         explicit Scope(Builder& b)
@@ -494,6 +536,7 @@ private:
     const Component* slotComponent_ = nullptr;
     std::string slotField_;
     std::vector<std::string> prefabStack_;
+    int objectDepth_ = 0;
     std::vector<PendingRef> refs_;
     std::map<std::pair<const Component*, std::string>, std::vector<size_t>> refsBySlot_;
     std::map<std::string, PrefabDoc> prefabDocs_;
@@ -555,17 +598,37 @@ std::string assetDisplay(Engine& engine, const std::string& file) {
 
 }  // namespace
 
+Json parseAssetJson(std::string_view text, const std::string& display) {
+    Json doc;
+    BoundedDom sax(doc);
+    try {
+        Json::sax_parse(text, &sax);
+    } catch (const TooDeep&) {
+        throw LoadError(display + ": /: nested deeper than " + std::to_string(kMaxDocumentDepth) +
+                        " levels of arrays and objects");
+    } catch (const Json::parse_error& e) {
+        // Keep nlohmann's position ("at line 3, column 7: ...") and drop its exception tag.
+        std::string what = e.what();
+        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+        throw LoadError(display + ": /: not valid JSON: " + what);
+    } catch (const Json::exception& e) {
+        // A number past a double's range, the one other thing the parser refuses.
+        std::string what = e.what();
+        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+        throw LoadError(display + ": /: at " + positionIn(text, sax.errorAt) + ": " + what);
+    }
+    return doc;
+}
+
 void loadSceneJson(Scene& scene, const Json& document, const std::string& displayName) {
     Builder(scene).buildScene(document, displayName);
 }
 
 void loadSceneFile(Scene& scene, const std::string& file) {
     const std::string display = assetDisplay(scene.engine(), file);
-    bool ok = false;
-    std::string text = readFile(display, ok);
-    std::error_code ec;
-    if (!ok || !std::filesystem::is_regular_file(display, ec)) throw LoadError(display + ": /: cannot be read");
-    loadSceneJson(scene, parseDocument(text, display), display);
+    const std::optional<std::string> text = scene.engine().readAsset(file);
+    if (!text) throw LoadError(display + ": /: cannot be read");
+    loadSceneJson(scene, parseAssetJson(*text, display), display);
 }
 
 Json saveScene(const Scene& scene) {

@@ -49,13 +49,21 @@
 // kind there. References in an instance's overrides are read like the rest of the file that
 // holds them; "./" and "../" start at the overridden object.
 //
+// Nesting is bounded: a document deeper than kMaxDocumentDepth levels of arrays and objects, or
+// objects nested deeper than kMaxObjectDepth (the levels of prefab instances counted in), is
+// refused like any bad file. Only regular files inside the assets folder are read
+// (Engine::readAsset).
+//
 // A file is refused as a whole — LoadError with "file: /json/pointer: what" — for: bad JSON,
 // unknown keys, an unknown component kind or field, a value of the wrong type, a layer outside
 // 0..31, a reference to nothing or to an object without the wanted component, a missing or
-// cyclic prefab, a name that would leave the assets folder. Loading never starts the scene, so
+// cyclic prefab, a name that would leave the assets folder, a number past a double's range,
+// nesting past the bounds above, a link leading out of the assets folder or a file that is not a
+// regular one (a FIFO, a device). Loading never starts the scene, so
 // nothing of a refused file runs; Engine::loadSceneNow discards the half-built scene.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fields.h"
@@ -64,6 +72,13 @@ namespace fp {
 
 class Engine;
 class Scene;
+
+inline constexpr int kMaxDocumentDepth = 64;
+inline constexpr int kMaxObjectDepth = 32;
+
+// Parses an asset's text as JSON within the bounds above; throws LoadError "display: /: what"
+// (with the line and column of a bad token).
+Json parseAssetJson(std::string_view text, const std::string& display);
 
 // Builds the objects of assets/<file> into `scene` (not started). Layer pairs the file ignores
 // are applied to scene.physics() when the scene has one.

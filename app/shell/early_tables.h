@@ -1,17 +1,19 @@
 #pragma once
-// Both runners (headless and window) read a scene's demand tables as soon as the scene is built,
-// instead of when its databases first become active: a bad table refuses the scene with its
-// "file: line N: what" before any of it runs or reports a start.
+// Both runners (headless and window) check a scene as soon as it is built, before any of it runs
+// or reports a start, with the rules --check-data applies to it: its demand tables are read and
+// must keep the table rules, a level scene (build index 1 and up) must keep the level rules, and
+// an intro needs a level after it in the scene list. What the data check refuses, play refuses
+// before its first frame, with the same "file: where: what".
 #include <functional>
 
 namespace fp {
 
 class Scene;
 
-// Reads the tables of every demand database in the scene; throws LoadError on a bad table.
+// Throws LoadError with the first problem of a built scene (and how many more there are).
 void readTablesBeforeStart(Scene& scene);
 
-// While alive, the scene loader's onSceneBuilt hook also reads the tables (after whatever hook
+// While alive, the scene loader's onSceneBuilt hook also checks the scene (after whatever hook
 // was set before, which comes back when this ends).
 class TablesReadWhenBuilt {
 public:

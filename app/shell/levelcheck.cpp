@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "core/GameManager.h"
@@ -29,6 +30,7 @@
 #include "purchases/BuyCarrierServer.h"
 #include "purchases/BuyPumperServer.h"
 #include "purchases/BuySlide.h"
+#include "purchases/Intro.h"
 #include "purchases/SlideUpgrade.h"
 
 namespace fp {
@@ -252,8 +254,13 @@ namespace {
 // icon place per row: it needs as many of each as the longest demand its level can draw.
 std::vector<std::string> checkSlideRows(Scene& scene, const std::string& file, int level, const Engine& engine) {
     std::vector<std::string> problems;
-    const auto customers = engine.textAsset(ConsumerDatabase::kCustomerTable);
-    const auto demands = engine.textAsset(ConsumerDatabase::kDemandTable);
+    std::optional<std::string> customers, demands;
+    try {
+        customers = engine.textAsset(ConsumerDatabase::kCustomerTable);
+        demands = engine.textAsset(ConsumerDatabase::kDemandTable);
+    } catch (const LoadError&) {
+        return problems;  // a table that may not be opened: reported by the tables' check
+    }
     if (!customers || !demands) return problems;  // reported by the tables' check
     std::vector<ConsumerDatabase::ConsumerDatas> c;
     std::vector<ConsumerDatabase::ConsumerDemandData> d;
@@ -286,6 +293,42 @@ std::vector<std::string> checkSlideRows(Scene& scene, const std::string& file, i
 
 }  // namespace
 
+std::vector<std::string> checkSceneListFor(Scene& scene) {
+    Engine& engine = scene.engine();
+    std::vector<std::string> problems;
+    bool intro = false;
+    for (SceneObject* o : scene.objects()) intro |= o->get<Intro>() != nullptr;
+    // The intro loads the saved level's scene, clamped to the list: alone, it loads itself for ever.
+    if (intro && engine.sceneCount() < 2)
+        problems.push_back((engine.assetsDir() / "scenes.json").string() +
+                           ": /scenes: only the intro, no level after it to play");
+    return problems;
+}
+
+std::vector<std::string> checkBuiltScene(Scene& scene) {
+    Engine& engine = scene.engine();
+    std::vector<std::string> problems;
+    // The tables first: a table that cannot be read throws here as it would in play.
+    std::vector<ConsumerDatabase*> databases;
+    int openingStages = 0;
+    for (SceneObject* o : scene.objects()) {
+        for (ConsumerDatabase* d : o->getAll<ConsumerDatabase>()) databases.push_back(d);
+        if (ConsumerManager* m = o->get<ConsumerManager>()) openingStages = std::max(openingStages, m->onboardingLimit);
+    }
+    for (ConsumerDatabase* d : databases) d->Load();
+    if (!databases.empty())
+        for (std::string& p : ConsumerDatabase::CheckRules(databases.front()->consumerNumberData,
+                                                           databases.front()->consumerDemandData, openingStages))
+            problems.push_back(std::move(p));
+    for (std::string& p : checkSceneListFor(scene)) problems.push_back(std::move(p));
+    if (scene.buildIndex() >= 1) {
+        const std::string file = (engine.assetsDir() / scene.name()).string();
+        for (std::string& p : checkLevelScene(scene, file)) problems.push_back(std::move(p));
+        for (std::string& p : checkSlideRows(scene, file, scene.buildIndex(), engine)) problems.push_back(std::move(p));
+    }
+    return problems;
+}
+
 std::vector<std::string> checkLevelRules(Engine& engine) {
     std::vector<std::string> problems;
     try {
@@ -296,6 +339,15 @@ std::vector<std::string> checkLevelRules(Engine& engine) {
     int openingStages = 0;
     bool drawsDemands = false;
     const std::vector<std::string> scenes = engine.sceneList();
+    {
+        Scene& first = engine.newScene(scenes[0]);
+        try {
+            loadSceneFile(first, scenes[0]);
+            for (std::string& p : checkSceneListFor(first)) problems.push_back(std::move(p));
+        } catch (const LoadError&) {
+            // reported by the loader's check
+        }
+    }
     for (size_t i = 1; i < scenes.size(); ++i) {
         Scene& scene = engine.newScene(scenes[i]);
         scene.setNav(makeNavWorld());
@@ -314,8 +366,13 @@ std::vector<std::string> checkLevelRules(Engine& engine) {
         for (std::string& p : checkSlideRows(scene, file, static_cast<int>(i), engine)) problems.push_back(std::move(p));
     }
     // The tables matter to the levels that draw demands from them.
-    if (drawsDemands)
-        for (std::string& p : ConsumerDatabase::CheckAssets(engine, openingStages)) problems.push_back(std::move(p));
+    if (drawsDemands) {
+        try {
+            for (std::string& p : ConsumerDatabase::CheckAssets(engine, openingStages)) problems.push_back(std::move(p));
+        } catch (const LoadError& e) {
+            problems.push_back(e.what());  // a table that may not be opened (a FIFO, a link leading out)
+        }
+    }
     return problems;
 }
 

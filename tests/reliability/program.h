@@ -34,6 +34,8 @@ struct RunOptions {
     std::optional<std::chrono::microseconds> killAfter;
     // RLIMIT_FSIZE of the child: writes past this size fail (SIGXFSZ ignored), like a full disk.
     std::optional<rlim_t> fileSizeLimit;
+    // SIGALRM ends the child after this many seconds (kept across exec): a hang shows as a signal.
+    std::optional<unsigned> alarmSeconds;
 };
 
 inline Run runProgram(const std::vector<std::string>& args, const RunOptions& options = {}) {
@@ -54,6 +56,7 @@ inline Run runProgram(const std::vector<std::string>& args, const RunOptions& op
             rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.alarmSeconds) ::alarm(*options.alarmSeconds);
         std::vector<char*> argv{const_cast<char*>(FP_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
