@@ -214,9 +214,19 @@ Routine Consumer::SlideDelay() {
     };
     const bool hasFacePoint = s->slidePos.size() > 1 && s->slidePos[1];
 
-    // 1. One rider at a time between reaching for its ring and sitting on it.
+    // 1. One rider at a time between reaching for its ring and sitting on it. The slide is
+    // released however the ride ends before its rider is seated (the ring or the rider gone).
     while (s->isProducing) co_await nextFrame();
     s->isProducing = true;
+    struct Boarding {
+        Handle<SlideController> slide;
+        bool held = true;
+        void release() {
+            if (held && slide) slide->isProducing = false;
+            held = false;
+        }
+        ~Boarding() { release(); }
+    } boarding{s};
 
     // 2-3. Walk to the ring and pick it up.
     for (const Handle<Consumer>& p : partners)
@@ -285,7 +295,7 @@ Routine Consumer::SlideDelay() {
         for (const Handle<Consumer>& p : partners)
             if (p) p->object().setParent(&object());
     myRing->object().setParent(&object());
-    s->isProducing = false;
+    boarding.release();
     mission->state = MState::SLIDING;
     DecreaseStoppingDistance();
     for (const Handle<Consumer>& p : partners)

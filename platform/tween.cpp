@@ -197,11 +197,25 @@ void TweenSystem::apply(Tween& t, SceneObject& obj, float k) {
         case Kind::ScaleY: { Vec3 s = obj.localScale(); s.y = f(t.from.x, t.to.x); obj.setLocalScale(s); break; }
         case Kind::ScaleZ: { Vec3 s = obj.localScale(); s.z = f(t.from.x, t.to.x); obj.setLocalScale(s); break; }
         case Kind::Color: setVisualColor(obj, lerp(t.fromC, t.toC, e)); break;
+        // The step callback may cancel its own tween (which clears the callable) or start others
+        // (which may move the table): it runs from a local copy, put back if the tween lives on.
         case Kind::Value:
-            if (t.onUpdate) t.onUpdate(f(t.from.x, t.to.x));
+            if (t.onUpdate) {
+                const unsigned id = t.id;
+                auto step = std::move(t.onUpdate);
+                t.onUpdate = nullptr;
+                step(f(t.from.x, t.to.x));
+                if (Tween* cur = find(id); cur && !cur->onUpdate) cur->onUpdate = std::move(step);
+            }
             break;
         case Kind::ValueVec:
-            if (t.onUpdateVec) t.onUpdateVec(v());
+            if (t.onUpdateVec) {
+                const unsigned id = t.id;
+                auto step = std::move(t.onUpdateVec);
+                t.onUpdateVec = nullptr;
+                step(v());
+                if (Tween* cur = find(id); cur && !cur->onUpdateVec) cur->onUpdateVec = std::move(step);
+            }
             break;
     }
 }

@@ -93,6 +93,44 @@ TEST_F(TweenTest, DroppedWithDestroyedObject) {
     EXPECT_EQ(tween::running(scene), 0u);
 }
 
+// A step callback that ends its own tween, or starts so many others that the table moves, runs to
+// its end on a callable still alive (its captures are read after the cancel: under the sanitizer
+// build a freed one is caught), is not called again, and fires no completion.
+TEST_F(TweenTest, AStepCallbackMayCancelItsOwnTweenOrStartOthers) {
+    enum class How { CancelById, CancelTheObject, StartManyThenCancel, StartManyAndGoOn };
+    for (How how : {How::CancelById, How::CancelTheObject, How::StartManyThenCancel, How::StartManyAndGoOn}) {
+        for (bool vec : {false, true}) {
+            SceneObject& o = scene.create("stepper");
+            SceneObject& other = scene.create("other");
+            int steps = 0, done = 0;
+            TweenRef self;
+            // Captures too large for the callable's inline buffer: they live on the heap.
+            const std::string tag(64, vec ? 'v' : 'f');
+            auto step = [&, tag] {
+                ++steps;
+                if (how == How::StartManyThenCancel || how == How::StartManyAndGoOn)
+                    for (int i = 0; i < 200; ++i) tween::moveX(other, 1.0f, 0.1f);
+                if (how == How::CancelById || how == How::StartManyThenCancel) self.cancel();
+                if (how == How::CancelTheObject) tween::cancel(o);
+                EXPECT_EQ(tag.size(), 64u);  // read after the cancel
+            };
+            self = vec ? tween::valueVec(o, {}, {1, 1, 1}, 1.0f).onUpdateVec([step](Vec3) { step(); })
+                       : tween::value(o, 0, 1, 1.0f).onUpdate([step](float) { step(); });
+            self.onComplete([&] { ++done; });
+            frames(70);
+            if (how == How::StartManyAndGoOn) {
+                EXPECT_GE(steps, 59) << static_cast<int>(how) << vec;
+                EXPECT_EQ(done, 1);
+            } else {
+                EXPECT_EQ(steps, 1) << static_cast<int>(how) << vec;
+                EXPECT_EQ(done, 0);
+                EXPECT_FALSE(self.running());
+            }
+            tween::cancel(other);
+        }
+    }
+}
+
 TEST(Ease, EndpointsAndOvershoot) {
     for (Ease e : {Ease::Linear, Ease::InSine, Ease::OutSine, Ease::InBack, Ease::OutBack, Ease::OutElastic}) {
         EXPECT_NEAR(applyEase(e, 0), 0, 1e-5);
