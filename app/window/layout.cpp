@@ -528,7 +528,8 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         if (!img->enabled()) continue;
         const SceneObject& o = img->object();
         const Canvas* c = canvasOf(o);
-        if (c && c->screen) continue;
+        // Screen images are the HUD's; flat ones lie in the world (the overlay draws them there).
+        if (c && (c->screen || !c->faceCamera)) continue;
         if (img->fillAmount <= 0 && (img->radial || img->fillAmount < 0.999f)) continue;
         const Vec3 scale = o.lossyScale();
         if (std::fabs(scale.x) < 0.05f || std::fabs(scale.y) < 0.05f) continue;
@@ -609,7 +610,21 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
                 continue;
             }
         }
-        // Off the screen, behind the camera or under the HUD: from the screen's middle towards it.
+        if (at && full.contains({at->x, at->y})) {
+            // On the screen but under the HUD or at its very edge: beside it, pointing at it.
+            const glm::vec2 p{std::clamp(at->x, edge.x0, edge.x1), std::clamp(at->y, edge.y0, edge.y1)};
+            glm::vec2 towards = glm::vec2(at->x, at->y) - p;
+            towards = glm::length(towards) > 1e-3f ? glm::normalize(towards) : glm::vec2(0, -1);
+            Item i;
+            i.kind = Item::Kind::EdgeArrow;
+            i.rect = around(p, size * 1.1f, size * 1.1f);
+            i.direction = towards;
+            i.color = {1.0f, 0.23f, 0.23f, 1};
+            i.object = arrow;
+            out.guide.push_back(std::move(i));
+            continue;
+        }
+        // Off the screen or behind the camera: at the edge, from the screen's middle towards it.
         // On the screen, a point's direction from the middle is that of its offset across the
         // camera's right and up, in front of the camera or behind it.
         const Vec3 d = target - view.eye;

@@ -363,6 +363,23 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
         }
     }
 
+    // Images lying flat in the world (a zone's cooldown on its pad), in their object's x-y plane.
+    for (Image* img : scene.findAll<Image>()) {
+        if (!img->enabled()) continue;
+        const Canvas* c = nullptr;
+        for (const SceneObject* p = &img->object(); p && !c; p = p->parent())
+            if (const Canvas* k = p->get<Canvas>(); k && k->enabled()) c = k;
+        if (!c || c->screen || c->faceCamera) continue;
+        const float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+        if (fill <= 0 && (img->radial || fill < 0.999f)) continue;
+        const SceneObject& o = img->object();
+        const Vec3 s = o.lossyScale();
+        const glm::vec3 ax = view::toGlm(o.right() * (0.5f * s.x)), ay = view::toGlm(o.up() * (0.5f * s.y));
+        const float mode = img->radial ? kRadial : fill < 0.999f ? kFillLeft : kRect;
+        ground_.push_back({view::toGlm(o.position()), ax, ay, {img->color.r, img->color.g, img->color.b, img->color.a}, {0, 0, 1, 1},
+                           {mode, fill, 0, 0}});
+    }
+
     // The direction to the arrow, as a clear arrow on the ground at the character's feet.
     if (TargetIndicator* ind = scene.findFirst<TargetIndicator>()) {
         const SceneObject& o = ind->object();
@@ -372,8 +389,8 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
             f = f * (1.0f / f.length());
             const Vec3 r{f.z, 0, -f.x};
             const float bob = 0.12f * static_cast<float>(std::sin(time_ * 5.0));
-            const glm::vec3 at = view::toGlm(o.position() + f * (1.7f + bob) + Vec3{0, 0.12f, 0});
-            const glm::vec3 ay = view::toGlm(f * 0.75f), ax = view::toGlm(r * 0.62f);
+            const glm::vec3 at = view::toGlm(o.position() + f * (2.1f + bob) + Vec3{0, 0.12f, 0});
+            const glm::vec3 ay = view::toGlm(f * 0.9f), ax = view::toGlm(r * 0.75f);
             ground_.push_back({at, ax * 1.25f, ay * 1.25f, {0.05f, 0.07f, 0.12f, 0.75f}, {0, 0, 1, 1}, {kTriangle, 1, 0, 0}});
             ground_.push_back({at, ax, ay, {1.0f, 0.84f, 0.2f, 1}, {0, 0, 1, 1}, {kTriangle, 1, 0, 0}});
         }

@@ -10,6 +10,7 @@
 #include "app/shell/services.h"
 #include "app/window/layout.h"
 #include "core/registration.h"
+#include "customers/SlideController.h"
 #include "guidance/Pointer.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
@@ -143,6 +144,42 @@ TEST(LayoutLevels, TheFirstTitleSitsOnAPanelFittedToItFromTheFirstFrame) {
         ASSERT_EQ(l.guide.size(), 1u) << nameOf(c);
         EXPECT_EQ(l.guide[0].kind, Item::Kind::TargetArrow) << nameOf(c);
     }
+}
+
+// Level 2 opens with its stack upgrade zone closed: the hint about it is not drawn over bare sand.
+TEST(LayoutLevels, TheHintOfAClosedZoneIsNotDrawn) {
+    Level level(2);
+    for (const ScreenCase& c : kScreens) {
+        const ui::Layout l = layoutOf(level.scene(), c);
+        EXPECT_EQ(findText(l, l.world, U"背更多"), nullptr) << nameOf(c);
+    }
+}
+
+// A demand row that is met shows a tick, not a count of 0; one still open shows its count.
+TEST(LayoutLevels, AMetDemandRowShowsATick) {
+    Level level(1);
+    Scene& scene = level.scene();
+    SceneObject* player = scene.findByName("Player");
+    ASSERT_NE(player, nullptr);
+    SceneObject& slide = scene.create("TestSlide");
+    slide.setPosition(player->position() + Vec3{0, 1.5f, 0});
+    SlideController& sc = slide.add<SlideController>();
+    for (const char* text : {"0", "5"}) {
+        SceneObject& row = scene.create(std::string("Row") + text, &slide);
+        row.setLocalPosition({0, text[0] == '0' ? 0.0f : 2.5f, 0});
+        row.add<Canvas>();
+        Label& label = row.add<Label>();
+        label.text = text;
+        label.fontSize = 3;
+        sc.tasksText.push_back(Handle<Label>(label));
+    }
+    level.run(kFrame);
+    const ui::Layout l = layoutOf(scene, kScreens.front());
+    int ticks = 0;
+    for (const Item& i : l.world) ticks += i.kind == Item::Kind::Tick;
+    EXPECT_EQ(ticks, 1);
+    EXPECT_EQ(findText(l, l.world, U"0"), nullptr);
+    EXPECT_NE(findText(l, l.world, U"5"), nullptr);
 }
 
 // The park's working area at the start of level 1 (the start money, the first slide, the first
