@@ -8,6 +8,7 @@
 
 #include "app/window/camera_math.h"
 #include "core/GameManager.h"
+#include "customers/Mission.h"
 #include "customers/SlideController.h"
 #include "guidance/Pointer.h"
 #include "platform/scene.h"
@@ -487,11 +488,71 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         Item item;
         int priority;
         float depth;
+        std::vector<Item> parts;  // a bubble's rows, moved with it
     };
     std::vector<Placed> labels;
     const float least = std::max(kLeastWorldEm, kWorldEm720 * u), most = kMostWorldEm720 * u;
+    // Demand bubbles: the open demand of the group holding each slide, a row per ring kind with
+    // its count (a tick once met), on a light panel above the slide.
+    for (SlideController* sc : scene.findAll<SlideController>()) {
+        const SceneObject* board = nullptr;
+        for (const Handle<SceneObject>& b : sc->bubbles)
+            if (b.get() && b->activeInHierarchy()) board = b.get();
+        const Mission* mission = sc->mission.get();
+        if (!board || !sc->group.get() || !mission || mission->tasks.size() == 0) continue;
+        const auto at = project(view, s, board->position());
+        if (!at || !full.contains({at->x, at->y})) continue;
+        const float em = 1.25f * std::clamp(3 * 0.1f * pixelsPerUnit(view, s, at->z), least, most);
+        const float rowH = em * 1.25f, icon = em * 0.95f;
+        std::vector<Item> rows;
+        float widest = 0;
+        const size_t n = mission->tasks.size();
+        for (size_t k = 0; k < n; ++k) {
+            const BotTask& t = mission->tasks[k];
+            const SceneObject* sprite = t.type == Types::Type::SINGLERING     ? sc->singleSprite.get()
+                                        : t.type == Types::Type::MULTIPLERING ? sc->multiSprite.get()
+                                        : t.type == Types::Type::TRIPLERING   ? sc->waterMelonSprite.get()
+                                        : t.type == Types::Type::QUADROLING   ? sc->bananaSprite.get()
+                                        : t.type == Types::Type::UNICORN      ? sc->unicornSprite.get()
+                                                                              : nullptr;
+            Tint colour{1, 1, 1, 1};
+            if (sprite)
+                for (const SceneObject* o = sprite; o;) {
+                    if (const Visual* v = o->get<Visual>()) {
+                        colour = {v->color.r, v->color.g, v->color.b, 1};
+                        break;
+                    }
+                    o = o->children().empty() ? nullptr : o->children().front();
+                }
+            const float y = (static_cast<float>(n) * 0.5f - static_cast<float>(k) - 0.5f) * rowH;
+            Item ring;
+            ring.kind = Item::Kind::RingIcon;
+            ring.color = colour;
+            ring.rect = around({-0.55f * em, y}, icon, icon);
+            rows.push_back(ring);
+            const bool met = t.total <= 0;
+            Item count;
+            count.kind = met ? Item::Kind::Tick : Item::Kind::Text;
+            count.text = setText(met ? "\u2713" : std::to_string(t.total), em, 1e9f, m);
+            count.color = met ? Tint{0.35f, 0.95f, 0.45f, 1} : Tint{1, 1, 1, 1};
+            count.rect = {0.1f * em, y - count.text.height * 0.5f, 0.1f * em + count.text.width, y + count.text.height * 0.5f};
+            widest = std::max(widest, count.rect.x1);
+            rows.push_back(std::move(count));
+        }
+        Item bubble;
+        bubble.kind = Item::Kind::Bubble;
+        bubble.object = board;
+        bubble.color = {1, 1, 1, 0.94f};
+        const float pad = 0.3f * em;
+        bubble.rect = {-0.55f * em - icon * 0.5f - pad, -static_cast<float>(n) * rowH * 0.5f - pad, widest + pad * 1.5f,
+                       static_cast<float>(n) * rowH * 0.5f + pad};
+        const glm::vec2 shift = glm::vec2(at->x, at->y) - bubble.rect.centre();
+        bubble.rect = bubble.rect.moved(shift);
+        for (Item& r : rows) r.rect = r.rect.moved(shift);
+        labels.push_back({std::move(bubble), 0, at->z, std::move(rows)});
+    }
     for (Label* l : scene.findAll<Label>()) {
-        if (!l->enabled()) continue;
+        if (!l->enabled() || demandCounts.count(l)) continue;  // a slide's counts are in its bubble
         const SceneObject& o = l->object();
         const Canvas* c = canvasOf(o);
         if (c && c->screen) continue;
@@ -502,17 +563,16 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         if (!at || !full.contains({at->x, at->y})) continue;
         const float natural = l->fontSize * 0.1f * std::fabs(scale.y) * pixelsPerUnit(view, s, at->z);
         const float em = std::clamp(natural, least, most);
-        const bool met = demandCounts.count(l) && l->text == "0";
-        std::string words = met ? "\u2713" : l->text;
+        std::string words = l->text;
         // Drawn above its own size, a label's line breaks (made for its sign's shape) would
         // hang its lines off the sign: it keeps to one line.
         if (em > natural * 1.1f) std::replace(words.begin(), words.end(), '\n', ' ');
         TextBlock t = setText(words, em, 420 * u, m);
         if (t.empty()) continue;
         Item i;
-        i.kind = met ? Item::Kind::Tick : Item::Kind::Text;
+        i.kind = Item::Kind::Text;
         i.object = &o;
-        i.color = met ? Tint{0.35f, 0.95f, 0.45f, 1} : readable(l->color);
+        i.color = readable(l->color);
         float width = t.width;
         const bool price = prices.count(l) > 0;
         if (price) {
@@ -521,7 +581,7 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         }
         i.rect = around({at->x, at->y}, width, t.height);
         i.text = std::move(t);
-        labels.push_back({std::move(i), price ? 0 : met ? 2 : 1, at->z});
+        labels.push_back({std::move(i), price ? 0 : 1, at->z, {}});
     }
     // Icons and fills in the world (a zone's cooldown), as flat faces to the camera.
     for (Image* img : scene.findAll<Image>()) {
@@ -568,8 +628,13 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         for (const Rect& t : taken) clear = clear && !r.overlaps(t);
         if (!clear) continue;
         taken.push_back(r);
+        const glm::vec2 moved{r.x0 - p.item.rect.x0, r.y0 - p.item.rect.y0};
         p.item.rect = r;
         out.world.push_back(std::move(p.item));
+        for (Item& part : p.parts) {
+            part.rect = part.rect.moved(moved);
+            out.world.push_back(std::move(part));
+        }
     }
 
     // ---- the arrow: over its target, or at the screen's edge pointing at it ----
@@ -649,6 +714,17 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
     return out;
 }
 
+std::vector<const SceneObject*> drawnByOverlay(Scene& scene) {
+    std::vector<const SceneObject*> out;
+    for (SlideController* sc : scene.findAll<SlideController>()) {
+        for (const Handle<SceneObject>& b : sc->bubbles)
+            if (b.get()) out.push_back(b.get());
+        for (const Handle<SceneObject>* h : {&sc->singleSprite, &sc->multiSprite, &sc->waterMelonSprite, &sc->bananaSprite, &sc->unicornSprite})
+            if (h->get()) out.push_back(h->get());
+    }
+    return out;
+}
+
 std::vector<std::string> layoutProblems(const Layout& l) {
     std::vector<std::string> out;
     const Rect full = l.screen.full();
@@ -690,10 +766,20 @@ std::vector<std::string> layoutProblems(const Layout& l) {
         for (const Group& g : l.groups)
             if (i.rect.overlaps(g.rect)) out.push_back("label " + name(i) + " under the HUD" + where(i.rect));
     }
+    // A bubble's rows sit on it; apart from that no two things over the world overlap.
+    auto onBubble = [&](size_t i) { return l.world[i].kind == Item::Kind::RingIcon || (l.world[i].kind != Item::Kind::Bubble && l.world[i].object == nullptr); };
     for (size_t a = 0; a < l.world.size(); ++a)
-        for (size_t b = a + 1; b < l.world.size(); ++b)
-            if (l.world[a].kind != Item::Kind::Image && l.world[b].kind != Item::Kind::Image && l.world[a].rect.overlaps(l.world[b].rect))
+        for (size_t b = a + 1; b < l.world.size(); ++b) {
+            if (l.world[a].kind == Item::Kind::Image || l.world[b].kind == Item::Kind::Image) continue;
+            if (onBubble(a) || onBubble(b)) continue;
+            if (l.world[a].rect.overlaps(l.world[b].rect))
                 out.push_back("labels " + name(l.world[a]) + " and " + name(l.world[b]) + " overlap");
+        }
+    for (size_t a = 0; a < l.world.size(); ++a) {
+        if (l.world[a].kind != Item::Kind::Bubble) continue;
+        for (size_t b = a + 1; b < l.world.size() && onBubble(b); ++b)
+            if (!l.world[b].rect.inside(l.world[a].rect)) out.push_back("a row of the bubble " + name(l.world[a]) + " outside it");
+    }
     for (const Item& i : l.guide) {
         if (!i.rect.inside(safe)) out.push_back("arrow outside the safe area" + where(i.rect));
         for (const Group& g : l.groups)

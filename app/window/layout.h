@@ -104,6 +104,8 @@ struct Item {
         Tick,        // a demand row that is met
         EdgeArrow,   // the arrow at the screen's edge, pointing along `direction`
         TargetArrow, // the arrow's head over its target, always on top
+        Bubble,      // a slide's demand bubble: a light panel behind its rows
+        RingIcon,    // a ring kind in a demand bubble, in the kind's colour
     };
     Kind kind = Kind::Text;
     Rect rect;
@@ -148,6 +150,10 @@ struct WinFacts {
     int level = 1;
     float playSeconds = 0;
 };
+
+// Objects of the world the overlay draws in its own way (the slides' demand bubble boards and
+// their ring icons): the renderer leaves them out.
+std::vector<const SceneObject*> drawnByOverlay(Scene& scene);
 
 // The whole screen's layout for the scene as it stands.
 Layout layoutScene(Scene& scene, const View& view, const Screen& screen, const Metrics& metrics);

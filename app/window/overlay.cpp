@@ -149,6 +149,26 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
                 break;
             }
             case ui::Item::Kind::Coin: coin(screen_, c, i.rect.height() * 0.5f); break;
+            case ui::Item::Kind::Bubble: {
+                // A speech bubble: a light panel with a dark rim and a tail down to its slide.
+                const float r = i.rect.height() * 0.18f;
+                const float tail = std::min(i.rect.width(), i.rect.height()) * 0.22f;
+                const glm::vec2 tip{c.x, i.rect.y0 - tail * 0.8f};
+                screen_.push_back({glm::vec3(tip.x, tip.y + tail * 0.45f, 0), {tail * 0.75f, 0, 0}, {0, -tail * 0.75f, 0}, kInk, {0, 0, 1, 1},
+                                   {kTriangle, 1, 0, 0}});
+                screen_.push_back(rounded(i.rect.grown(2.0f * u), {kInk.r, kInk.g, kInk.b, 0.8f}, r + 2 * u));
+                screen_.push_back({glm::vec3(tip.x, tip.y + tail * 0.55f, 0), {tail * 0.6f, 0, 0}, {0, -tail * 0.6f, 0}, rgba(i.color),
+                                   {0, 0, 1, 1}, {kTriangle, 1, 0, 0}});
+                screen_.push_back(rounded(i.rect, rgba(i.color), r));
+                break;
+            }
+            case ui::Item::Kind::RingIcon: {
+                const float r = i.rect.height() * 0.5f;
+                screen_.push_back(flat(c, {r * 1.12f, r * 1.12f}, kInk, {kRing, 1, 0.55f, 0}));
+                screen_.push_back(flat(c, {r, r}, rgba(i.color), {kRing, 1, 0.45f, 0}));
+                screen_.push_back(flat(c + glm::vec2(-0.35f, 0.35f) * r, {r * 0.16f, r * 0.16f}, {1, 1, 1, 0.8f}, {kDisc, 1, 0, 0}));
+                break;
+            }
             default: {
                 glm::vec2 at = c;
                 if (i.sprite == "price") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 #include "app/window/camera_math.h"
 #include "app/window/gl.h"
@@ -622,6 +623,7 @@ struct Walk {
     float width, height;
     double time, dt;
     Renderer::Impl* r;
+    const std::unordered_set<const SceneObject*>* skip;  // drawn by the overlay instead
     std::unordered_map<const Component*, PoseState>* poses;
 };
 
@@ -697,6 +699,7 @@ void pushMesh(std::vector<float>& list, const glm::mat4& m, const Visual& v) {
 // world shapes.
 void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen) {
     if (!o.activeSelf() || o.isDestroyed()) return;
+    if (!w.skip->empty() && w.skip->count(&o)) return;
     glm::mat4 local = view::trs(o.localPosition(), o.localRotation(), o.localScale());
     glm::mat4 world = parent * local;
     Renderer::Impl& r = *w.r;
@@ -809,6 +812,9 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     w.dt = dt;
     r.lastTime = scene.time();
     w.r = &r;
+    const std::vector<const SceneObject*> replaced = ui::drawnByOverlay(scene);
+    const std::unordered_set<const SceneObject*> skip(replaced.begin(), replaced.end());
+    w.skip = &skip;
     w.poses = &r.poses;
     for (auto& [a, p] : r.poses) p.seen = false;
     for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), false);

@@ -9,7 +9,9 @@
 
 #include "app/shell/services.h"
 #include "app/window/layout.h"
+#include "autoplay/AutoPlayer.h"
 #include "core/registration.h"
+#include "customers/Mission.h"
 #include "customers/SlideController.h"
 #include "guidance/Pointer.h"
 #include "platform/engine.h"
@@ -155,31 +157,42 @@ TEST(LayoutLevels, TheHintOfAClosedZoneIsNotDrawn) {
     }
 }
 
-// A demand row that is met shows a tick, not a count of 0; one still open shows its count.
-TEST(LayoutLevels, AMetDemandRowShowsATick) {
+// A slide's demand is a bubble of rows over the slide, a ring in its kind's colour and the count
+// beside it; a met row shows a tick, not a count of 0.
+TEST(LayoutLevels, ADemandBubbleShowsItsRowsAndATickForAMetRow) {
     Level level(1);
-    Scene& scene = level.scene();
-    SceneObject* player = scene.findByName("Player");
-    ASSERT_NE(player, nullptr);
-    SceneObject& slide = scene.create("TestSlide");
-    slide.setPosition(player->position() + Vec3{0, 1.5f, 0});
-    SlideController& sc = slide.add<SlideController>();
-    for (const char* text : {"0", "5"}) {
-        SceneObject& row = scene.create(std::string("Row") + text, &slide);
-        row.setLocalPosition({0, text[0] == '0' ? 0.0f : 2.5f, 0});
-        row.add<Canvas>();
-        Label& label = row.add<Label>();
-        label.text = text;
-        label.fontSize = 3;
-        sc.tasksText.push_back(Handle<Label>(label));
+    AutoPlayer bot;
+    SlideController* held = nullptr;
+    for (int frame = 0; frame < 120 * 60 && !held; ++frame) {
+        bot.step(level.scene(), level.engine.input(), kFrame);
+        level.engine.step(kFrame);
+        for (SlideController* sc : level.scene().findAll<SlideController>())
+            if (sc->group.get() && sc->mission.get() && sc->mission->tasks.size() > 0 && sc->mission->tasks[0].total > 0)
+                for (const Handle<SceneObject>& b : sc->bubbles)
+                    if (b.get() && b->activeInHierarchy()) held = sc;
     }
-    level.run(kFrame);
-    const ui::Layout l = layoutOf(scene, kScreens.front());
-    int ticks = 0;
-    for (const Item& i : l.world) ticks += i.kind == Item::Kind::Tick;
-    EXPECT_EQ(ticks, 1);
-    EXPECT_EQ(findText(l, l.world, U"0"), nullptr);
-    EXPECT_NE(findText(l, l.world, U"5"), nullptr);
+    ASSERT_NE(held, nullptr) << "no group took a slide in two minutes";
+    // Seen with the slide low on the screen, clear of the title, wherever the player went: the
+    // player a little beyond the slide as the camera looks.
+    SceneObject* player = level.scene().findByName("Player");
+    ASSERT_NE(player, nullptr);
+    Vec3 ahead = ui::sceneView(level.scene(), 1280, 720, nullptr, 0).rotation * Vec3::forward();
+    ahead.y = 0;
+    player->setPosition(held->object().position() + ahead * (6.0f / ahead.length()));
+    const TaskList& tasks = held->mission->tasks;
+    auto count = [&](Item::Kind kind) {
+        const ui::Layout l = layoutOf(level.scene(), kScreens.front());
+        EXPECT_EQ(joined(ui::layoutProblems(l)), "");
+        int n = 0;
+        for (const Item& i : l.world) n += i.kind == kind;
+        return n;
+    };
+    EXPECT_EQ(count(Item::Kind::Bubble), 1);
+    EXPECT_EQ(count(Item::Kind::RingIcon), static_cast<int>(tasks.size()));
+    EXPECT_EQ(count(Item::Kind::Tick), 0);
+    tasks[0].total = 0;
+    EXPECT_EQ(count(Item::Kind::Tick), 1);
+    EXPECT_EQ(count(Item::Kind::RingIcon), static_cast<int>(tasks.size()));
 }
 
 // The park's working area at the start of level 1 (the start money, the first slide, the first
