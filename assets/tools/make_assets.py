@@ -11,7 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from prefabs import KIND_COLOURS, all_prefabs, comp, label, obj, trigger_box, visual  # noqa: E402
+from prefabs import (CUSTOMER_LAYER, GATE_LAYER, KIND_COLOURS, all_prefabs, comp, label, obj,  # noqa: E402
+                     trigger_box, visual)
 
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 YAW = 120.0
@@ -109,6 +110,8 @@ class Level:
 
     def box_area(self, at, upgrade_at=None, upgrade_cost="100,150,200,250"):
         self.add({"prefab": "BoxArea", "name": "BoxArea", "position": list(at)})
+        # The raw-ring pile stands below the box area on the screen.
+        self.add({"prefab": "RawPile", "name": "RawPile", "position": [at[0], 0, at[2] - 3.4]})
         if upgrade_at is not None:
             z = zone("BoxUpgrade", upgrade_at, int(upgrade_cost.split(",")[0]),
                      comp("BoxesAreaUpgrade", moneyImage="./Coin", maxText="./Max", levelText="./Level",
@@ -284,6 +287,8 @@ class Level:
             obj("Palm2", (16, 0, 16), [visual("cylinder", (0.4, 4, 0.4), "#8e5b3a", offset=[0, 2, 0])], [
                 obj("Leaves", (0, 4.2, 0), [visual("sphere", (2.6, 1.0, 2.6), "#2e9e4f")])]),
             obj("Spawn", (30, 0, 8)),
+            # Customers come in from the spawn point through the entrance gate.
+            {"prefab": "Gate", "name": "EntranceGate", "position": [26, 0, 6], "rotation": [0, 90, 0]},
             obj("Exit", (30, 0, -8), tag="ExitLocation"),
             obj("Sign", (-12, 0, -6), [visual("box", (2.2, 1.4, 0.2), "#2e7dd7", offset=[0, 2.2, 0])], [
                 obj("Post", (0, 0, 0), [visual("cylinder", (0.2, 1.5, 0.2), "#8e5b3a", offset=[0, 0.75, 0])]),
@@ -304,7 +309,11 @@ class Level:
             for o in objects:
                 if o["name"] == "TutorialCanvas":
                     o["children"][0]["active"] = False
-        return {"physicsLayers": {"ignore": [[6, 6], [6, 10], [10, 10], [2, 3], [1, 3]]}, "objects": objects}
+        # The customers' trigger and the gate touch each other only.
+        only_each_other = [[CUSTOMER_LAYER, x] for x in range(32) if x != GATE_LAYER]
+        only_each_other += [[GATE_LAYER, x] for x in range(32) if x not in (CUSTOMER_LAYER,)]
+        ignore = [[6, 6], [6, 10], [10, 10], [2, 3], [1, 3]] + only_each_other
+        return {"physicsLayers": {"ignore": ignore}, "objects": objects}
 
 
 def pointer_fields(points):

@@ -3,6 +3,8 @@
 Run `python3 assets/tools/make_assets.py` after a change; it rewrites the prefabs and the scenes.
 """
 
+import math
+
 # Colours of the ring kinds, used by the rings themselves, the pumps that make them and the
 # demand icons.
 KIND_COLOURS = {
@@ -12,6 +14,11 @@ KIND_COLOURS = {
     "QUADROLING": "#ffd23b",
     "UNICORN": "#ffffff",
 }
+
+
+# Physics layers of the gate and of the customers' trigger, which touch only each other.
+GATE_LAYER = 13
+CUSTOMER_LAYER = 12
 
 
 def visual(shape, size, color, **extra):
@@ -55,6 +62,29 @@ def ring(kind, size, height, extra_children=None, **fields):
                children)
 
 
+# The deflated ring a pump opens from each box, one per kind: a rig of segments that lies
+# crumpled (bones flattened and pulled in) until the pump inflates it into its kind's colour.
+DEFLATED_KINDS = {"Single": "SINGLERING", "Double": "MULTIPLERING", "Watermelon": "TRIPLERING",
+                  "Banana": "QUADROLING"}
+RIG_BONES = 8
+RIG_RADIUS = 0.75  # authored at 1/0.57 of the inflated ring, which the rig's inflation scale gives
+
+
+def rigged_ring(name, kind):
+    bones = []
+    for i in range(RIG_BONES):
+        a = 2 * math.pi * i / RIG_BONES
+        yaw = math.degrees(a) + 90
+        bones.append(obj(f"Bone{i + 1}", (round(RIG_RADIUS * math.sin(a), 3), 0, round(RIG_RADIUS * math.cos(a), 3)),
+                         None, [obj("Piece", (0, 0.28, 0), [visual("capsule", (0.5, 0.68, 0.5), "#d8c8cf")],
+                                    rotation=[90, round(yaw, 2), 0])]))
+    return obj("Deflated" + name, None, [
+        comp("ObjectType", type="DEFLATED_pink", objectHeight=0.15),
+        comp("ObjectRigController", bones=[f"Rig/Bone{i + 1}" for i in range(RIG_BONES)],
+             originalColor=KIND_COLOURS[kind])],
+        [obj("Rig", None, None, bones)], scale=[0.45, 0.45, 0.45])
+
+
 def carried_prefabs():
     p = {}
     p["Box"] = obj("Box", None, [comp("ObjectType", type="BOX", objectHeight=0.55)], [
@@ -65,6 +95,8 @@ def carried_prefabs():
         ])])
     p["DeflatedRing"] = obj("DeflatedRing", None, [comp("ObjectType", type="DEFLATED_pink", objectHeight=0.15)],
                             [obj("Model", (0, 0.05, 0), [visual("torus", (0.9, 0.1, 0.9), "#d8a7b8")])])
+    for name, kind in DEFLATED_KINDS.items():
+        p["Deflated/" + name] = rigged_ring(name, kind)
     p["RingSingle"] = ring("SINGLERING", (1.0, 0.32, 1.0), 0.34)
     p["RingDouble"] = ring("MULTIPLERING", (1.3, 0.32, 1.3), 0.34, [
         obj("Second", (0, 0.17, 0.9), [visual("torus", (1.3, 0.32, 1.3), "#7fb6ff")])])
@@ -126,11 +158,15 @@ def figure_prefabs():
     p["Bodies/Licker"] = body("Licker", "#a3e635", extra=[
         obj("Cone", (0.3, 1.1, 0.25), [visual("capsule", (0.15, 0.35, 0.15), "#f5c16c")])])
     agent = lambda speed, stop: comp("WalkAgent", speed=speed, stoppingDistance=stop, radius=0.35)
+    # What the entrance gate notices; on a layer of its own that touches nothing but the gate.
+    feel = comp("Volume", shape="sphere", radius=0.35, center=[0, 0.9, 0], isTrigger=True)
     bodies = ["prefab:Bodies/Swimmer1", "prefab:Bodies/Swimmer2", "prefab:Bodies/Swimmer3"]
     p["Customer"] = obj("Customer", None, [agent(3.5, 0.5), comp("Mission"), comp("SoundSource"),
-                                           comp("Consumer", bodys=bodies)], tag="Consumer")
+                                           comp("Consumer", bodys=bodies), feel], tag="Consumer",
+                        layer=CUSTOMER_LAYER)
     p["VipCustomer"] = obj("VipCustomer", None, [agent(3.5, 0.5), comp("Mission"), comp("SoundSource"),
-                                                 comp("Consumer", bodys=["prefab:Bodies/Vip"])], tag="Consumer")
+                                                 comp("Consumer", bodys=["prefab:Bodies/Vip"]), feel],
+                           tag="Consumer", layer=CUSTOMER_LAYER)
     p["IceCreamCustomer"] = obj("IceCreamCustomer", None, [
         agent(3.5, 0.3), comp("IceCreamConsumer", bodys=["prefab:Bodies/Licker", "prefab:Bodies/Swimmer2"],
                                 iceCreamBuyDuration=1, moneyAmount=3)], tag="Consumer")
@@ -192,6 +228,9 @@ def purchase_zone():
         obj("Rim", (0, 0.07, 0), [visual("roundbox", (2.0, 0.02, 2.0), "#3aa0ff", round=0.01)]),
         label("Price", "50", 3.5, "#ffffff", (0, 0.6, 0)),
         obj("Bubble", (0, 2.6, 0), [comp("Canvas"), comp("Label", text="", fontSize=2.0, color="#fff27a")]),
+        # Runs down over the second after a sale while the zone waits for the player to step out.
+        obj("Cooldown", (1.7, 1.0, 0), [comp("Canvas"), comp("Image", sprite="cooldown", radial=True, fillAmount=0.0,
+                                                           color="#ffb300")], scale=[0.8, 0.8, 0.8]),
     ], tag="Purchase")
 
 
@@ -207,10 +246,10 @@ def upgrade_zone(kind, **fields):
     return z
 
 
-def pump(kind, product, name):
+def pump(kind, product, name, deflated):
     c = KIND_COLOURS[kind]
     return obj(name, None, [
-        comp("Producer", deflatedObject="prefab:DeflatedRing", product="prefab:" + product,
+        comp("Producer", deflatedObject="prefab:Deflated/" + deflated, product="prefab:" + product,
              pumpEffect="PumpEffect", boxDisolveEffect="BoxEffect", productionTime=3.5, inputCapacity=3,
              outputCapacity=3, maxLevel=5, inputType="BOX", inputArea="InputArea", outputArea="OutputArea",
              inputPos="InputPile", outputPos="OutputSlot", transformPos="Opener", pumpTransform="PumpPoint",
@@ -227,7 +266,8 @@ def pump(kind, product, name):
                                        visual("box", (2.0, 0.04, 2.0), "#9bd1ff")], tag="InputArea"),
         obj("InputPile", (-3.4, 0.1, 0)),
         obj("Opener", (-1.4, 0.5, 0)),
-        obj("PumpPoint", (0, 1.6, 0)),
+        # The ring inflates on top of the drum, under the handle's stroke, where the player sees it.
+        obj("PumpPoint", (0, 2.05, 0)),
         obj("OutputSlot", (2.0, 0.5, 0)),
         obj("OutputArea", (3.2, 0.05, 0), [trigger_box((2.0, 2, 2.0), (0, 1, 0)),
                                           visual("box", (2.0, 0.04, 2.0), "#bff5c8")], tag="OutputArea"),
@@ -292,10 +332,30 @@ def slide_prefab():
 
 def zone_prefabs():
     p = {"PurchaseZone": purchase_zone(), "Slide": slide_prefab()}
-    p["Pumps/SinglePump"] = pump("SINGLERING", "RingSingle", "SinglePump")
-    p["Pumps/DoublePump"] = pump("MULTIPLERING", "RingDouble", "DoublePump")
-    p["Pumps/WatermelonPump"] = pump("TRIPLERING", "RingWatermelon", "WatermelonPump")
-    p["Pumps/BananaPump"] = pump("QUADROLING", "RingBanana", "BananaPump")
+    p["Pumps/SinglePump"] = pump("SINGLERING", "RingSingle", "SinglePump", "Single")
+    p["Pumps/DoublePump"] = pump("MULTIPLERING", "RingDouble", "DoublePump", "Double")
+    p["Pumps/WatermelonPump"] = pump("TRIPLERING", "RingWatermelon", "WatermelonPump", "Watermelon")
+    p["Pumps/BananaPump"] = pump("QUADROLING", "RingBanana", "BananaPump", "Banana")
+    # The raw-ring pile: deflated rings heaped beside the box area (nothing draws from it).
+    p["RawPile"] = obj("RawPile", None, [
+        comp("RawManager", inputCapacity=8, singleDeflatedRing="prefab:Deflated/Single",
+             multiDeflatedRing="prefab:Deflated/Double", ringType="DEFLATED_pink")], [
+        obj("Crate", (0, 0, 0), [visual("box", (1.6, 0.25, 1.6), "#a86f35", offset=[0, 0.125, 0])]),
+        label("Sign", "泳圈", 2.5, "#1b3a5c", (0, 2.6, 0))])
+    # The park's entrance gate: two leaves on their hinges that swing open while customers pass
+    # through the volume between them.
+    p["Gate"] = obj("Gate", None, [
+        comp("Volume", shape="box", size=[7.0, 2.0, 3.0], center=[0, 1, 0], isTrigger=True),
+        comp("GateController", leftGate="LeftGate", rightGate="RightGate")], [
+        obj("PostL", (-3.6, 0, 0), [visual("box", (0.4, 3.2, 0.4), "#8e5b3a", offset=[0, 1.6, 0])]),
+        obj("PostR", (3.6, 0, 0), [visual("box", (0.4, 3.2, 0.4), "#8e5b3a", offset=[0, 1.6, 0])]),
+        obj("Arch", (0, 3.3, 0), [visual("box", (7.6, 0.35, 0.5), "#2e7dd7")]),
+        label("Sign", "入口", 3, "#ffffff", (0, 4.1, 0)),
+        obj("LeftGate", (-3.4, 0, 0), None, [
+            obj("Leaf", (1.7, 0, 0), [visual("box", (3.3, 1.4, 0.12), "#f5b041", offset=[0, 0.9, 0])])]),
+        obj("RightGate", (3.4, 0, 0), None, [
+            obj("Leaf", (-1.7, 0, 0), [visual("box", (3.3, 1.4, 0.12), "#f5b041", offset=[0, 0.9, 0])])])],
+        layer=GATE_LAYER)
     p["BoxArea"] = obj("BoxArea", None, [
         trigger_box((2.6, 2, 2.6), (0, 1, 0)),
         comp("BoxzoneManager", gettinObjectDelay=1.5, maxLevel=4, coolDownImage="Cooldown"),
@@ -337,7 +397,7 @@ def zone_prefabs():
         label("Sign", "VIP", 3, "#ff7ac8", (0, 2.6, 1.4))], tag="VipPumpArea")
     p["PlayerPool"] = obj("PlayerPool", None, [
         trigger_box((2.0, 2, 2.0), (0, 1, 0)),
-        comp("PlayerPool", slidePos=["Path/P0", "Path/P1", "Path/P2", "Path/P3"])], [
+        comp("PlayerPool", slidePos=["Path/P0", "Path/P1", "Path/P2", "Path/P3"], wallCollider="Wall")], [
         # The ride starts when the character bumps into the entrance: a solid block on a body
         # that floats in place (a bump needs a moving body on one side).
         obj("Entrance", (0, 0, 0.9), [comp("Volume", shape="box", size=[1.6, 1.6, 0.4], center=[0, 0.9, 0]),
@@ -348,6 +408,12 @@ def zone_prefabs():
         obj("Tower", (0, 0, 2.0), [visual("box", (2.4, 3.0, 2.4), "#b2ebf2", offset=[0, 1.5, 0])]),
         obj("Tube", (0, 1.6, 6.0), [visual("ramp", (1.6, 3.0, 6.0), "#00bcd4")], rotation=[0, 180, 0]),
         obj("Water", (0, 0.05, 10.5), [visual("box", (5.0, 0.1, 4.0), "#3aa8e8", textureOffset=[0, 0.3])]),
+        # The pool wall keeps the character out of the water on foot; the ride switches it off.
+        obj("Wall", (0, 0, 10.3), [comp("Volume", shape="box", size=[5.4, 1.2, 3.2], center=[0, 0.6, 0])], [
+            obj("RailL", (-2.7, 0, 0.2), [visual("box", (0.2, 0.6, 4.2), "#ffffff", offset=[0, 0.3, 0])]),
+            obj("RailR", (2.7, 0, 0.2), [visual("box", (0.2, 0.6, 4.2), "#ffffff", offset=[0, 0.3, 0])]),
+            obj("RailNear", (0, 0, -1.9), [visual("box", (5.6, 0.6, 0.2), "#ffffff", offset=[0, 0.3, 0])])],
+            layer=2),
         obj("Path", None, None, [obj("P0", (0, 3.1, 2.0)), obj("P1", (0, 2.0, 5.5)), obj("P2", (0, 0.5, 9.0)),
                                  obj("P3", (0, 0.0, 12.8))]),
         label("Sign", "滑梯", 3, "#006064", (0, 3.8, 2.0))], tag="PlayerPool")
