@@ -52,7 +52,9 @@ TEST(BrokenPool, ABumpIntoAPoolThatRefusesTheRideGivesControlBack) {
         EXPECT_TRUE(joystick.enabled()) << "the stick answers again";
         EXPECT_TRUE(stick.activeSelf());
         EXPECT_FALSE(mc.gameEnded) << "the character walks again";
-        if (PlayerPool* pool = poolObject.get<PlayerPool>()) EXPECT_FALSE(pool->riding());
+        if (PlayerPool* pool = poolObject.get<PlayerPool>()) {
+            EXPECT_FALSE(pool->riding());
+        }
     }
 }
 
