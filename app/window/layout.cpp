@@ -662,8 +662,11 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         }
         const Vec3 target = tip.value_or(arrow->position());
         const float size = 46 * u;
-        const auto at = project(view, s, target);
-        if (at && safe.contains({at->x, at->y})) {
+        // Over the arrow's own head; or, when that is under the HUD, just over the spot it marks.
+        bool placed = false;
+        for (const Vec3& point : {target, arrow->position()}) {
+            const auto at = project(view, s, point);
+            if (!at || !safe.contains({at->x, at->y})) continue;
             Item i;
             i.kind = Item::Kind::TargetArrow;
             i.rect = {at->x - size * 0.5f, at->y, at->x + size * 0.5f, at->y + size};
@@ -672,9 +675,12 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
             i.object = arrow;
             if (i.rect.inside(safe) && !underHud(i.rect)) {
                 out.guide.push_back(std::move(i));
-                continue;
+                placed = true;
+                break;
             }
         }
+        if (placed) continue;
+        const auto at = project(view, s, target);
         if (at && full.contains({at->x, at->y})) {
             // On the screen but under the HUD or at its very edge: beside it, pointing at it.
             const glm::vec2 p{std::clamp(at->x, edge.x0, edge.x1), std::clamp(at->y, edge.y0, edge.y1)};

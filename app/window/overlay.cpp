@@ -425,9 +425,9 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
             glm::vec2 from{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f};
             if (clip.w > 0.1f)
                 from = {(clip.x / clip.w + 1) * 0.5f * static_cast<float>(screen.width), (clip.y / clip.w + 1) * 0.5f * static_cast<float>(screen.height)};
-            const int n = std::min(coin - lastCoin_, 5);
+            const int n = std::min(coin - lastCoin_, 3);
             for (int k = 0; k < n; ++k) coins_.push_back({from, time_ + 0.06 * k});
-            if (coins_.size() > 40) coins_.erase(coins_.begin(), coins_.begin() + static_cast<long>(coins_.size() - 40));
+            if (coins_.size() > 12) coins_.erase(coins_.begin(), coins_.begin() + static_cast<long>(coins_.size() - 12));
         }
         lastCoin_ = coin;
         break;
