@@ -1,6 +1,7 @@
 // floatpark: reads the command line, opens the data dir and its files, then hands over to the
 // headless runner or the window front end. Exit codes: 0 done, 1 a headless goal not reached,
-// 2 bad command line, 3 bad data or an unusable data dir, 4 no window.
+// 2 bad command line, 3 bad data, an unusable data dir, a data dir held by another game or progress
+// that could not be written by the time the game quits, 4 no window.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -68,10 +69,14 @@ int main(int argc, char** argv) {
     if (options.checkData) return fp::runCheckData(assets);
 
     fs::path dataDir;
+    std::unique_ptr<fp::DataDirLock> lock;
     std::unique_ptr<fp::LogFile> logFile;
     try {
         dataDir = fp::resolveDataDir(options.dataDir);
         fp::prepareDataDir(dataDir);
+        // First of all: a second game started at the same moment stops here, before it touches
+        // the log, the reports or the progress file.
+        lock = std::make_unique<fp::DataDirLock>(dataDir);
         logFile = std::make_unique<fp::LogFile>(dataDir / "debug.log");
     } catch (const fp::DataDirError& e) {
         return fail(3, e.what());
@@ -95,6 +100,7 @@ int main(int argc, char** argv) {
     }
     if (options.reset) {
         store->clear();
+        store->flush();
         log.info("saved progress erased (--reset)");
     }
 
@@ -127,6 +133,14 @@ int main(int argc, char** argv) {
         code = fp::runWindow(options, services);
         fp::windowAutoplayStep = nullptr;
 #endif
+    }
+    // A run whose progress is not all on disk is not done, whatever it played.
+    if (!store->flush()) {
+        const std::string message = (dataDir / "progress.db").string() +
+                                    ": the latest progress could not be written (see above); the file holds an "
+                                    "earlier state of this run";
+        log.error(message);
+        code = fail(3, message);
     }
     // The log outlives nothing that writes to it.
     log.setSink({});

@@ -52,7 +52,13 @@ void GameManager::gatherWorld() {
     }
 }
 
-void GameManager::UpdateTime() { time += 1; }
+// Saved with every count, so a game that is killed loses no more play time than other progress (the
+// store writes it out with the rest of its batch). Once the level is completed the store belongs to
+// the next level, whose time starts from nothing.
+void GameManager::UpdateTime() {
+    time += 1;
+    if (SaveKeys::PlayerLevel.read() == level) SaveKeys::Time.write(time);
+}
 
 void GameManager::onQuitting() {
     level = SaveKeys::PlayerLevel.read();

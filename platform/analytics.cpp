@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/log.h"
+#include "platform/log_files.h"
 
 namespace fp {
 
@@ -42,7 +43,7 @@ std::vector<std::string> MemoryAnalytics::customNames() const {
 }
 
 FileAnalytics::FileAnalytics(const std::filesystem::path& file, Log* log, Clock clock)
-    : path_(file), log_(log), clock_(std::move(clock)) {
+    : log_(log), clock_(std::move(clock)) {
     if (!clock_) {
         clock_ = [] {
             return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
@@ -50,14 +51,14 @@ FileAnalytics::FileAnalytics(const std::filesystem::path& file, Log* log, Clock 
                                               .count());
         };
     }
-    file_ = std::fopen(path_.c_str(), "ae");
-    if (!file_)
-        throw std::runtime_error(path_.string() + ": cannot open for appending: " + std::strerror(errno));
+    try {
+        file_ = std::make_unique<LineFile>(file);
+    } catch (const DataFileError& e) {
+        throw std::runtime_error(e.what());
+    }
 }
 
-FileAnalytics::~FileAnalytics() {
-    if (file_) std::fclose(file_);
-}
+FileAnalytics::~FileAnalytics() = default;
 
 std::string FileAnalytics::line(const AnalyticsReport& report, long long unixSeconds) {
     nlohmann::ordered_json j;
@@ -85,15 +86,13 @@ std::string FileAnalytics::line(const AnalyticsReport& report, long long unixSec
 
 void FileAnalytics::send(const AnalyticsReport& report) {
     const std::string text = line(report, clock_()) + "\n";
-    // Flushed per report, so a game that is killed loses none that were sent.
-    const bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0;
-    if (!ok) {
+    // Written as it is sent, so a game that is killed loses none that were sent.
+    if (!file_->append(text)) {
         const int error = errno;
-        std::clearerr(file_);
         if (!failureReported_) {
             failureReported_ = true;
             const std::string message =
-                path_.string() + ": cannot write analytics report: " + std::strerror(error);
+                file_->path().string() + ": cannot write analytics report: " + std::strerror(error);
             std::fprintf(stderr, "floatpark: %s\n", message.c_str());
             if (log_) log_->warning(message);
         }

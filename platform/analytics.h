@@ -11,6 +11,7 @@
 namespace fp {
 
 class Log;
+class LineFile;
 
 struct AnalyticsReport {
     enum class Kind { GameStarted, GameFinished, Custom };
@@ -43,11 +44,13 @@ public:
 //   {"t":1700000000,"type":"game_started","level":"1"}
 //   {"t":…,"type":"game_finished","completed":false,"score":120.0,"level":"1"}
 //   {"t":…,"type":"custom","name":"level1-CollectedStartMoney","properties":{…}}
-// ("properties" only when there are some). `t` is unix seconds.
+// ("properties" only when there are some). `t` is unix seconds. Each line is written whole or not at
+// all (a full disk never leaves half a report glued to the next one).
 class FileAnalytics : public Analytics {
 public:
     using Clock = std::function<long long()>;
-    // Throws std::runtime_error naming the file when it cannot be opened for appending.
+    // Throws std::runtime_error naming the file when it cannot be opened for appending or is not a
+    // regular file (a FIFO, a device, a symbolic link).
     // A report that cannot be written later is noted once in `log` (when given) and on stderr.
     explicit FileAnalytics(const std::filesystem::path& file, Log* log = nullptr, Clock clock = {});
     ~FileAnalytics() override;
@@ -59,8 +62,7 @@ public:
     static std::string line(const AnalyticsReport& report, long long unixSeconds);
 
 private:
-    std::filesystem::path path_;
-    std::FILE* file_ = nullptr;
+    std::unique_ptr<LineFile> file_;
     Log* log_;
     Clock clock_;
     bool failureReported_ = false;

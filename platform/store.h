@@ -16,11 +16,16 @@ public:
     virtual void setInt(std::string_view key, int value) = 0;
     virtual void setFloat(std::string_view key, float value) = 0;
     virtual void setString(std::string_view key, std::string_view value) = 0;
+    // Erases every key. A store with a file writes the clear together with the writes that
+    // follow it in the same frame, so the file never holds the empty store in between.
     virtual void clear() = 0;
     virtual bool has(std::string_view key) = 0;
     // The engine calls this at the end of every frame. A store that keeps its writes for a few
     // frames and writes them out together does that here; the others do nothing.
     virtual void frameDone() {}
+    // Writes out at once whatever is kept. False when some progress could not be written (the
+    // disk is full): it is still kept, and a later call or write tries again.
+    virtual bool flush() { return true; }
 };
 
 // In memory, for tests and for runs that keep nothing.

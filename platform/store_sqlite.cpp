@@ -11,7 +11,13 @@
 #include <set>
 #include <system_error>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "platform/log.h"
+#include "platform/log_files.h"
 #include "platform/numbers.h"
 #include "platform/store_values.h"
 
@@ -132,6 +138,14 @@ bool fileExists(const std::filesystem::path& p) {
     return std::filesystem::exists(std::filesystem::symlink_status(p, ec));
 }
 
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// The journal is checkpointed into the file once it holds this many pages, and cut back to this
+// size after: a game that commits twice a second keeps a small journal, and a small disk is not
+// filled by it.
+constexpr int kCheckpointPages = 32;
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit=131072";
+
 class SqliteStore : public Store {
 public:
     SqliteStore(std::filesystem::path path, Log& log) : path_(std::move(path)), log_(log) {}
@@ -147,8 +161,11 @@ public:
 
     // Throws OpenFailure; the caller closes nothing (the destructor does).
     void open(const SqliteStoreOptions& options) {
+        checkKinds();
         checkHeader();
-        const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const int rc = sqlite3_open_v2(path_.c_str(), &db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                                       options.vfs);
         if (rc != SQLITE_OK) throw OpenFailure{troubleOf(rc), db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, options.busyTimeoutMs);
@@ -169,6 +186,8 @@ public:
         each(db_, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = columnText(st, 0); });
         if (mode != "wal") log_.warning(path_.string() + ": stays in journal mode '" + mode + "' instead of WAL");
         exec(db_, "PRAGMA synchronous=NORMAL");
+        sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
+        exec(db_, kJournalSizeLimit);
         upsert_ = Statement(db_,
                             "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
                             "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
@@ -191,29 +210,59 @@ public:
     bool has(std::string_view key) override { return values_.has(key); }
 
     void frameDone() override {
-        if (commitEvery_ == 0 || (pending_.empty() && !clearPending_)) return;
-        if (++heldFrames_ < commitEvery_) return;
+        if (pending_.empty() && !clearPending_) return;
+        // A clear goes out at the end of its frame, with what the frame wrote after it (the next
+        // level's keys), in one transaction: the file never holds less than a whole frame's progress.
+        // Without kept writes, what is left here is a failed write, tried again each frame.
+        if (commitEvery_ > 0 && (!clearPending_ || failing_) && ++heldFrames_ < commitEvery_) return;
         heldFrames_ = 0;
         flushPending();
     }
 
+    // Held until the end of the frame, or until the next write when writes are not kept.
     void clear() override {
         values_.clear();
         pending_.clear();
         clearPending_ = true;
+    }
+
+    bool flush() override {
         flushPending();
+        return pending_.empty() && !clearPending_;
     }
 
 private:
+    // Only regular files are opened: a FIFO would hang the game, and a symbolic link (even one
+    // that leads nowhere yet) could make it write outside the data dir. Such a file is nobody's
+    // lost progress either, so it is refused, not moved aside.
+    void checkKinds() const {
+        std::vector<std::string> names{path_.string()};
+        for (const char* c : kCompanions) names.push_back(path_.string() + c);
+        for (const std::string& name : names)
+            if (const std::string kind = notARegularFile(name); !kind.empty())
+                throw OpenFailure{Trouble::Failed, name + " is " + kind + ", not a regular file"};
+    }
+
     // A file that does not even start like a database is refused before SQLite opens it, so that
     // its -wal and -shm are moved aside as they were (SQLite would reset a -wal it cannot read).
     void checkHeader() const {
         static constexpr char kMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-        std::FILE* f = std::fopen(path_.c_str(), "rbe");
-        if (!f) return;  // absent (created below) or unreadable (SQLite says why)
+        int fd;
+        try {
+            fd = openRegularFile(path_, O_RDONLY);
+        } catch (const DataFileError& e) {
+            if (!fileExists(path_)) return;  // created below
+            if (!notARegularFile(path_).empty()) throw OpenFailure{Trouble::Failed, e.what()};
+            return;  // unreadable: SQLite says why
+        }
         char head[sizeof kMagic] = {};
-        const size_t n = std::fread(head, 1, sizeof head, f);
-        std::fclose(f);
+        size_t n = 0;
+        while (n < sizeof head) {
+            const ssize_t got = ::read(fd, head + n, sizeof head - n);
+            if (got <= 0) break;
+            n += static_cast<size_t>(got);
+        }
+        ::close(fd);
         if (n > 0 && (n < sizeof head || std::memcmp(head, kMagic, sizeof head) != 0))
             throw OpenFailure{Trouble::Unusable, "file is not a database"};
     }
@@ -247,29 +296,38 @@ private:
         if (commitEvery_ == 0) flushPending();
     }
 
-    // Writes what has not reached the file yet: one statement alone, several in one transaction
-    // (all of them or, on a failure, none, kept for the next try).
+    // Writes what has not reached the file yet. On a failure (a full disk) the journal is
+    // checkpointed and cut back, which may free the room the write needs, and the write is tried
+    // once more; what still fails stays kept for the next try.
     void flushPending() {
+        if (pending_.empty() && !clearPending_) return;
+        if (tryFlush()) return;
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
+            tryFlush();
+    }
+
+    // One statement alone, several in one transaction (all of them or, on a failure, none).
+    bool tryFlush() {
         const size_t statements = pending_.size() + (clearPending_ ? 1 : 0);
-        if (statements == 0) return;
+        bool done;
         if (statements == 1) {
-            if (clearPending_ ? !step(deleteAll_.get()) : !writeRow(*pending_.begin())) return;
-            clearPending_ = false;
-            pending_.clear();
-            if (onCommitted_) onCommitted_();
-            return;
+            done = clearPending_ ? step(deleteAll_.get()) : writeRow(*pending_.begin());
+        } else {
+            done = step(begin_.get());
+            done = done && (!clearPending_ || step(deleteAll_.get()));
+            for (auto it = pending_.begin(); done && it != pending_.end(); ++it) done = writeRow(*it);
+            done = done && step(commit_.get());
+            if (!done && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        if (!step(begin_.get())) return;
-        bool done = !clearPending_ || step(deleteAll_.get());
-        for (auto it = pending_.begin(); done && it != pending_.end(); ++it) done = writeRow(*it);
-        done = done && step(commit_.get());
-        if (!done) {
-            if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            return;
-        }
+        if (!done) return false;
         clearPending_ = false;
         pending_.clear();
+        if (failing_) {
+            failing_ = false;
+            log_.info(path_.string() + ": progress saved again");
+        }
         if (onCommitted_) onCommitted_();
+        return true;
     }
 
     bool writeRow(const std::string& key) {
@@ -297,6 +355,7 @@ private:
         sqlite3_reset(s);
         sqlite3_clear_bindings(s);
         if (rc == SQLITE_DONE) return true;
+        failing_ = true;
         if (!failureReported_) {
             failureReported_ = true;
             const std::string message = path_.string() + ": cannot save progress (" + sqlite3_errstr(rc) +
@@ -322,29 +381,53 @@ private:
     bool clearPending_ = false;
     bool opened_ = false;
     bool failureReported_ = false;
+    bool failing_ = false;
 };
 
-// Moves an unusable file and its companions aside under one new name; returns that name.
+// Renames `from` to `to` unless `to` exists: false (errno EEXIST) when it does.
+bool renameNew(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A file system without it: a new link cannot replace anything either.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // Nor links: the game holds the data dir, so a name not there now is not taken before the rename.
+    if (fileExists(to)) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves an unusable file and its companions aside under a name never used before (a counter
+// follows the time when that name is taken); returns that name.
 std::filesystem::path moveAside(const std::filesystem::path& file) {
-    static const char* const companions[] = {"-wal", "-shm", "-journal"};
-    const std::string stamp = formatInt(static_cast<long long>(std::time(nullptr)));
-    std::string target;
+    const std::string base = file.string() + ".corrupt-" + formatInt(static_cast<long long>(std::time(nullptr)));
     for (int n = 1;; ++n) {
-        target = file.string() + ".corrupt-" + stamp + (n > 1 ? "-" + formatInt(n) : "");
-        bool taken = fileExists(target);
-        for (const char* c : companions) taken = taken || fileExists(target + c);
-        if (!taken) break;
+        std::string target = base;
+        if (n > 1) target.append("-").append(formatInt(n));
+        bool taken = false;
+        for (const char* c : kCompanions) taken = taken || fileExists(target + c);
+        if (taken) continue;
+        if (!renameNew(file.string(), target)) {
+            if (errno == EEXIST) continue;
+            throw StoreOpenError(StoreOpenError::Kind::Failed,
+                                 file.string() + ": cannot move it aside to " + target + ": " + std::strerror(errno));
+        }
+        for (const char* c : kCompanions) {
+            const std::string from = file.string() + c;
+            if (!fileExists(from)) continue;
+            if (!renameNew(from, target + c))
+                throw StoreOpenError(StoreOpenError::Kind::Failed,
+                                     from + ": cannot move it aside to " + target + c + ": " + std::strerror(errno));
+        }
+        return target;
     }
-    std::error_code ec;
-    std::filesystem::rename(file, target, ec);
-    if (ec) throw StoreOpenError(StoreOpenError::Kind::Failed, file.string() + ": cannot move it aside to " + target + ": " + ec.message());
-    for (const char* c : companions) {
-        const std::string from = file.string() + c;
-        if (!fileExists(from)) continue;
-        std::filesystem::rename(from, target + c, ec);
-        if (ec) throw StoreOpenError(StoreOpenError::Kind::Failed, from + ": cannot move it aside to " + target + c + ": " + ec.message());
-    }
-    return target;
 }
 
 }  // namespace

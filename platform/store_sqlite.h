@@ -16,18 +16,28 @@
 // always holds the progress as it stood at the end of a frame, never half of a frame's writes.
 // A game killed loses at most the last N frames.
 //
+// A clear is not written alone: it goes out at the end of its frame (or, without kept writes, with
+// the next write) in one transaction with the writes that follow it, so a level change takes the
+// file from one level's progress to the next level's at once and a kill never finds it empty.
+//
 // The store holds the file's lock for as long as it is open, so a second game started on the
 // same data dir cannot interleave its progress with the first one: it is told the file is busy.
 //
 // Opening reports failure by throwing StoreOpenError:
 //   Busy   — another running game (or another program) holds the file; the file is untouched.
 //   Failed — the file cannot be opened or created (permissions, I/O, a directory in the way).
+//   Failed is also what a FIFO, device, folder or symbolic link in place of the file or of its
+//   -wal, -shm or -journal gives: only regular files are opened.
 // A file that is not a database, is corrupt or has another table layout is not an error: it is
 // renamed, with its -wal, -shm and -journal files, to <name>.corrupt-<unix time>(-wal, -shm, ...),
-// a warning naming both files goes to stderr and the log, and the store starts empty.
+// with -2, -3, ... after the time when that name is taken (a name is never reused), a warning
+// naming both files goes to stderr and the log, and the store starts empty.
 //
-// A write that fails later (disk full) is reported once on stderr and in the log; the value stays
-// in memory and is written again with the next write (and when the store is closed).
+// The journal is checkpointed into the file every few dozen pages and kept small, so that it does
+// not fill a small disk. A write that fails later (disk full) is reported once on stderr and in the
+// log; the journal is checkpointed and cut back to make room and the write tried again; what still
+// fails stays in memory and is written again with the next write, the next frame's end (or batch)
+// and when the store is flushed or closed. flush() says whether everything reached the file.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,7 +63,9 @@ struct SqliteStoreOptions {
     int commitEveryFrames = 0;
     // Called each time writes have reached the file, for a front end that copies the file on to
     // lasting storage (a browser's); unset, nothing is called.
-    std::function<void()> onCommitted;
+    std::function<void()> onCommitted = {};
+    // The SQLite VFS to open the file with (null for the default); tests give one that fails writes.
+    const char* vfs = nullptr;
 };
 
 std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& file, Log& log,

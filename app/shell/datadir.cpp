@@ -1,6 +1,7 @@
 #include "app/shell/datadir.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,16 +66,44 @@ void prepareDataDir(const fs::path& dir) {
     ::unlink(probe.c_str());
 }
 
-LogFile::LogFile(const fs::path& file, std::uintmax_t rotateBytes) : path_(file) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (!ec && size > rotateBytes) fs::rename(file, fs::path(file.string() + ".1"), ec);
-    fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd_ < 0) throw DataDirError("cannot open " + file.string() + " for appending: " + reason(errno));
+DataDirLock::DataDirLock(const fs::path& dir) {
+    const fs::path file = dir / ".lock";
+    try {
+        fd_ = openRegularFile(file, O_RDWR | O_CREAT);
+    } catch (const DataFileError& e) {
+        throw DataDirError(std::string("cannot lock data dir ") + dir.string() + ": " + e.what());
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        fd_ = -1;
+        if (error == EWOULDBLOCK)
+            throw DataDirBusy("another running game holds the data dir " + dir.string() + " (" + file.string() +
+                              " is locked); close it or use another --data-dir");
+        throw DataDirError("cannot lock data dir " + dir.string() + ": " + file.string() + ": " + reason(error));
+    }
 }
 
-LogFile::~LogFile() {
+DataDirLock::~DataDirLock() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+LogFile::LogFile(const fs::path& file, std::uintmax_t rotateBytes) : rotateBytes_(rotateBytes) {
+    try {
+        file_.emplace(file);
+    } catch (const DataFileError& e) {
+        throw DataDirError(std::string("cannot open the log: ") + e.what());
+    }
+    if (file_->size() > rotateBytes_) rotate();
+}
+
+void LogFile::rotate() {
+    const fs::path old(file_->path().string() + ".1");
+    if (!file_->moveTo(old) && !failureReported_) {
+        failureReported_ = true;
+        std::fprintf(stderr, "floatpark: cannot move %s to %s: %s\n", file_->path().c_str(), old.c_str(),
+                     std::strerror(errno));
+    }
 }
 
 void LogFile::write(LogLevel level, std::string_view text) {
@@ -91,12 +120,12 @@ void LogFile::write(LogLevel level, std::string_view text) {
             line += c;
     }
     line += '\n';
-    // One write per line: O_APPEND keeps lines whole, and nothing waits in a buffer if the game dies.
-    const ssize_t written = ::write(fd_, line.data(), line.size());
-    if (written != static_cast<ssize_t>(line.size()) && !failureReported_) {
+    // A long session stays within the limit too: the file moves on before the line that would pass it.
+    if (file_->size() > 0 && file_->size() + line.size() > rotateBytes_) rotate();
+    // One write per line, whole or taken back, and nothing waits in a buffer if the game dies.
+    if (!file_->append(line) && !failureReported_) {
         failureReported_ = true;
-        std::fprintf(stderr, "floatpark: cannot write %s: %s\n", path_.c_str(),
-                     written < 0 ? std::strerror(errno) : "short write");
+        std::fprintf(stderr, "floatpark: cannot write %s: %s\n", file_->path().c_str(), std::strerror(errno));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/log.h"
+#include "platform/log_files.h"
 
 namespace fp {
 
@@ -30,23 +31,42 @@ std::filesystem::path resolveDataDir(const std::optional<std::filesystem::path>&
 // An existing dir keeps its mode. Throws DataDirError.
 void prepareDataDir(const std::filesystem::path& dir);
 
-// debug.log: one line per log entry, "<UTC time> <level>: <text>", written as it is logged.
-// A file grown beyond `rotateBytes` is renamed to debug.log.1 (replacing an older one) when opened.
+// The data dir held by one game: an exclusive lock on its `.lock` file, taken before any other file
+// of the dir is touched and kept until the game ends (the system lets go of it if the game dies).
+// A second game on the same dir is refused at once, before it reads, moves aside or rotates anything.
+struct DataDirBusy : DataDirError {
+    using DataDirError::DataDirError;
+};
+class DataDirLock {
+public:
+    // Throws DataDirBusy when another game holds the dir, DataDirError when the lock file cannot
+    // be made or is not a regular file.
+    explicit DataDirLock(const std::filesystem::path& dir);
+    ~DataDirLock();
+    DataDirLock(const DataDirLock&) = delete;
+    DataDirLock& operator=(const DataDirLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+// debug.log: one line per log entry, "<UTC time> <level>: <text>", written as it is logged, each
+// line whole or not at all. Once the file grows beyond `rotateBytes` (when opened, or while the game
+// runs) it is renamed to debug.log.1, replacing an older one, and a new debug.log begins.
 class LogFile {
 public:
-    // Throws DataDirError when the file cannot be opened for appending.
+    // Throws DataDirError when the file cannot be opened for appending or is not a regular file.
     explicit LogFile(const std::filesystem::path& file, std::uintmax_t rotateBytes = 8u << 20);
-    ~LogFile();
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
 
     void write(LogLevel level, std::string_view text);
     // Sends `log`'s entries here from now on (the file must outlive the log's use of it).
     void attach(Log& log);
 
 private:
-    std::filesystem::path path_;
-    int fd_ = -1;
+    void rotate();
+
+    std::optional<LineFile> file_;
+    std::uintmax_t rotateBytes_;
     bool failureReported_ = false;
 };
 

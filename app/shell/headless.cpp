@@ -3,6 +3,7 @@
 
 #include "autoplay/AutoPlayer.h"
 
+#include <array>
 #include <csignal>
 #include <charconv>
 #include <chrono>
@@ -11,6 +12,10 @@
 
 #include "platform/engine.h"
 #include "platform/loader.h"
+#include "platform/store.h"
+
+#include <set>
+#include <string>
 
 namespace fp {
 
@@ -20,7 +25,8 @@ volatile std::sig_atomic_t stopRequested = 0;
 
 void requestStop(int) { stopRequested = 1; }
 
-// While a run lasts, SIGINT and SIGTERM end it like --max-seconds; a second one kills as usual.
+// While a run lasts, SIGINT, SIGTERM and SIGHUP (the terminal closed) end it like --max-seconds;
+// a second one kills as usual.
 class StopSignals {
 public:
     StopSignals() {
@@ -29,19 +35,64 @@ public:
         action.sa_handler = requestStop;
         action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt_);
-        sigaction(SIGTERM, &action, &oldTerm_);
+        for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &old_[i]);
     }
     ~StopSignals() {
-        sigaction(SIGINT, &oldInt_, nullptr);
-        sigaction(SIGTERM, &oldTerm_, nullptr);
+        for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &old_[i], nullptr);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
-    struct sigaction oldInt_ {};
-    struct sigaction oldTerm_ {};
+    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+    std::array<struct sigaction, 3> old_{};
+};
+
+// The saved progress, with its changes noted in the log by frame: each clear (a level change) and
+// the first write of each key after the start or a clear. A moment of a run (a level's end, the
+// first purchase, a hire) is found again by its frame, and a kill can be aimed just after it.
+class NotedStore : public Store {
+public:
+    NotedStore(Store& inner, Log& log) : inner_(inner), log_(log) {}
+    void setEngine(const Engine& engine) { engine_ = &engine; }
+
+    int getInt(std::string_view key, int absent) override { return inner_.getInt(key, absent); }
+    float getFloat(std::string_view key, float absent) override { return inner_.getFloat(key, absent); }
+    std::string getString(std::string_view key, std::string_view absent) override {
+        return inner_.getString(key, absent);
+    }
+    void setInt(std::string_view key, int value) override {
+        note(key);
+        inner_.setInt(key, value);
+    }
+    void setFloat(std::string_view key, float value) override {
+        note(key);
+        inner_.setFloat(key, value);
+    }
+    void setString(std::string_view key, std::string_view value) override {
+        note(key);
+        inner_.setString(key, value);
+    }
+    void clear() override {
+        written_.clear();
+        log_.info("frame " + std::to_string(frame()) + ": saved progress cleared");
+        inner_.clear();
+    }
+    bool has(std::string_view key) override { return inner_.has(key); }
+    void frameDone() override { inner_.frameDone(); }
+    bool flush() override { return inner_.flush(); }
+
+private:
+    uint64_t frame() const { return engine_ ? engine_->frameCount() : 0; }
+    void note(std::string_view key) {
+        if (written_.emplace(key).second)
+            log_.info("frame " + std::to_string(frame()) + ": saved progress: first write of " + std::string(key));
+    }
+
+    Store& inner_;
+    Log& log_;
+    const Engine* engine_ = nullptr;
+    std::set<std::string, std::less<>> written_;
 };
 
 std::string fixed1(double value) {
@@ -70,7 +121,9 @@ std::string levelCompletedLine(int level, double seconds) {
 
 int runHeadless(const Options& options, Services& services) {
     SilentSound sound;
-    Engine engine(EngineServices{&services.store, &services.analytics, &services.log, &sound}, services.assets);
+    NotedStore store(services.store, services.log);
+    Engine engine(EngineServices{&store, &services.analytics, &services.log, &sound}, services.assets);
+    store.setEngine(engine);
     installSceneLoader(engine);
     const TablesReadWhenBuilt earlyTables;
     try {

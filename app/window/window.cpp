@@ -103,12 +103,14 @@ int runWindow(const Options& options, Services& services) {
             glfwDestroyWindow(window);
             return 4;
         }
-        struct sigaction action {}, oldInt {}, oldTerm {};
+        // A closed terminal (SIGHUP) quits like Ctrl-C: progress and play time are saved.
+        struct sigaction action {}, oldInt {}, oldTerm {}, oldHup {};
         action.sa_handler = requestStop;
         action.sa_flags = SA_RESETHAND;
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &oldInt);
         sigaction(SIGTERM, &action, &oldTerm);
+        sigaction(SIGHUP, &action, &oldHup);
 
         int windowedPos[4] = {100, 100, options.width, options.height};
         if (game->start()) {
@@ -126,6 +128,7 @@ int runWindow(const Options& options, Services& services) {
         }
         sigaction(SIGINT, &oldInt, nullptr);
         sigaction(SIGTERM, &oldTerm, nullptr);
+        sigaction(SIGHUP, &oldHup, nullptr);
         game->finish();
         code = game->code();
     }

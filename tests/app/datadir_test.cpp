@@ -118,5 +118,33 @@ TEST(LogFile, StartsAfreshWhenTheOldOneGrewTooLarge) {
     EXPECT_LT(fs::file_size(file), 100u);
 }
 
+// A long session keeps within the limit too: the file moves to debug.log.1 as it would pass it,
+// every line whole in one file or the other, the newest in debug.log.
+TEST(LogFile, MovesOnWhileTheGameRunsOnceItWouldPassItsLimit) {
+    TempDir dir;
+    const fs::path file = dir / "debug.log";
+    LogFile log(file, 1000);
+    std::uintmax_t largest = 0;
+    for (int i = 0; i < 100; ++i) {
+        log.write(LogLevel::Info, "entry " + std::to_string(i) + std::string(20, '.'));
+        largest = std::max(largest, fs::file_size(file));
+    }
+    EXPECT_LE(largest, 1000u);
+    const std::string older = test::readFile(dir / "debug.log.1"), newer = test::readFile(file);
+    EXPECT_LE(older.size(), 1000u);
+    EXPECT_GT(older.size(), 900u);
+    EXPECT_NE(newer.find("entry 99."), std::string::npos);
+    for (const std::string& text : {older, newer}) {
+        EXPECT_EQ(text.back(), '\n');
+        for (const std::string& line : split(text.substr(0, text.size() - 1), '\n'))
+            EXPECT_NE(line.find(" info: entry "), std::string::npos) << line;
+    }
+    // Nothing lost in between: the first entry of the new file follows the last of the old one.
+    const auto lastOld = split(older.substr(0, older.size() - 1), '\n').back();
+    const auto firstNew = split(newer, '\n').front();
+    const int a = std::stoi(lastOld.substr(lastOld.find("entry ") + 6)), b = std::stoi(firstNew.substr(firstNew.find("entry ") + 6));
+    EXPECT_EQ(b, a + 1);
+}
+
 }  // namespace
 }  // namespace fp

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "platform/log.h"
@@ -501,9 +502,177 @@ TEST(SqliteStore, TheCommittedHookFollowsTheBatchesThatReachTheFile) {
         for (int i = 0; i < 3; ++i) store->frameDone();  // room again
         EXPECT_EQ(committed, 2);
         store->clear();
-        EXPECT_EQ(committed, 3) << "a clear goes out at once";
+        EXPECT_EQ(committed, 2) << "a clear waits for its frame's other writes";
+        store->setInt("PlayerLevel", 3);
+        store->frameDone();
+        EXPECT_EQ(committed, 3) << "a clear goes out at the end of its frame";
         store.release();
     });
+}
+
+// A disk of a few kilobytes: SQLite's own file access, except that a write taking all the files
+// past `quota` bytes fails as on a full disk.
+class SmallDisk {
+public:
+    static constexpr const char* kName = "small-disk";
+    explicit SmallDisk(sqlite3_int64 bytes) {
+        quota_ = bytes;
+        largest_ = 0;
+        sizes_.clear();
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = kName;
+        vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = open;
+        vfs_.xDelete = remove;
+        vfs_.pNext = nullptr;
+        sqlite3_vfs_register(&vfs_, 0);
+    }
+    ~SmallDisk() { sqlite3_vfs_unregister(&vfs_); }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    void resize(sqlite3_int64 bytes) { quota_ = bytes; }
+    static sqlite3_int64 used() {
+        sqlite3_int64 sum = 0;
+        for (const auto& [name, size] : sizes_) sum += size;
+        return sum;
+    }
+    static sqlite3_int64 largest() { return largest_; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        std::string* name;
+        sqlite3_file* inner() { return reinterpret_cast<sqlite3_file*>(this + 1); }
+    };
+    static File* of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
+    static sqlite3_file* in(sqlite3_file* f) { return of(f)->inner(); }
+    static sqlite3_int64& size(sqlite3_file* f) { return sizes_[*of(f)->name]; }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        File* file = of(f);
+        const int rc = real_->xOpen(real_, name, file->inner(), flags, outFlags);
+        if (rc != SQLITE_OK) {
+            f->pMethods = nullptr;
+            return rc;
+        }
+        file->name = new std::string(name ? name : "");
+        sqlite3_int64 bytes = 0;
+        file->inner()->pMethods->xFileSize(file->inner(), &bytes);
+        sizes_[*file->name] = bytes;
+        static const sqlite3_io_methods methods = makeMethods();
+        f->pMethods = &methods;
+        return SQLITE_OK;
+    }
+    static int remove(sqlite3_vfs*, const char* name, int syncDir) {
+        sizes_.erase(name);
+        return real_->xDelete(real_, name, syncDir);
+    }
+    static sqlite3_io_methods makeMethods() {
+        sqlite3_io_methods m{};
+        m.iVersion = 3;
+        m.xClose = [](sqlite3_file* f) {
+            const int rc = in(f)->pMethods->xClose(in(f));
+            delete of(f)->name;
+            return rc;
+        };
+        m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return in(f)->pMethods->xRead(in(f), b, n, at); };
+        m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
+            const sqlite3_int64 end = at + n, now = size(f);
+            if (end > now && used() + (end - now) > quota_) return SQLITE_FULL;
+            const int rc = in(f)->pMethods->xWrite(in(f), b, n, at);
+            if (rc == SQLITE_OK && end > now) size(f) = end;
+            largest_ = std::max(largest_, used());
+            return rc;
+        };
+        m.xTruncate = [](sqlite3_file* f, sqlite3_int64 to) {
+            const int rc = in(f)->pMethods->xTruncate(in(f), to);
+            if (rc == SQLITE_OK) size(f) = std::min(size(f), to);
+            return rc;
+        };
+        m.xSync = [](sqlite3_file* f, int flags) { return in(f)->pMethods->xSync(in(f), flags); };
+        m.xFileSize = [](sqlite3_file* f, sqlite3_int64* out) { return in(f)->pMethods->xFileSize(in(f), out); };
+        m.xLock = [](sqlite3_file* f, int l) { return in(f)->pMethods->xLock(in(f), l); };
+        m.xUnlock = [](sqlite3_file* f, int l) { return in(f)->pMethods->xUnlock(in(f), l); };
+        m.xCheckReservedLock = [](sqlite3_file* f, int* out) { return in(f)->pMethods->xCheckReservedLock(in(f), out); };
+        m.xFileControl = [](sqlite3_file* f, int op, void* arg) { return in(f)->pMethods->xFileControl(in(f), op, arg); };
+        m.xSectorSize = [](sqlite3_file* f) { return in(f)->pMethods->xSectorSize(in(f)); };
+        m.xDeviceCharacteristics = [](sqlite3_file* f) { return in(f)->pMethods->xDeviceCharacteristics(in(f)); };
+        m.xShmMap = [](sqlite3_file* f, int page, int bytes, int extend, void volatile** out) {
+            return in(f)->pMethods->xShmMap(in(f), page, bytes, extend, out);
+        };
+        m.xShmLock = [](sqlite3_file* f, int at, int n, int flags) { return in(f)->pMethods->xShmLock(in(f), at, n, flags); };
+        m.xShmBarrier = [](sqlite3_file* f) { in(f)->pMethods->xShmBarrier(in(f)); };
+        m.xShmUnmap = [](sqlite3_file* f, int del) { return in(f)->pMethods->xShmUnmap(in(f), del); };
+        m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return in(f)->pMethods->xFetch(in(f), at, n, out); };
+        m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) { return in(f)->pMethods->xUnfetch(in(f), at, p); };
+        return m;
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+    static inline sqlite3_int64 quota_ = 0;
+    static inline sqlite3_int64 largest_ = 0;
+    static inline std::map<std::string, sqlite3_int64> sizes_;
+};
+
+// Ten minutes of commits, two a second, on disks smaller than a journal left to grow to its
+// usual checkpoint: the journal is checkpointed and kept small, a commit that still finds the disk
+// full makes room by cutting the journal back and is tried again, and every value reaches the file.
+TEST(SqliteStore, OnASmallDiskTheJournalStaysSmallAndEveryCommitIsWritten) {
+    struct Disk {
+        sqlite3_int64 bytes;
+        size_t failuresReported;
+    };
+    for (const Disk disk : {Disk{256 << 10, 0}, Disk{40 << 10, 1}}) {
+        SCOPED_TRACE(std::to_string(disk.bytes) + " bytes");
+        TempDir dir;
+        const fs::path file = dir / "progress.db";
+        SmallDisk small(disk.bytes);
+        Log log;
+        {
+            auto store = openSqliteStore(file, log, {.commitEveryFrames = 1, .vfs = SmallDisk::kName});
+            for (int i = 0; i < 1200; ++i) {
+                store->setInt("playerMoney", i);
+                store->setString("Player", "1_" + formatInt(i));
+                store->frameDone();
+            }
+            EXPECT_TRUE(store->flush());
+        }
+        EXPECT_LE(SmallDisk::largest(), disk.bytes);
+        EXPECT_EQ(log.count("cannot save progress"), disk.failuresReported);
+        auto again = openSqliteStore(file, log);
+        EXPECT_EQ(again->getInt("playerMoney", 0), 1199);
+        EXPECT_EQ(again->getString("Player", ""), "1_1199");
+    }
+}
+
+// A disk with no room at all: flush says the progress is not written, for as long as that lasts;
+// then the kept values go out.
+TEST(SqliteStore, FlushSaysWhetherTheProgressReachedTheFile) {
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    SmallDisk small(1 << 20);
+    Log log;
+    {
+        auto store = openSqliteStore(file, log, {.commitEveryFrames = 30, .vfs = SmallDisk::kName});
+        store->setInt("PlayerLevel", 3);
+        EXPECT_TRUE(store->flush());
+        small.resize(SmallDisk::used());
+        store->setString("Player", std::string(9000, '5'));
+        EXPECT_FALSE(store->flush());
+        EXPECT_FALSE(store->flush()) << "still no room";
+        store->clear();
+        store->setInt("PlayerLevel", 4);
+        store->setString("Player", std::string(9000, '6'));
+        EXPECT_FALSE(store->flush());
+        small.resize(1 << 20);
+        EXPECT_TRUE(store->flush());
+    }
+    auto again = openSqliteStore(file, log);
+    EXPECT_EQ(again->getInt("PlayerLevel", 0), 4);
+    EXPECT_EQ(again->getString("Player", ""), std::string(9000, '6'));
 }
 
 }  // namespace

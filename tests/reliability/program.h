@@ -65,8 +65,13 @@ inline Run runProgram(const std::vector<std::string>& args, const RunOptions& op
     }
     int status = 0;
     if (options.killAfter) {
-        std::this_thread::sleep_until(started + *options.killAfter);
-        if (::waitpid(pid, &status, WNOHANG) == 0) {
+        // Until it ends by itself or the moment comes.
+        const auto deadline = started + *options.killAfter;
+        pid_t ended = 0;
+        while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(2),
+                                                                                      deadline - std::chrono::steady_clock::now()));
+        if (ended == 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
         }

@@ -3,7 +3,11 @@
 // disk reported without losing what is already on it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
+#include <regex>
+#include <sstream>
 
 #include "reliability/program.h"
 #include "reliability/saved_values.h"
@@ -132,8 +136,7 @@ TEST(BusyProgressFile, ASecondGameOnARunningGamesDataDirExitsWith3AndTouchesNoth
     const auto saved = readChecked(data / "progress.db", "before");
 
     const size_t startsBefore = occurrences(test::readFile(data / "analytics.jsonl"), "game_started");
-    // The first game runs on in a park where nothing happens (it writes nothing more until it
-    // quits, and runs until it is stopped), so that any change to the files is the second game's.
+    // The first game runs on in a park where nothing happens, until it is stopped.
     std::fflush(nullptr);
     const pid_t first = fork();
     ASSERT_GE(first, 0);
@@ -154,19 +157,13 @@ TEST(BusyProgressFile, ASecondGameOnARunningGamesDataDirExitsWith3AndTouchesNoth
                 files[name] = test::readFile(entry.path());
         return files;
     };
-    // Once its start is written, the first game leaves the files alone.
-    auto files = progressFiles();
-    for (int i = 0; i < 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        auto now = progressFiles();
-        if (now == files) break;
-        files = std::move(now);
-    }
+    // The first game counts its play time into the file: held still, any change is the second game's.
+    ::kill(first, SIGSTOP);
+    const auto files = progressFiles();
 
     const test::Run second = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "5"}));
     EXPECT_EQ(second.code, 3) << second.err;
-    EXPECT_NE(second.err.find((data / "progress.db").string() + " is in use by another running game"), std::string::npos)
-        << second.err;
+    EXPECT_NE(second.err.find("another running game holds the data dir " + data.string()), std::string::npos) << second.err;
     const auto filesAfter = progressFiles();
     std::string changed;
     for (const auto& [name, bytes] : filesAfter)
@@ -176,12 +173,124 @@ TEST(BusyProgressFile, ASecondGameOnARunningGamesDataDirExitsWith3AndTouchesNoth
     EXPECT_EQ(changed, "") << "the second game touched the progress files";
 
     // The first game is stopped as a player would (Ctrl-C) and saves as usual.
+    ::kill(first, SIGCONT);
     ::kill(first, SIGINT);
     int status = 0;
     ::waitpid(first, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(wentDown(saved, readChecked(data / "progress.db", "after")), "");
 }
+
+// Games started at one moment on one data dir, each released from a pipe at the same instant.
+// Returns their pids; each one's stderr goes to <dir>/err<i>.
+std::vector<pid_t> startAtOnce(int games, const fs::path& data, const fs::path& logs) {
+    int gate[2];
+    if (::pipe(gate) != 0) return {};
+    std::vector<pid_t> pids;
+    const std::string d = data.string(), a = test::fixtureAssets().string();
+    std::vector<std::string> errs;
+    for (int i = 0; i < games; ++i) errs.push_back((logs / ("err" + std::to_string(i))).string());
+    std::fflush(nullptr);
+    for (int i = 0; i < games; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::close(gate[1]);
+            char c;
+            while (::read(gate[0], &c, 1) > 0) {
+            }
+            const int devnull = ::open("/dev/null", O_RDWR);
+            const int err = ::open(errs[static_cast<size_t>(i)].c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ::dup2(devnull, 1);
+            ::dup2(err, 2);
+            // Nothing happens in the small park, and it runs until it is stopped.
+            ::execl(FP_BINARY, FP_BINARY, "--headless", "--max-seconds", "100000000", "--data-dir", d.c_str(),
+                    "--assets", a.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        pids.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);  // and they are off
+    return pids;
+}
+
+struct StartRace {
+    const char* name;
+    std::function<void(const fs::path& data)> make;
+};
+
+const StartRace kStartRaces[] = {
+    {"GoodProgress", [](const fs::path& data) { playABit(data, 5); }},
+    {"CorruptProgress",
+     [](const fs::path& data) {
+         fs::create_directories(data);
+         test::writeFile(data / "progress.db", randomBytes(5000, 11));
+         test::writeFile(data / "progress.db-wal", randomBytes(3000, 12));
+     }},
+    {"NoProgress", [](const fs::path& data) { fs::create_directories(data); }},
+};
+
+class StartRaceOn : public ::testing::TestWithParam<StartRace> {};
+
+// Exactly one of them plays; the others exit 3 at once saying the dir is held, having touched
+// nothing; a bad file is moved aside once, by the game that plays, and what was saved stays.
+TEST_P(StartRaceOn, OneGamePlaysAndTheOthersExit3) {
+    for (const int games : {2, 6}) {
+        SCOPED_TRACE(std::to_string(games) + " games");
+        test::TempDir dir;
+        const fs::path data = dir / "data";
+        GetParam().make(data);
+        const bool hadFile = fs::exists(data / "progress.db");
+        const auto saved = hadFile && GetParam().name == std::string("GoodProgress")
+                               ? readChecked(data / "progress.db", "before")
+                               : std::map<std::string, test::Row>{};
+
+        std::vector<pid_t> running = startAtOnce(games, data, dir.path());
+        ASSERT_EQ(running.size(), static_cast<size_t>(games));
+        std::map<pid_t, int> exited;
+        for (int wait = 0; wait < 3000 && exited.size() + 1 < static_cast<size_t>(games); ++wait) {
+            for (pid_t pid : running) {
+                int status = 0;
+                if (!exited.contains(pid) && ::waitpid(pid, &status, WNOHANG) == pid) exited[pid] = status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // one that played and quit would be seen now
+        for (pid_t pid : running) {
+            int status = 0;
+            if (!exited.contains(pid) && ::waitpid(pid, &status, WNOHANG) == pid) exited[pid] = status;
+        }
+        int refused = 0;
+        for (size_t i = 0; i < running.size(); ++i) {
+            const auto it = exited.find(running[i]);
+            if (it == exited.end()) continue;
+            const std::string err = test::readFile(dir / ("err" + std::to_string(i)));
+            EXPECT_TRUE(WIFEXITED(it->second) && WEXITSTATUS(it->second) == 3) << "game " << i << ": " << err;
+            EXPECT_NE(err.find("another running game holds the data dir " + data.string()), std::string::npos) << err;
+            ++refused;
+        }
+        EXPECT_EQ(refused, games - 1) << "games that stopped at once";
+        // The one still playing quits as usual.
+        for (pid_t pid : running) {
+            if (exited.contains(pid)) continue;
+            ::kill(pid, SIGTERM);
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the game that played: " << status;
+        }
+
+        std::vector<std::string> moved;
+        for (const std::string& name : test::namesStartingWith(data, "progress.db.corrupt-"))
+            if (!std::regex_search(name, std::regex("-(wal|shm|journal)$"))) moved.push_back(name);
+        EXPECT_EQ(moved.size(), GetParam().name == std::string("CorruptProgress") ? 1u : 0u);
+        const auto rows = readChecked(data / "progress.db", "after");
+        EXPECT_TRUE(rows.contains("Time")) << "the game that played saved nothing";
+        EXPECT_EQ(wentDown(saved, rows), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartRaceOn, ::testing::ValuesIn(kStartRaces),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UnusableDataDir, AProgressFileThatCannotBeOpenedExitsWith3BeforeAnythingIsPlayed) {
     test::TempDir dir;
@@ -194,6 +303,128 @@ TEST(UnusableDataDir, AProgressFileThatCannotBeOpenedExitsWith3BeforeAnythingIsP
     EXPECT_TRUE(test::namesStartingWith(data, "progress.db.corrupt").empty());
     EXPECT_EQ(test::readFile(data / "analytics.jsonl").find("game_started"), std::string::npos);
 }
+
+// What can stand in the data dir where one of the game's files belongs.
+struct OddKind {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& outside)> make;
+};
+
+const OddKind kOddKinds[] = {
+    {"Fifo", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    {"DanglingSymlink", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside / "made-here", at); }},
+    {"SymlinkToAFileOutside",
+     [](const fs::path& at, const fs::path& outside) {
+         test::writeFile(outside / "theirs", "someone else's file\n");
+         fs::create_symlink(outside / "theirs", at);
+     }},
+};
+
+const char* const kDataFiles[] = {"progress.db", "progress.db-wal", "analytics.jsonl", "debug.log", ".lock"};
+
+class OddDataFile : public ::testing::TestWithParam<std::tuple<const char*, OddKind>> {};
+
+// Refused by name with exit 3, at once (a FIFO never hangs the game), and nothing is opened,
+// made or changed through it.
+TEST_P(OddDataFile, IsRefusedWith3AndNothingOutsideIsTouched) {
+    const auto& [file, kind] = GetParam();
+    test::TempDir dir;
+    const fs::path data = dir / "data", outside = dir / "outside";
+    fs::create_directories(data);
+    fs::create_directories(outside);
+    kind.make(data / file, outside);
+
+    test::RunOptions guard;
+    guard.killAfter = std::chrono::seconds(60);  // a hang ends as a failure, not as a stuck test
+    const test::Run run = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}), guard);
+    EXPECT_EQ(run.signal, 0) << "it hung";
+    EXPECT_EQ(run.code, 3) << run.err;
+    EXPECT_NE(run.err.find((data / file).string()), std::string::npos) << run.err;
+
+    EXPECT_FALSE(fs::exists(outside / "made-here")) << "a file was made outside the data dir";
+    if (fs::exists(outside / "theirs")) {
+        EXPECT_EQ(test::readFile(outside / "theirs"), "someone else's file\n");
+    }
+    const auto status = fs::symlink_status(data / file);
+    EXPECT_TRUE(kind.name == std::string("Fifo") ? fs::is_fifo(status) : fs::is_symlink(status)) << "it was replaced";
+    EXPECT_TRUE(test::namesStartingWith(data, "progress.db.corrupt").empty());
+    if (fs::is_regular_file(fs::symlink_status(data / "analytics.jsonl"))) {
+        EXPECT_EQ(test::readFile(data / "analytics.jsonl").find("game_started"), std::string::npos) << "it played";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, OddDataFile, ::testing::Combine(::testing::ValuesIn(kDataFiles), ::testing::ValuesIn(kOddKinds)),
+                         [](const auto& info) {
+                             std::string file = std::get<0>(info.param);
+                             std::erase_if(file, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+                             return file + "_" + std::get<1>(info.param).name;
+                         });
+
+// Every line of the reports is one whole JSON object, every line of the log one stamped entry:
+// a write cut short left nothing half written behind.
+void expectWholeLines(const fs::path& data) {
+    static const std::regex report(R"(^\{"t":\d+,"type":"[a-z_]+".*\}$)");
+    static const std::regex entry(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ (info|warning|error): .*$)");
+    for (const auto& [name, pattern] : {std::pair{"analytics.jsonl", &report}, std::pair{"debug.log", &entry}}) {
+        const std::string text = test::readFile(data / name);
+        EXPECT_TRUE(text.empty() || text.back() == '\n') << name << " ends in half a line";
+        std::istringstream lines(text);
+        int n = 0;
+        for (std::string line; std::getline(lines, line); ++n)
+            EXPECT_TRUE(std::regex_match(line, *pattern)) << name << " line " << n + 1 << ": " << line;
+    }
+}
+
+// A disk too full for any more progress: the run says so and exits 3 instead of reporting success,
+// its reports and log lines are whole or absent, and what was saved before stays.
+struct FullDiskCase {
+    const char* name;
+    std::function<rlim_t(const fs::path& data)> limit;  // the largest size any file may reach (readies `data`)
+};
+
+const FullDiskCase kFullDisks[] = {
+    // Smaller than one page of the journal and than every file the game has.
+    {"NothingFits", [](const fs::path&) { return rlim_t{3000}; }},
+    // The next report is cut short by the limit partway through its line (the reports are made
+    // about 2.9 kB of whole lines, so that the journal finds no room either).
+    {"ReportCutMidLine",
+     [](const fs::path& data) {
+         const std::string reports = test::readFile(data / "analytics.jsonl");
+         const std::string first = reports.substr(0, reports.find('\n') + 1);
+         std::string kept;
+         while (kept.size() + first.size() <= 2900) kept += first;
+         test::writeFile(data / "analytics.jsonl", kept);
+         return static_cast<rlim_t>(kept.size() + 40);
+     }},
+};
+
+class FullDiskAtTheStart : public ::testing::TestWithParam<FullDiskCase> {};
+
+TEST_P(FullDiskAtTheStart, TheRunExits3WithWholeLinesAndTheSavedProgressStays) {
+    test::TempDir dir;
+    const fs::path data = dir / "data";
+    playABit(data, 12);
+    const auto saved = readChecked(data / "progress.db", "before");
+
+    test::RunOptions full;
+    full.fileSizeLimit = GetParam().limit(data);
+    const test::Run run =
+        test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "20"}), full);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.code, 3) << run.err;
+    EXPECT_NE(run.err.find((data / "progress.db").string() + ": the latest progress could not be written"), std::string::npos)
+        << run.err;
+    expectWholeLines(data);
+
+    const test::Run again = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}));
+    EXPECT_EQ(again.code, 0) << again.err;
+    EXPECT_TRUE(test::namesStartingWith(data, "progress.db.corrupt").empty());
+    EXPECT_EQ(wentDown(saved, readChecked(data / "progress.db", "after")), "");
+    expectWholeLines(data);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FullDiskAtTheStart, ::testing::ValuesIn(kFullDisks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FullDisk, WritesFailingDuringPlayAreReportedOnceAndWhatWasSavedStays) {
     test::TempDir dir;

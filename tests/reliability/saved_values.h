@@ -77,7 +77,9 @@ inline bool onlyGoesUp(const std::string& key) {
 }
 
 // Rows of `before` that went down in `after` within the same level, one line each ("" for none).
-inline std::string wentDown(const std::map<std::string, Row>& before, const std::map<std::string, Row>& after) {
+// `played`: the game was played in between, so the balance may have been spent.
+inline std::string wentDown(const std::map<std::string, Row>& before, const std::map<std::string, Row>& after,
+                            bool played = false) {
     auto level = [](const std::map<std::string, Row>& rows) {
         const auto it = rows.find("PlayerLevel");
         return it == rows.end() ? 1 : it->second.asInt();
@@ -85,7 +87,7 @@ inline std::string wentDown(const std::map<std::string, Row>& before, const std:
     if (level(before) != level(after)) return "";
     std::string out;
     for (const auto& [key, row] : before) {
-        if (!onlyGoesUp(key)) continue;
+        if (!onlyGoesUp(key) || (played && key == "playerMoney")) continue;
         const auto it = after.find(key);
         if (it == after.end())
             out += key + " was lost\n";
