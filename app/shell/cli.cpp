@@ -78,8 +78,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     app.formatter(std::make_shared<HelpFormatter>());
     app.set_version_flag("--version", std::string("floatpark ") + FLOATPARK_VERSION);
     app.footer(
-        "Exit codes: 0 done, 1 a headless goal not reached, 2 bad command line, 3 bad data or an unusable\n"
-        "data dir, 4 no window (use --headless).");
+        "Exit codes: 0 done, 1 a headless goal not reached, 2 bad command line, 3 bad data, an unusable\n"
+        "data dir, a data dir held by another running game, or progress that could not be written by\n"
+        "the time the game quits, 4 no window (use --headless).");
     Options o;
     // Numbers are taken as text and converted here, once they passed their range check.
     std::string dataDir, assets, screenshot, font, size, levels, maxSeconds, seed, frames, killAt;
