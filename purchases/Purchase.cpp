@@ -39,6 +39,11 @@ void Purchase::onEnabled() {
     if (priceText) textScale = priceText->object().localScale();
 }
 
+// A zone switched off is told of no leaving (its contacts are forgotten), so a cooldown from the
+// visit it was in would outlive the visit and swallow the next one: the visit ends here. One that
+// must hold for a player standing in the zone is set again when it is switched on.
+void Purchase::onDisabled() { onCoolDown = false; }
+
 void Purchase::onFirstActive() {
     if (!body) body = &object();
     originalScale = body->localScale();

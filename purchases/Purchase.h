@@ -40,6 +40,7 @@ public:
     static void describe(FieldList<Purchase>& f);
 
     void onEnabled() override;
+    void onDisabled() override;
     void onFirstActive() override;
 
     // One physics step of the player standing in the zone.

@@ -115,6 +115,12 @@ TEST(ZoneHandOver, AZoneHandedOverWhileThePlayerStoodElsewhereTakesCoinsAtTheFir
     EXPECT_FALSE(l.hire->onCoolDown);
     EXPECT_EQ(l.visit(*l.hire, 6), 250) << "the re-armed hire pad sells the next worker at the first visit";
     EXPECT_EQ(l.gm->carrierServer.size(), 2u);
+
+    // The upgrade pad was switched off on the cooldown of its last sale, with the player on it.
+    ASSERT_TRUE(l.upgradeZone->object().activeSelf());
+    EXPECT_FALSE(l.upgradeZone->onCoolDown);
+    EXPECT_EQ(l.visit(*l.upgradeZone, 6), 150) << "back on, the upgrade pad sells its next rung at the first visit";
+    EXPECT_EQ(l.upgrade->level, 3);
 }
 
 TEST(ZoneHandOver, AfterARestartTheOfferedHirePadTakesCoinsAtTheFirstVisit) {
