@@ -361,7 +361,8 @@ std::vector<std::string> winLines(const std::string& title, const WinFacts& fact
     return out;
 }
 
-Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metrics& m) {
+Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metrics& m,
+                   const std::unordered_map<const Image*, float>* fills) {
     Layout out;
     out.screen = s;
     const float u = s.unit();
@@ -590,7 +591,10 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         const Canvas* c = canvasOf(o);
         // Screen images are the HUD's; flat ones lie in the world (the overlay draws them there).
         if (c && (c->screen || !c->faceCamera)) continue;
-        if (img->fillAmount <= 0 && (img->radial || img->fillAmount < 0.999f)) continue;
+        float fill = img->fillAmount;
+        if (fills)
+            if (auto it = fills->find(img); it != fills->end()) fill = it->second;
+        if (fill <= 0 && (img->radial || fill < 0.999f)) continue;
         const Vec3 scale = o.lossyScale();
         if (std::fabs(scale.x) < 0.05f || std::fabs(scale.y) < 0.05f) continue;
         const auto at = project(view, s, o.position());
@@ -600,7 +604,7 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         i.kind = containsWord(img->sprite, "coin") ? Item::Kind::Coin : Item::Kind::Image;
         i.rect = around({at->x, at->y}, std::fabs(scale.x) * ppu, std::fabs(scale.y) * ppu);
         i.sprite = img->sprite;
-        i.fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+        i.fill = std::clamp(fill, 0.0f, 1.0f);
         i.radial = img->radial;
         i.color = {img->color.r, img->color.g, img->color.b, img->color.a};
         i.object = &o;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -32,6 +33,7 @@ class Scene;
 class SceneObject;
 class Button;
 class Component;
+class Image;
 
 namespace ui {
 
@@ -155,8 +157,10 @@ struct WinFacts {
 // their ring icons): the renderer leaves them out.
 std::vector<const SceneObject*> drawnByOverlay(Scene& scene);
 
-// The whole screen's layout for the scene as it stands.
-Layout layoutScene(Scene& scene, const View& view, const Screen& screen, const Metrics& metrics);
+// The whole screen's layout for the scene as it stands. `fills` (optional) shows images at other
+// fill amounts than their own (a purchase zone's cooldown image as the part of its price paid).
+Layout layoutScene(Scene& scene, const View& view, const Screen& screen, const Metrics& metrics,
+                   const std::unordered_map<const Image*, float>* fills = nullptr);
 
 // What is wrong with a layout, one line each: an element outside the screen or its safe area, a
 // label over the HUD, text outside its panel, HUD groups over each other. Empty when all is well.

@@ -53,6 +53,15 @@ void arrowHead(std::vector<Sprite>& out, glm::vec2 centre, glm::vec2 dir, float 
 
 float ease(float t) { return 1 - (1 - t) * (1 - t); }
 
+Image* cooldownImage(const SceneObject& o) {
+    for (SceneObject* c : o.children()) {
+        if (!c->activeSelf()) continue;
+        if (Image* i = c->get<Image>()) return i;
+        if (Image* i = cooldownImage(*c)) return i;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void ScreenUi::text(const ui::TextBlock& t, glm::vec2 centre, ui::Tint color, float scale) {
@@ -129,10 +138,9 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
     } else {
         metrics = ui::Metrics::fixed();
     }
-    layout_ = ui::layoutScene(scene, view, screen, metrics);
-    const float u = screen.unit();
-
     feedback(scene, view, screen);
+    layout_ = ui::layoutScene(scene, view, screen, metrics, &fills_);
+    const float u = screen.unit();
 
     // Labels over the world.
     for (const ui::Item& i : layout_.world) {
@@ -350,7 +358,8 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
                            {frame * 1.6f, 0, frame * 1.6f, 0}, {kRounded, 0.3f, hx + frame, hy + frame}});
     }
 
-    // Purchase zones: the part paid so far fills the pad; a sale pops.
+    // Purchase zones: the part paid so far fills the pad and the zone's cooldown image; a sale pops.
+    fills_.clear();
     for (auto& [k, z] : zones_) z.seen = false;
     for (Purchase* p : scene.findAll<Purchase>()) {
         const SceneObject& o = p->object();
@@ -366,6 +375,9 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
         z.lastPrice = p->price;
         if (p->isFinish || z.topPrice <= 0 || p->price >= z.topPrice || p->price <= 0) continue;
         const float paid = 1.0f - static_cast<float>(p->price) / static_cast<float>(z.topPrice);
+        // The zone's cooldown image (the first image under it) shows the payment until the game's
+        // own cooldown runs it down after a sale.
+        if (Image* img = cooldownImage(o); img && img->fillAmount <= 0) fills_[img] = paid;
         const Vec3 s = o.lossyScale();
         const glm::vec3 ax = view::toGlm(o.right() * (1.0f * s.x)), ay = view::toGlm(o.forward() * (1.0f * s.z));
         const glm::vec3 at = view::toGlm(o.position() + Vec3{0, 0.1f, 0});

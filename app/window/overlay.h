@@ -18,6 +18,7 @@ namespace fp {
 class Scene;
 class Button;
 class FontAtlas;
+class Image;
 
 class ScreenUi {
 public:
@@ -60,6 +61,7 @@ private:
         bool seen = false;
     };
     std::unordered_map<const void*, Zone> zones_;
+    std::unordered_map<const Image*, float> fills_;  // images shown at another fill this frame
     struct Flight {
         glm::vec2 from;
         double start;
