@@ -5,8 +5,9 @@
 //     solid volumes it carries) against every other solid volume, which stands in it as a
 //     kinematic object placed where its scene object is;
 //   - the contact world holds one probe per switched-on volume, placed where its object is after
-//     the simulation; a broadphase of our own (boxes filed in a grid seen from above) proposes
-//     pairs whose bounding boxes meet and an exact test of the two shapes decides whether they
+//     the simulation; a broadphase of our own (boxes filed in a grid seen from above,
+//     platform/physics_broadphase.h) proposes pairs whose bounding boxes meet and an exact test of
+//     the two shapes (platform/physics_shapes.h, else Bullet's general one) decides whether they
 //     touch.
 // Records here never reach a Volume or Body except through a handle, so the world may outlive
 // them (a scene destroys its objects before its world) and they may outlive it.
@@ -22,31 +23,20 @@
 #include <unordered_map>
 
 #include "platform/physics.h"
+#include "platform/physics_broadphase.h"
+#include "platform/physics_shapes.h"
 #include "platform/scene.h"
 #include "platform/visuals.h"
 
 namespace fp {
 namespace {
 
+using namespace phys;
+
 constexpr int kLayerCount = 32;
-// Trigger pairs touch when their shapes meet (a shared face counts); solid pairs touch once they
-// come within kSolidBegin and stay touching until they part by more than kSolidEnd, so a body at
-// rest on the ground does not flicker in and out of contact.
-constexpr float kTriggerTouch = 1e-4f;
 // Below these speeds (m/s, rad/s) for two seconds a body falls asleep.
 constexpr float kSleepLinear = 0.05f;
 constexpr float kSleepAngular = 0.05f;
-constexpr float kSolidBegin = 0.005f;
-constexpr float kSolidEnd = 0.02f;
-// The contact broadphase: a probe's bounds are its shape's grown by kReach (so every pair whose
-// shapes come within 2 * kReach, well past kSolidEnd, is proposed), inside a looser box grown by
-// kLoose more; the box is filed again only when the bounds leave it. Boxes are filed in square
-// cells of kCell metres seen from above; a box over more than kWideCells cells is tried against
-// every probe instead.
-constexpr float kReach = 0.02f;
-constexpr float kLoose = 0.1f;
-constexpr float kCell = 4.0f;
-constexpr long kWideCells = 64;
 
 btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 fromBt(const btVector3& v) { return {static_cast<float>(v.x()), static_cast<float>(v.y()), static_cast<float>(v.z())}; }
@@ -197,7 +187,7 @@ std::shared_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
 
 struct BodyRec;
 
-struct VolRec {
+struct VolRec : Proxy {
     Handle<Volume> handle;
     unsigned serial = 0;
     SceneObject* obj = nullptr;  // read only while the handle is live
@@ -206,7 +196,6 @@ struct VolRec {
     std::unique_ptr<btCollisionObject> probe;  // in the contact world
     std::unique_ptr<btCollisionObject> solid;  // in the dynamics world, when no dynamic body carries it
     bool trigger = false;
-    int layer = -1;       // the layer its probe was filed under
     int solidLayer = -1;  // the layer its solid was filed under
     bool posed = false;
     unsigned seenVersion = 0;  // the object's transform version when last placed
@@ -221,14 +210,6 @@ struct VolRec {
     // (components are only ever added to an object, never taken away).
     unsigned listens = 0;
     size_t listensCount = ~size_t{0};
-    // The contact broadphase: the loose box, where it is filed, and the probes whose boxes meet it.
-    btVector3 boxLo{0, 0, 0}, boxHi{0, 0, 0};
-    bool filed = false;
-    bool wide = false;
-    int cellLo[2] = {0, 0}, cellHi[2] = {0, 0};
-    bool refresh = false;  // its pairs are looked for again at the step
-    unsigned mark = 0, was = 0, hit = 0;  // the refresh that tried it, found it before, found it now
-    std::vector<VolRec*> partners;  // in no particular order
 };
 
 unsigned listenersOf(VolRec& r) {
@@ -276,87 +257,6 @@ bool samePart(const BodyRec::Part& a, const BodyRec::Part& b) {
            near(a.rot.w, b.rot.w);
 }
 
-// Exact distances of the common simple pairs (negative: overlapping), without the general
-// convex machinery. Spheres and capsules are points and segments with a radius.
-struct Rounded {
-    btVector3 a, b;  // segment ends (equal for a sphere)
-    btScalar radius;
-};
-
-bool roundedOf(const btCollisionObject& o, Rounded& out) {
-    const btCollisionShape* shape = o.getCollisionShape();
-    const btTransform& t = o.getWorldTransform();
-    if (shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
-        out = {t.getOrigin(), t.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius()};
-        return true;
-    }
-    if (shape->getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
-        auto* c = static_cast<const btCapsuleShape*>(shape);
-        btVector3 up = t.getBasis().getColumn(1) * c->getHalfHeight();
-        out = {t.getOrigin() - up, t.getOrigin() + up, c->getRadius()};
-        return true;
-    }
-    return false;
-}
-
-// Closest points of segments p1-q1 and p2-q2: the squared distance.
-btScalar segmentDistance2(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
-    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
-    btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
-    btScalar s = 0, t = 0;
-    const btScalar eps = 1e-12f;
-    if (a <= eps && e <= eps) return r.length2();
-    if (a <= eps) {
-        t = btClamped(f / e, btScalar(0), btScalar(1));
-    } else {
-        btScalar c = d1.dot(r);
-        if (e <= eps) {
-            s = btClamped(-c / a, btScalar(0), btScalar(1));
-        } else {
-            btScalar b = d1.dot(d2), denom = a * e - b * b;
-            s = denom > eps ? btClamped((b * f - c * e) / denom, btScalar(0), btScalar(1)) : 0;
-            t = (b * s + f) / e;
-            if (t < 0) {
-                t = 0;
-                s = btClamped(-c / a, btScalar(0), btScalar(1));
-            } else if (t > 1) {
-                t = 1;
-                s = btClamped((b - c) / a, btScalar(0), btScalar(1));
-            }
-        }
-    }
-    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
-}
-
-// A sphere against a box: outside, the distance from the box; inside, minus the way out.
-btScalar sphereBoxDistance(const btVector3& centre, btScalar radius, const btCollisionObject& box) {
-    auto* shape = static_cast<const btBoxShape*>(box.getCollisionShape());
-    btVector3 h = shape->getHalfExtentsWithMargin();
-    btVector3 local = box.getWorldTransform().invXform(centre);
-    btVector3 q(btClamped(local.x(), -h.x(), h.x()), btClamped(local.y(), -h.y(), h.y()), btClamped(local.z(), -h.z(), h.z()));
-    btScalar outside = (local - q).length();
-    if (outside > 0) return outside - radius;
-    btScalar in = std::min({h.x() - btFabs(local.x()), h.y() - btFabs(local.y()), h.z() - btFabs(local.z())});
-    return -in - radius;
-}
-
-bool simpleDistance(const btCollisionObject& a, const btCollisionObject& b, float& out) {
-    Rounded ra, rb;
-    bool roundA = roundedOf(a, ra), roundB = roundedOf(b, rb);
-    if (roundA && roundB) {
-        out = static_cast<float>(btSqrt(segmentDistance2(ra.a, ra.b, rb.a, rb.b)) - ra.radius - rb.radius);
-        return true;
-    }
-    // Spheres (not capsules) against boxes.
-    const btCollisionObject* box = nullptr;
-    const Rounded* sphere = nullptr;
-    if (roundA && ra.a == ra.b && b.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) box = &b, sphere = &ra;
-    if (roundB && rb.a == rb.b && a.getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) box = &a, sphere = &rb;
-    if (!box) return false;
-    out = static_cast<float>(sphereBoxDistance(sphere->a, sphere->radius, *box));
-    return true;
-}
-
 struct ClosestDistance : btCollisionWorld::ContactResultCallback {
     float best = FLT_MAX;
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
@@ -366,194 +266,6 @@ struct ClosestDistance : btCollisionWorld::ContactResultCallback {
         return 0;
     }
 };
-
-// Boxes and capsules as the general convex test sees them: a box is its core (the half extents
-// less its margin) grown by the margin, so its edges and corners are rounded; a capsule is its
-// segment grown by its radius. Where their distance is certain to fall on the same side of every
-// threshold as the general test's answer, it is worked out here; otherwise the general test runs.
-struct CoreBox {
-    btMatrix3x3 basis;
-    btVector3 origin;
-    double h[3];
-    double margin;
-};
-
-CoreBox coreBoxOf(const btCollisionObject& o) {
-    auto* shape = static_cast<const btBoxShape*>(o.getCollisionShape());
-    btVector3 h = shape->getHalfExtentsWithoutMargin();
-    return {o.getWorldTransform().getBasis(), o.getWorldTransform().getOrigin(), {h.x(), h.y(), h.z()}, shape->getMargin()};
-}
-
-// A point in the box's own frame, in double.
-void toBoxFrame(const CoreBox& box, const double p[3], double out[3]) {
-    double d[3] = {p[0] - box.origin.x(), p[1] - box.origin.y(), p[2] - box.origin.z()};
-    for (int i = 0; i < 3; ++i) {
-        btVector3 axis = box.basis.getColumn(i);
-        out[i] = axis.x() * d[0] + axis.y() * d[1] + axis.z() * d[2];
-    }
-}
-
-void toBoxFrame(const CoreBox& box, const btVector3& p, double out[3]) {
-    const double q[3] = {p.x(), p.y(), p.z()};
-    toBoxFrame(box, q, out);
-}
-
-// Distance from the segment p0-p1 to the core box. The squared distance along the segment is
-// convex and quadratic between the points where a coordinate crosses a face plane: each piece is
-// minimised exactly.
-double segmentCoreDistance(const CoreBox& box, const btVector3& p0, const btVector3& p1) {
-    double q[3], e[3], d[3];
-    toBoxFrame(box, p0, q);
-    toBoxFrame(box, p1, e);
-    for (int i = 0; i < 3; ++i) d[i] = e[i] - q[i];
-    double cuts[8];
-    int n = 0;
-    cuts[n++] = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) continue;
-        for (double face : {-box.h[i], box.h[i]}) {
-            double t = (face - q[i]) / d[i];
-            if (t > 0 && t < 1) cuts[n++] = t;
-        }
-    }
-    for (int i = 2; i < n; ++i)  // at most six: a few swaps
-        for (int j = i; j > 1 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
-    cuts[n++] = 1;
-    double best = std::numeric_limits<double>::max();
-    for (int k = 0; k + 1 < n; ++k) {
-        double t0 = cuts[k], t1 = cuts[k + 1], mid = 0.5 * (t0 + t1);
-        // On this piece each coordinate stays beyond one face, or between the two.
-        double qa = 0, qb = 0, qc = 0;
-        for (int i = 0; i < 3; ++i) {
-            double x = q[i] + mid * d[i];
-            double bound = x > box.h[i] ? box.h[i] : (x < -box.h[i] ? -box.h[i] : x);
-            if (bound == x) continue;
-            double o = q[i] - bound;
-            qa += d[i] * d[i];
-            qb += 2 * d[i] * o;
-            qc += o * o;
-        }
-        double t = qa > 0 ? std::clamp(-qb / (2 * qa), t0, t1) : t0;
-        best = std::min(best, std::max(qa * t * t + qb * t + qc, 0.0));
-    }
-    return std::sqrt(best);
-}
-
-// Distance from a point to the core box.
-double pointCoreDistance(const CoreBox& box, const double p[3]) {
-    double q[3], s = 0;
-    toBoxFrame(box, p, q);
-    for (int i = 0; i < 3; ++i) {
-        double o = std::fabs(q[i]) - box.h[i];
-        if (o > 0) s += o * o;
-    }
-    return std::sqrt(s);
-}
-
-void corner(const CoreBox& box, int k, double p[3]) {
-    p[0] = box.origin.x(), p[1] = box.origin.y(), p[2] = box.origin.z();
-    for (int i = 0; i < 3; ++i) {
-        btVector3 axis = box.basis.getColumn(i);
-        double h = (k >> i) & 1 ? box.h[i] : -box.h[i];
-        p[0] += axis.x() * h, p[1] += axis.y() * h, p[2] += axis.z() * h;
-    }
-}
-
-// Bounds of the distance between two core boxes: below, the widest gap along the separating
-// axes of two boxes (zero when none separates them); above, the nearest corner of either box to
-// the other box.
-void coreBoxBounds(const CoreBox& a, const CoreBox& b, double& lo, double& hi) {
-    double t[3], ra[3][3];
-    // b's axes and centre in a's frame.
-    toBoxFrame(a, b.origin, t);  // b's centre in a's frame
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            btVector3 ai = a.basis.getColumn(i), bj = b.basis.getColumn(j);
-            ra[i][j] = static_cast<double>(ai.x()) * bj.x() + static_cast<double>(ai.y()) * bj.y() + static_cast<double>(ai.z()) * bj.z();
-        }
-    double gap = -std::numeric_limits<double>::max();
-    auto consider = [&](const double axis[3]) {
-        double len = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
-        if (len < 1e-9) return;
-        double centre = 0, reachA = 0, reachB = 0;
-        for (int i = 0; i < 3; ++i) {
-            centre += axis[i] * t[i];
-            reachA += a.h[i] * std::fabs(axis[i]);
-        }
-        for (int j = 0; j < 3; ++j) {
-            double along = axis[0] * ra[0][j] + axis[1] * ra[1][j] + axis[2] * ra[2][j];
-            reachB += b.h[j] * std::fabs(along);
-        }
-        gap = std::max(gap, (std::fabs(centre) - reachA - reachB) / len);
-    };
-    for (int i = 0; i < 3; ++i) {
-        double axis[3] = {0, 0, 0};
-        axis[i] = 1;
-        consider(axis);
-    }
-    for (int j = 0; j < 3; ++j) {
-        double axis[3] = {ra[0][j], ra[1][j], ra[2][j]};
-        consider(axis);
-    }
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            // a's axis i crossed with b's axis j, in a's frame.
-            double u[3] = {0, 0, 0};
-            u[i] = 1;
-            double v[3] = {ra[0][j], ra[1][j], ra[2][j]};
-            double axis[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
-            consider(axis);
-        }
-    lo = std::max(gap, 0.0);
-    hi = std::numeric_limits<double>::max();
-    if (lo == 0) {
-        hi = 0;
-        return;
-    }
-    for (int k = 0; k < 8; ++k) {
-        double p[3];
-        corner(a, k, p);
-        hi = std::min(hi, pointCoreDistance(b, p));
-        corner(b, k, p);
-        hi = std::min(hi, pointCoreDistance(a, p));
-    }
-}
-
-// Boxes against boxes and capsules: true with the distance when it is certain.
-bool boundedDistance(const btCollisionObject& a, const btCollisionObject& b, float& out) {
-    // Within this of a threshold the general test's own rounding could fall either way; it errs
-    // more with big shapes (single precision over their whole extent).
-    constexpr double kGuard = 4e-5, kGuardPerMetre = 1e-3;
-    // Rounding of the work here (positions of a few hundred metres in single precision).
-    constexpr double kSlack = 1e-5;
-    int ta = a.getCollisionShape()->getShapeType(), tb = b.getCollisionShape()->getShapeType();
-    double lo, hi, extent;
-    if (ta == BOX_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE) {
-        CoreBox ba = coreBoxOf(a), bb = coreBoxOf(b);
-        coreBoxBounds(ba, bb, lo, hi);
-        lo -= ba.margin + bb.margin + kSlack;
-        hi -= ba.margin + bb.margin - kSlack;
-        extent = std::max({ba.h[0], ba.h[1], ba.h[2], bb.h[0], bb.h[1], bb.h[2]}) + std::max(ba.margin, bb.margin);
-    } else if ((ta == BOX_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) || (ta == CAPSULE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)) {
-        const btCollisionObject& boxObj = ta == BOX_SHAPE_PROXYTYPE ? a : b;
-        const btCollisionObject& capObj = ta == BOX_SHAPE_PROXYTYPE ? b : a;
-        Rounded cap;
-        roundedOf(capObj, cap);
-        CoreBox box = coreBoxOf(boxObj);
-        double d = segmentCoreDistance(box, cap.a, cap.b) - box.margin - cap.radius;
-        lo = d - kSlack;
-        hi = d + kSlack;
-        extent = std::max({box.h[0], box.h[1], box.h[2], 0.5 * static_cast<double>((cap.b - cap.a).length())}) +
-                 std::max(box.margin, static_cast<double>(cap.radius));
-    } else {
-        return false;
-    }
-    double guard = kGuard + kGuardPerMetre * extent;
-    for (double threshold : {static_cast<double>(kTriggerTouch), static_cast<double>(kSolidBegin), static_cast<double>(kSolidEnd)})
-        if (lo < threshold + guard && hi > threshold - guard) return false;
-    out = static_cast<float>(std::clamp(hi, -1e30, 1e30));
-    return true;
-}
 
 
 class BulletWorld final : public PhysicsWorld {
@@ -708,26 +420,18 @@ private:
     btCollisionWorld probes_{&probeDispatcher_, &probeBroadphase_, &config_};
     // The contact broadphase's cells (x, z) and its wide boxes; the probes whose boxes were filed
     // again since the last step.
-    std::unordered_map<uint64_t, std::vector<VolRec*>> cells_;
-    std::vector<VolRec*> wide_;
-    std::vector<VolRec*> refresh_;
-    std::vector<VolRec*> found_;
-    unsigned mark_ = 0;
-    static uint64_t cellKey(int x, int z) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z); }
-    void placeBounds(VolRec& r);
-    void queueRefresh(VolRec& r) {
-        if (!r.refresh) {
-            r.refresh = true;
-            refresh_.push_back(&r);
-        }
+    LooseGrid grid_;
+    void placeBounds(VolRec& r) {
+        btVector3 lo, hi;
+        r.shape->getAabb(r.probe->getWorldTransform(), lo, hi);
+        grid_.place(r, lo, hi);
     }
-    void fileBox(VolRec& r);
-    void unfileBox(VolRec& r);
-    void refreshPairs();
-    static void dropPartner(VolRec& r, const VolRec& o) {
-        auto at = std::find(r.partners.begin(), r.partners.end(), &o);
-        *at = r.partners.back();
-        r.partners.pop_back();
+    void queueRefresh(VolRec& r) { grid_.queueRefresh(r); }
+    void refreshPairs() {
+        grid_.refresh(
+            volumeOrder_, [this](int a, int b) { return layersCollide(a, b); },
+            [this](Proxy& r, Proxy& o) { pairAppeared(static_cast<VolRec*>(&r), static_cast<VolRec*>(&o)); },
+            [this](Proxy& r, Proxy& o) { pairWent(static_cast<VolRec*>(&r), static_cast<VolRec*>(&o)); });
     }
 
     std::array<uint32_t, kLayerCount> masks_{};
@@ -806,10 +510,7 @@ void BulletWorld::dropVolume(unsigned serial) {
     auto it = volumes_.find(serial);
     if (it == volumes_.end()) return;
     VolRec& r = *it->second;
-    unfileBox(r);
-    for (VolRec* o : r.partners) dropPartner(*o, r);
-    r.partners.clear();
-    if (r.refresh) refresh_.erase(std::find(refresh_.begin(), refresh_.end(), &r));
+    grid_.remove(r);
     if (r.solid) {
         dynamics_.removeCollisionObject(r.solid.get());
         wakeAll_ = true;
@@ -893,118 +594,6 @@ void BulletWorld::syncBodies() {
             r.parts.clear();
         }
     }
-}
-
-bool inside(const btVector3& lo, const btVector3& hi, const btVector3& innerLo, const btVector3& innerHi) {
-    return lo.x() <= innerLo.x() && lo.y() <= innerLo.y() && lo.z() <= innerLo.z() && innerHi.x() <= hi.x() &&
-           innerHi.y() <= hi.y() && innerHi.z() <= hi.z();
-}
-
-bool boxesMeet(const VolRec& a, const VolRec& b) {
-    return a.boxLo.x() <= b.boxHi.x() && b.boxLo.x() <= a.boxHi.x() && a.boxLo.y() <= b.boxHi.y() &&
-           b.boxLo.y() <= a.boxHi.y() && a.boxLo.z() <= b.boxHi.z() && b.boxLo.z() <= a.boxHi.z();
-}
-
-// The probe's bounds where it now stands: filed again, and its pairs looked for at the step, when
-// they leave its box.
-void BulletWorld::placeBounds(VolRec& r) {
-    btVector3 lo, hi;
-    r.shape->getAabb(r.probe->getWorldTransform(), lo, hi);
-    const btVector3 reach(kReach, kReach, kReach);
-    lo -= reach;
-    hi += reach;
-    if (r.filed && inside(r.boxLo, r.boxHi, lo, hi)) return;
-    unfileBox(r);
-    const btVector3 loose(kLoose, kLoose, kLoose);
-    r.boxLo = lo - loose;
-    r.boxHi = hi + loose;
-    fileBox(r);
-    queueRefresh(r);
-}
-
-void BulletWorld::fileBox(VolRec& r) {
-    r.filed = true;
-    // Cells as whole numbers only for boxes of a sane size and place; others are wide.
-    const double lx = std::floor(r.boxLo.x() / kCell), hx = std::floor(r.boxHi.x() / kCell);
-    const double lz = std::floor(r.boxLo.z() / kCell), hz = std::floor(r.boxHi.z() / kCell);
-    const double limit = 1e6;
-    r.wide = !(lx >= -limit && hx <= limit && lz >= -limit && hz <= limit && lx <= hx && lz <= hz) ||
-             (hx - lx + 1) * (hz - lz + 1) > static_cast<double>(kWideCells);
-    if (r.wide) {
-        wide_.push_back(&r);
-        return;
-    }
-    r.cellLo[0] = static_cast<int>(lx), r.cellHi[0] = static_cast<int>(hx);
-    r.cellLo[1] = static_cast<int>(lz), r.cellHi[1] = static_cast<int>(hz);
-    for (int x = r.cellLo[0]; x <= r.cellHi[0]; ++x)
-        for (int z = r.cellLo[1]; z <= r.cellHi[1]; ++z) cells_[cellKey(x, z)].push_back(&r);
-}
-
-void BulletWorld::unfileBox(VolRec& r) {
-    if (!r.filed) return;
-    r.filed = false;
-    auto drop = [&r](std::vector<VolRec*>& list) {
-        auto at = std::find(list.begin(), list.end(), &r);
-        if (at != list.end()) {
-            *at = list.back();
-            list.pop_back();
-        }
-    };
-    if (r.wide) {
-        drop(wide_);
-        return;
-    }
-    for (int x = r.cellLo[0]; x <= r.cellHi[0]; ++x)
-        for (int z = r.cellLo[1]; z <= r.cellHi[1]; ++z) {
-            auto it = cells_.find(cellKey(x, z));
-            if (it == cells_.end()) continue;
-            drop(it->second);
-            if (it->second.empty()) cells_.erase(it);
-        }
-}
-
-// Each probe filed again (or moved to another layer) since the last step meets the boxes it meets
-// now, on layers that touch: pairs that begin are proposed, pairs that no longer meet go.
-void BulletWorld::refreshPairs() {
-    for (VolRec* r : refresh_) {
-        r->refresh = false;
-        if (!r->filed) continue;
-        found_.clear();
-        ++mark_;
-        r->mark = mark_;
-        auto consider = [&](VolRec* o) {
-            if (o->mark == mark_) return;
-            o->mark = mark_;
-            if (boxesMeet(*r, *o) && layersCollide(r->layer, o->layer)) found_.push_back(o);
-        };
-        if (r->wide) {
-            for (VolRec* o : volumeOrder_)
-                if (o->filed) consider(o);
-        } else {
-            for (VolRec* o : wide_) consider(o);
-            for (int x = r->cellLo[0]; x <= r->cellHi[0]; ++x)
-                for (int z = r->cellLo[1]; z <= r->cellHi[1]; ++z) {
-                    auto it = cells_.find(cellKey(x, z));
-                    if (it != cells_.end())
-                        for (VolRec* o : it->second) consider(o);
-                }
-        }
-        std::vector<VolRec*>& before = r->partners;
-        for (VolRec* o : before) o->was = mark_;
-        for (VolRec* o : found_) o->hit = mark_;
-        for (VolRec* o : before)
-            if (o->hit != mark_) {
-                dropPartner(*o, *r);
-                pairWent(r, o);
-            }
-        for (VolRec* o : found_)
-            if (o->was != mark_) {
-                o->partners.push_back(r);
-                pairAppeared(r, o);
-            }
-        before.assign(found_.begin(), found_.end());
-    }
-    refresh_.clear();
 }
 
 void BulletWorld::placeProbe(VolRec& r) {
