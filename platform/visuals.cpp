@@ -18,6 +18,8 @@ void Visual::describe(FieldList<Visual>& f) {
     f.add("section", &Visual::section);
     f.add("exponents", &Visual::exponents);
     f.add("water", &Visual::water);
+    f.add("stripes", &Visual::stripes);
+    f.add("stripeColor", &Visual::stripeColor);
 }
 
 Color Visual::colorOf(const std::string& property) const {
@@ -37,6 +39,7 @@ bool Animator::consumeTrigger(std::string_view n) {
 void Animator::describe(FieldList<Animator>& f) { f.add("speed", &Animator::speed); }
 
 void Effect::describe(FieldList<Effect>& f) {
+    f.add("style", &Effect::style);
     f.add("duration", &Effect::duration);
     f.add("color", &Effect::color);
     f.add("playOnEnable", &Effect::playOnEnable);

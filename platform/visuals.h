@@ -25,6 +25,8 @@ namespace fp {
 //   them);
 // - blob: a superellipsoid in the box of `size`, `exponents` (vertical, horizontal) from 1
 //   (round) toward 0 (square).
+// `stripes` paints so many bands of `stripeColor` round the shape's first texture direction (round
+// a torus or lathe, across a sweep), along its second when negative.
 // `water` draws the surface as water: moving ripples (flowing along `textureOffset` per second)
 // and a lighter edge.
 class Visual : public Component {
@@ -48,6 +50,8 @@ public:
     Section section = Section::Chute;
     Vec2 exponents{1, 1};
     bool water = false;
+    float stripes = 0;
+    Color stripeColor = Color::white();
     static void describe(FieldList<Visual>& f);
 
     void setColor(const std::string& property, Color c) { colors[property] = c; }
@@ -123,9 +127,11 @@ private:
     }
 };
 
-// A particle burst.
+// A particle burst; `style` chooses its look (sparks, a splash on water, a sparkle, coins).
 class Effect : public Component {
 public:
+    enum class Style { Sparks, Splash, Sparkle, Coins };
+    Style style = Style::Sparks;
     float duration = 1;
     Color color = Color::white();
     bool playOnEnable = true;
@@ -140,6 +146,12 @@ public:
 private:
     bool playing_ = false;
     double startedAt_ = -1;
+};
+
+template <>
+struct EnumNames<Effect::Style> {
+    static constexpr bool defined = true;
+    static constexpr std::array<std::string_view, 4> names{"sparks", "splash", "sparkle", "coins"};
 };
 
 // A text label: world-space (on an object in the world) or screen-space (under a Canvas with

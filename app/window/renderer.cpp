@@ -38,14 +38,17 @@ layout(location = 6) in vec4 iM3;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iExtra;
 layout(location = 9) in vec4 iSpec;
+layout(location = 10) in vec4 iStripe;
 uniform mat4 uViewProj;
 uniform vec3 uSun;
 uniform vec3 uCamPos;
 uniform vec3 uSky;
 out vec3 vLit;
+out vec3 vStripeLit;
 out vec2 vUv;
 out vec4 vExtra;
 out float vAlpha;
+out float vStripes;
 out vec3 vWorld;
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
@@ -59,21 +62,25 @@ void main() {
     float wrap = clamp(ndl * 0.5 + 0.5, 0.0, 1.0);
     float diffuse = wrap * wrap;
     float hemi = 0.5 + 0.5 * n.y;
-    vec3 col = iColor.rgb * (0.30 + 0.22 * hemi + 0.62 * diffuse);
+    float light = 0.30 + 0.22 * hemi + 0.62 * diffuse;
+    vec3 col = iColor.rgb * light;
+    vec3 stripe = iStripe.rgb * light;
     // A soft rim of sky light keeps figures readable against sand and water.
     float rim = 1.0 - clamp(dot(n, toCam), 0.0, 1.0);
     // (Only on faces turned sideways: level ground seen at a grazing angle keeps its colour.)
-    col += vec3(1.0, 0.97, 0.88) * (0.32 * rim * rim * rim * (1.0 - abs(n.y)));
+    vec3 added = vec3(1.0, 0.97, 0.88) * (0.32 * rim * rim * rim * (1.0 - abs(n.y)));
     vec3 h = normalize(uSun + toCam);
     vec3 specTint = iSpec.w > 0.5 ? iSpec.rgb : vec3(0.15);
     float p1 = max(dot(n, h), 0.0);
     float p2 = p1 * p1;
     float p4 = p2 * p2;
     float p8 = p4 * p4;
-    col += specTint * (p8 * p8 * p8) * step(0.0, ndl);  // the 24th power, without pow()
+    added += specTint * (p8 * p8 * p8) * step(0.0, ndl);  // the 24th power, without pow()
     float dist = length(uCamPos - w.xyz);
     float fog = clamp((dist - 60.0) / 140.0, 0.0, 0.7);
-    vLit = mix(col, uSky, fog);
+    vLit = mix(col + added, uSky, fog);
+    vStripeLit = mix(stripe + added, uSky, fog);
+    vStripes = iStripe.a;
     vUv = aUv;
     vExtra = iExtra;
     vAlpha = iColor.a;
@@ -88,14 +95,23 @@ void main() {
 const char* kMeshFragment = R"(
 precision highp float;
 in vec3 vLit;
+in vec3 vStripeLit;
 in vec2 vUv;
 in vec4 vExtra;
 in float vAlpha;
+in float vStripes;
 in vec3 vWorld;
 uniform float uTime;
 out vec4 outColor;
 void main() {
     vec3 col = vLit;
+    // Painted bands: so many round the first texture coordinate (along the second when negative).
+    if (vStripes != 0.0) {
+        float c = vStripes > 0.0 ? vUv.x * vStripes : -vUv.y * vStripes;
+        float band = abs(fract(c) - 0.5) * 2.0;
+        float aa = max(fwidth(c) * 2.0, 1e-3);
+        col = mix(col, vStripeLit, smoothstep(0.5 - aa, 0.5 + aa, band));
+    }
     float mode = vExtra.z;
     if (mode > 0.5 && mode < 1.5) {
         vec2 off = vExtra.xy;
@@ -349,7 +365,7 @@ MeshData makeRamp() {
     return m;
 }
 
-constexpr int kMeshFloats = 16 + 4 + 4 + 4;
+constexpr int kMeshFloats = 16 + 4 + 4 + 4 + 4;
 constexpr int kSpriteFloats = 3 + 3 + 3 + 4 + 4 + 4;
 
 struct GpuMesh {
@@ -383,7 +399,7 @@ struct GpuMesh {
         indexCount = static_cast<GLsizei>(d.indices.size());
         glGenBuffers(1, &instances);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
-        for (GLuint a = 0; a < 7; ++a) {
+        for (GLuint a = 0; a < 8; ++a) {
             glEnableVertexAttribArray(3 + a);
             glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kMeshFloats * 4, reinterpret_cast<void*>(static_cast<uintptr_t>(a * 16)));
             glVertexAttribDivisor(3 + a, 1);
@@ -429,12 +445,22 @@ struct GpuMesh {
 glm::vec3 column(const glm::mat4& m, int i) { return glm::vec3(m[i]); }
 
 // What a figure's animation values make of its pose.
+// Limb turns in degrees (forward swing about the shoulder or hip; arms also out to the side).
+struct Limbs {
+    float armL = 0, armR = 0, legL = 0, legR = 0, spread = 0;
+    bool seated = false;  // sitting in a ring: legs out in front, the body lowered onto it
+};
+
 struct PoseState {
     float phase = 0;   // walking bob
     float hop = -1;    // seconds into a hop, < 0 when none
     bool pumping = false;
     bool seen = false;
+    Limbs limbs;
 };
+
+// How far a seated figure's body sinks from standing into the ring's hole.
+constexpr float kSeatDrop = 0.45f;
 
 }  // namespace
 
@@ -628,8 +654,9 @@ struct Walk {
 };
 
 // Draws a figure's pose from its animation values: a bob while walking, a hop, arms up.
-glm::mat4 poseOf(Walk& w, Animator& a) {
+glm::mat4 poseOf(Walk& w, Animator& a, PoseState*& state) {
     PoseState& p = (*w.poses)[&a];
+    state = &p;
     p.seen = true;
     const float speed = std::max(a.getFloat("Speed"), a.getBool("isRunning") ? 1.0f : 0.0f);
     if (a.consumeTrigger("isJump")) p.hop = 0;
@@ -639,7 +666,7 @@ glm::mat4 poseOf(Walk& w, Animator& a) {
     if (speed > 0.01f) {
         p.phase += static_cast<float>(w.dt) * (8.0f + 6.0f * speed) * std::max(0.2f, a.speed);
         bob = std::fabs(std::sin(p.phase)) * 0.12f * std::min(1.0f, speed);
-        tilt = 8.0f * std::min(1.0f, speed);
+        tilt = 3.0f * std::min(1.0f, speed);
         roll = std::sin(p.phase) * 4.0f;
     } else {
         p.phase = 0;
@@ -667,6 +694,35 @@ glm::mat4 poseOf(Walk& w, Animator& a) {
         sy = 1.0f + 0.08f * k;
         sx = 1.0f - 0.04f * k;
     }
+    // The limbs: a swing with the walk, arms up for a hop or a win, working arms at the pump or
+    // the stand, a gentle sway standing.
+    Limbs& l = p.limbs;
+    const float tm = static_cast<float>(w.time);
+    l = Limbs{};
+    if (speed > 0.01f) {
+        const float swing = 38.0f * std::sin(p.phase) * std::min(1.0f, 0.4f + speed);
+        l.armL = swing;
+        l.armR = -swing;
+        l.legL = -swing;
+        l.legR = swing;
+    } else {
+        l.armL = l.armR = 4.0f * std::sin(tm * 2.0f);
+    }
+    if (p.hop >= 0) {
+        const float t = std::clamp(p.hop / 0.45f, 0.0f, 1.0f);
+        l.armL = l.armR = 150.0f * 4 * t * (1 - t);
+        l.spread = 20.0f;
+    }
+    if (p.pumping) l.armL = l.armR = 70.0f + 25.0f * std::sin(tm * 12.0f);
+    if (a.getBool("buyingIceCream")) {
+        l.armR = 85.0f;
+        l.armL = 10.0f;
+    }
+    if (victory) {
+        l.armL = 165.0f + 12.0f * std::sin(tm * 10.0f);
+        l.armR = 165.0f - 12.0f * std::sin(tm * 10.0f);
+        l.spread = 25.0f;
+    }
     glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0, bob, 0));
     m = glm::rotate(m, glm::radians(roll), glm::vec3(0, 0, 1));
     m = glm::rotate(m, glm::radians(tilt), glm::vec3(1, 0, 0));
@@ -693,14 +749,68 @@ void pushMesh(std::vector<float>& list, const glm::mat4& m, const Visual& v) {
     auto spec = v.colors.find("_SpecColor");
     if (spec != v.colors.end()) list.insert(list.end(), {spec->second.r * 0.6f, spec->second.g * 0.6f, spec->second.b * 0.6f, 1});
     else list.insert(list.end(), {0, 0, 0, 0});
+    list.insert(list.end(), {v.stripeColor.r, v.stripeColor.g, v.stripeColor.b, v.stripes});
 }
 
 // Labels, images and buttons are the overlay's (overlay.h); a screen canvas's subtree holds no
 // world shapes.
-void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen) {
+bool hasComponentNamed(const SceneObject& o, std::string_view name) {
+    for (const auto& c : o.components())
+        if (c->typeName() == name) return true;
+    return false;
+}
+
+// A ring (a carried object, or the ending's ring) at this figure's feet, on the figure itself or
+// on the one it rides with: the figure sits in it.
+bool ringAtFeet(const SceneObject& o) {
+    const Vec3 at = o.position();
+    const SceneObject* holders[3] = {&o, o.parent(), o.parent() ? o.parent()->parent() : nullptr};
+    for (const SceneObject* h : holders) {
+        if (!h) continue;
+        for (const SceneObject* c : h->children()) {
+            if (c == &o || !c->activeSelf() || c->isDestroyed()) continue;
+            if (c->name != "Ring" && !hasComponentNamed(*c, "ObjectType")) continue;
+            const Vec3 d = c->position() - at;
+            if (std::fabs(d.y) < 0.45f && d.x * d.x + d.z * d.z < 1.0f) return true;
+        }
+    }
+    return false;
+}
+
+bool hasAnimator(const SceneObject& o) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<const Animator*>(c.get())) return true;
+    return false;
+}
+
+// The turn of a limb named ArmL, ArmR, LegL or LegR under a posed figure (about its own pivot:
+// the shoulder or the hip); identity for anything else.
+glm::mat4 limbTurn(const std::string& name, const Limbs& l) {
+    float forward = 0, side = 0;
+    if (name == "ArmL") forward = l.armL, side = l.spread;
+    else if (name == "ArmR") forward = l.armR, side = -l.spread;
+    else if (name == "LegL") forward = l.seated ? 80.0f : l.legL;
+    else if (name == "LegR") forward = l.seated ? 80.0f : l.legR;
+    else return glm::mat4(1.0f);
+    if (l.seated && name[0] == 'A') forward = 35.0f, side = name == "ArmL" ? 25.0f : -25.0f;
+    // A limb hangs along -y; turning it about -x swings it toward +z, the figure's front.
+    glm::mat4 m = glm::rotate(glm::mat4(1.0f), glm::radians(side), glm::vec3(0, 0, 1));
+    return glm::rotate(m, glm::radians(forward), glm::vec3(-1, 0, 0));
+}
+
+void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, const PoseState* figure) {
     if (!o.activeSelf() || o.isDestroyed()) return;
     if (!w.skip->empty() && w.skip->count(&o)) return;
     glm::mat4 local = view::trs(o.localPosition(), o.localRotation(), o.localScale());
+    if (figure) {
+        if (o.name.size() == 4 && (o.name[0] == 'A' || o.name[0] == 'L')) {
+            const Vec3 s = o.localScale();
+            local = view::trs(o.localPosition(), o.localRotation(), Vec3{1, 1, 1}) * limbTurn(o.name, figure->limbs) *
+                    glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
+        } else if (figure->limbs.seated && o.name == "Body" && !hasAnimator(o)) {
+            local = glm::translate(glm::mat4(1.0f), glm::vec3(0, -kSeatDrop, 0)) * local;
+        }
+    }
     glm::mat4 world = parent * local;
     Renderer::Impl& r = *w.r;
     // Figures: the pose goes between the object's rotation and its scale.
@@ -708,7 +818,14 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen) {
         if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled()) {
             const Vec3 s = o.localScale();
             glm::mat4 unscaled = parent * view::trs(o.localPosition(), o.localRotation(), Vec3{1, 1, 1});
-            world = unscaled * poseOf(w, *a) * glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
+            PoseState* state = nullptr;
+            glm::mat4 pose = poseOf(w, *a, state);
+            state->limbs.seated = ringAtFeet(o);
+            bool bodyChild = false;
+            for (const SceneObject* ch : o.children()) bodyChild = bodyChild || (ch->name == "Body" && !hasAnimator(*ch));
+            if (state->limbs.seated && !bodyChild) pose = glm::translate(glm::mat4(1.0f), glm::vec3(0, -kSeatDrop, 0)) * pose;
+            world = unscaled * pose * glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
+            figure = state;
             break;
         }
     const glm::vec3 pos = column(world, 3);
@@ -760,24 +877,72 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen) {
             }
         } else if (auto* fx = dynamic_cast<Effect*>(comp)) {
             if (!fx->isPlaying() || onScreen) continue;
-            // A short burst: sparks fly out and up, fall and fade.
+            // A short burst by its style: sparks fly out and up, fall and fade; a splash throws
+            // droplets and spreads a ring on the water; a sparkle twinkles upward round a flash;
+            // coins pop up, spin and drop.
             const float burst = std::min(0.8f, std::max(0.3f, fx->duration));
             const float t = static_cast<float>(w.time - fx->startedAt()) / burst;
             if (t < 0 || t > 1) continue;
             const glm::vec4 col{fx->color.r, fx->color.g, fx->color.b, fx->color.a * (1 - t)};
             const float scale = std::max(0.3f, glm::length(sy));
-            for (int i = 0; i < 16; ++i) {
-                const float a = static_cast<float>(i) * 2.39996f;
-                const float speed = 2.5f + 1.5f * static_cast<float>((i * 7) % 5) / 4.0f;
-                const glm::vec3 dir{std::cos(a), 1.2f + 0.3f * static_cast<float>(i % 3), std::sin(a)};
-                const float time = t * burst;
-                const glm::vec3 p = pos + (dir * speed * time + glm::vec3(0, -4.9f * time * time, 0)) * scale;
-                const float size = 0.16f * scale * (1 - 0.5f * t);
-                r.worldFx.push_back({p, w.camRight * size, w.camUp * size, col, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+            const float time = t * burst;
+            const auto spark = [&](glm::vec3 p, float size, glm::vec4 c, float mode) {
+                r.worldFx.push_back({p, w.camRight * size, w.camUp * size, c, {0, 0, 1, 1}, {mode, 1, 0, 0}});
+            };
+            switch (fx->style) {
+                case Effect::Style::Splash: {
+                    const float ringR = (0.4f + 2.2f * t) * scale;
+                    r.worldFx.push_back({pos + glm::vec3(0, 0.05f, 0), {ringR, 0, 0}, {0, 0, ringR}, {1, 1, 1, 0.8f * (1 - t)},
+                                         {0, 0, 1, 1}, {kRing, 1, 0.18f, 0}});
+                    for (int i = 0; i < 18; ++i) {
+                        const float a = static_cast<float>(i) * 2.39996f;
+                        const float speed = 2.0f + 1.2f * static_cast<float>((i * 7) % 5) / 4.0f;
+                        const glm::vec3 dir{0.7f * std::cos(a), 1.6f + 0.4f * static_cast<float>(i % 3), 0.7f * std::sin(a)};
+                        const glm::vec3 p = pos + (dir * speed * time + glm::vec3(0, -9.8f * time * time, 0)) * scale;
+                        if (p.y < pos.y - 0.05f) continue;
+                        spark(p, 0.13f * scale * (1 - 0.4f * t), i % 3 ? col : glm::vec4(1, 1, 1, col.a), kDisc);
+                    }
+                    break;
+                }
+                case Effect::Style::Sparkle: {
+                    const float flashR = (0.3f + 1.6f * t) * scale;
+                    r.worldFx.push_back({pos, w.camRight * flashR, w.camUp * flashR, {1, 1, 0.85f, 0.6f * (1 - t)}, {0, 0, 1, 1},
+                                         {kSoft, 1, 0, 0}});
+                    for (int i = 0; i < 12; ++i) {
+                        const float a = static_cast<float>(i) * 2.39996f, k = static_cast<float>(i % 4) / 4.0f;
+                        const glm::vec3 p = pos + glm::vec3(std::cos(a) * (0.6f + 1.2f * t), 0.3f + 2.2f * t * (0.6f + k), std::sin(a) * (0.6f + 1.2f * t)) * scale;
+                        const float twinkle = 0.5f + 0.5f * std::sin(time * 30.0f + static_cast<float>(i));
+                        spark(p, (0.08f + 0.12f * twinkle) * scale, {col.r, col.g, col.b, col.a}, kSoft);
+                        spark(p, 0.05f * scale, {1, 1, 1, col.a}, kDisc);
+                    }
+                    break;
+                }
+                case Effect::Style::Coins: {
+                    for (int i = 0; i < 6; ++i) {
+                        const float a = static_cast<float>(i) * 2.39996f;
+                        const glm::vec3 dir{0.5f * std::cos(a), 2.4f + 0.3f * static_cast<float>(i % 2), 0.5f * std::sin(a)};
+                        const glm::vec3 p = pos + (dir * 2.2f * time + glm::vec3(0, -6.0f * time * time, 0)) * scale;
+                        // A coin seen turning: its width follows the spin.
+                        const float spin = std::fabs(std::cos(time * 14.0f + static_cast<float>(i)));
+                        const float size = 0.17f * scale;
+                        r.worldFx.push_back({p, w.camRight * (size * (0.25f + 0.75f * spin)), w.camUp * size,
+                                             {1.0f, 0.80f, 0.2f, std::min(1.0f, 2.5f * (1 - t))}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+                    }
+                    break;
+                }
+                case Effect::Style::Sparks:
+                    for (int i = 0; i < 16; ++i) {
+                        const float a = static_cast<float>(i) * 2.39996f;
+                        const float speed = 2.5f + 1.5f * static_cast<float>((i * 7) % 5) / 4.0f;
+                        const glm::vec3 dir{std::cos(a), 1.2f + 0.3f * static_cast<float>(i % 3), std::sin(a)};
+                        const glm::vec3 p = pos + (dir * speed * time + glm::vec3(0, -4.9f * time * time, 0)) * scale;
+                        spark(p, 0.16f * scale * (1 - 0.5f * t), col, kDisc);
+                    }
+                    break;
             }
         }
     }
-    for (SceneObject* child : o.children()) visit(w, *child, world, onScreen);
+    for (SceneObject* child : o.children()) visit(w, *child, world, onScreen, figure);
 }
 
 }  // namespace
@@ -817,7 +982,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     w.skip = &skip;
     w.poses = &r.poses;
     for (auto& [a, p] : r.poses) p.seen = false;
-    for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), false);
+    for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), false, nullptr);
     std::erase_if(r.poses, [](const auto& e) { return !e.second.seen; });
 
     // Blob shadows on the highest ground under each caster that stands near it.
