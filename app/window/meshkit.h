@@ -9,7 +9,8 @@
 //   tubes, pipes, the water running down a chute).
 // - superellipsoid: a rounded blob between a sphere (1, 1) and a box (exponents toward 0) in the
 //   unit box (bodies, heads, leaves).
-// Every shape comes in a fine and a coarse tessellation (level of detail).
+// Every shape comes in three tessellations (levels of detail): fine near the camera, coarse, and
+// tiny for shapes a few pixels across.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -17,6 +18,9 @@
 #include <glm/glm.hpp>
 
 namespace fp::kit {
+
+// Levels of detail.
+constexpr int kTiny = 0, kCoarse = 1, kFine = 2;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2 * kPi;
@@ -90,20 +94,22 @@ inline glm::vec3 safeNormal(glm::vec3 v, glm::vec3 fallback) {
     return l > 1e-6f ? v / l : fallback;
 }
 
-// Sizes are whole: the mesh is `size` across, centred; `radius` is clamped to half the least side.
-inline Mesh roundBox(glm::vec3 size, float radius, bool fine) {
+// A box of `size` with its edges rounded by `radius` on each axis (clamped to half the side):
+// equal radii make round edges; the renderer makes unit boxes with radius / size per axis and
+// scales them by the size, which brings the edges back round.
+inline Mesh roundBox(glm::vec3 size, glm::vec3 radius, int detail) {
     Mesh m;
     const glm::vec3 h = glm::max(glm::abs(size) * 0.5f, glm::vec3(1e-4f));
-    const float r = std::clamp(radius, 0.0f, std::min({h.x, h.y, h.z}));
-    const glm::vec3 inner = h - glm::vec3(r);
-    const int k = r > 0 ? (fine ? 3 : 1) : 0;  // steps across each rounded edge
+    const glm::vec3 r = glm::clamp(radius, glm::vec3(0.0f), h);
+    const bool rounded = r.x > 0 && r.y > 0 && r.z > 0;
+    const glm::vec3 inner = h - (rounded ? r : glm::vec3(0));
+    const int k = rounded ? (detail >= kFine ? 3 : detail == kCoarse ? 1 : 0) : 0;  // steps across each rounded edge
     // Coordinates along one axis of a face: the rounded band, the flat middle, the other band.
     const auto steps = [&](float half, float in) {
         std::vector<float> s;
-        for (int i = 0; i <= k; ++i) s.push_back(-half + (half - in) * static_cast<float>(i) / static_cast<float>(std::max(k, 1)));
-        if (k == 0) s = {-half};
-        for (int i = k; i >= 0; --i) s.push_back(half - (half - in) * static_cast<float>(i) / static_cast<float>(std::max(k, 1)));
-        if (k == 0) s.back() = half;
+        if (k == 0) return std::vector<float>{-half, half};
+        for (int i = 0; i <= k; ++i) s.push_back(-half + (half - in) * static_cast<float>(i) / static_cast<float>(k));
+        for (int i = k; i >= 0; --i) s.push_back(half - (half - in) * static_cast<float>(i) / static_cast<float>(k));
         s.erase(std::unique(s.begin(), s.end()), s.end());
         return s;
     };
@@ -118,11 +124,16 @@ inline Mesh roundBox(glm::vec3 size, float radius, bool fine) {
                     p[axis] = static_cast<float>(sign) * h[axis];
                     p[ua] = us[j];
                     p[va] = vs[i];
-                    const glm::vec3 core = glm::clamp(p, -inner, inner);
                     glm::vec3 face{0};
                     face[axis] = static_cast<float>(sign);
-                    const glm::vec3 n = safeNormal(p - core, face);
-                    const glm::vec3 q = r > 0 ? core + n * r : p;
+                    glm::vec3 q = p, n = face;
+                    if (rounded) {
+                        // Round the corner on the ellipsoid of radii r about the inner box.
+                        const glm::vec3 core = glm::clamp(p, -inner, inner);
+                        const glm::vec3 d = safeNormal((p - core) / r, face);
+                        q = core + d * r;
+                        n = glm::normalize(d / r);
+                    }
                     m.vertex(q, n, {static_cast<float>(j) / static_cast<float>(us.size() - 1), static_cast<float>(i) / static_cast<float>(vs.size() - 1)});
                 }
             const auto at = [&](size_t i, size_t j) { return base + static_cast<unsigned>(i * us.size() + j); };
@@ -133,13 +144,14 @@ inline Mesh roundBox(glm::vec3 size, float radius, bool fine) {
     m.orient();
     return m;
 }
+inline Mesh roundBox(glm::vec3 size, float radius, int detail) { return roundBox(size, glm::vec3(radius), detail); }
 
 // `profile`: (radius, height) from the bottom up, in the unit box (radius up to 0.5, height
 // -0.5..0.5). Closed when it starts and ends on the axis or ends where it starts.
-inline Mesh lathe(const std::vector<glm::vec2>& profile, bool fine) {
+inline Mesh lathe(const std::vector<glm::vec2>& profile, int detail) {
     Mesh m;
     if (profile.size() < 2) return m;
-    const int around = fine ? 24 : 12;
+    const int around = detail >= kFine ? 24 : detail == kCoarse ? 12 : 8;
     // Normals per profile point: from the neighbours on its own side of a repeated point.
     const size_t n = profile.size();
     const bool loop = glm::distance(profile.front(), profile.back()) < 1e-5f;
@@ -208,7 +220,7 @@ struct Outline {
     std::vector<glm::vec2> points, normals;
 };
 
-inline Outline sectionOutline(Section s, float width, float height, bool fine) {
+inline Outline sectionOutline(Section s, float width, float height, int detail) {
     Outline o;
     const float rx = width * 0.5f, ry = height * 0.5f;
     const auto arc = [&](float a0, float a1, int steps, float sx, float sy, float cy, bool inward) {
@@ -220,16 +232,34 @@ inline Outline sectionOutline(Section s, float width, float height, bool fine) {
             o.normals.push_back(inward ? -n : n);
         }
     };
-    const int steps = fine ? 12 : 6;
+    const bool fine = detail >= kFine;
+    const int steps = fine ? 12 : detail == kCoarse ? 6 : 4;
     switch (s) {
     case Section::Chute: {
         // A thick open trough: the outer shell from the left lip round the bottom to the right
         // lip, then the inner face back; the floor of the trough at the path.
         const float t = std::max(0.06f, width * 0.08f), span = 1.95f;
+        // The outer arc, the lip across to the inner arc, the inner arc back, the other lip.
+        // Each lip's two corners repeat the arcs' ends with the lip's own normal, so the lip is
+        // a flat strip facing out of the trough's mouth (the repeats make no-area faces, dropped).
         arc(-span, span, steps, rx + t, ry + t, ry, false);
+        const Outline outer = o;
+        o = Outline{};
         arc(span, -span, steps, rx, ry, ry, true);
-        o.points.push_back(o.points.front());
-        o.normals.push_back(o.normals.front());
+        const Outline inner = o;
+        const auto lipNormal = [](glm::vec2 a, glm::vec2 b) {
+            glm::vec2 n = glm::normalize(glm::vec2(b.y - a.y, a.x - b.x));
+            return n.y < 0 ? -n : n;
+        };
+        const glm::vec2 n1 = lipNormal(outer.points.back(), inner.points.front());
+        const glm::vec2 n2 = lipNormal(inner.points.back(), outer.points.front());
+        o = outer;
+        o.points.insert(o.points.end(), {outer.points.back(), inner.points.front()});
+        o.normals.insert(o.normals.end(), {n1, n1});
+        o.points.insert(o.points.end(), inner.points.begin(), inner.points.end());
+        o.normals.insert(o.normals.end(), inner.normals.begin(), inner.normals.end());
+        o.points.insert(o.points.end(), {inner.points.back(), outer.points.front()});
+        o.normals.insert(o.normals.end(), {n2, n2});
         break;
     }
     case Section::Tube:
@@ -248,11 +278,11 @@ inline Outline sectionOutline(Section s, float width, float height, bool fine) {
 
 // The section is `width` across and `height` high, its lowest point on the curve; the curve's
 // frame keeps "up" as close to the world's up as the curve lets it.
-inline Mesh sweep(const std::vector<glm::vec3>& points, Section section, float width, float height, bool fine) {
+inline Mesh sweep(const std::vector<glm::vec3>& points, Section section, float width, float height, int detail) {
     Mesh m;
     if (points.size() < 2) return m;
-    const std::vector<glm::vec3> path = curveThrough(points, fine ? 8 : 4);
-    const Outline o = sectionOutline(section, width, height, fine);
+    const std::vector<glm::vec3> path = curveThrough(points, detail >= kFine ? 8 : detail == kCoarse ? 4 : 2);
+    const Outline o = sectionOutline(section, width, height, detail);
     const size_t ring = o.points.size();
     float along = 0;
     const unsigned base = m.count();
@@ -280,11 +310,11 @@ inline bool sweepClosed(Section s) { return s != Section::Water; }
 inline float signedPow(float v, float e) { return (v < 0 ? -1.0f : 1.0f) * std::pow(std::fabs(v), e); }
 
 // `e1` shapes the vertical profile, `e2` the horizontal one: 1 round, toward 0 square, 2 a diamond.
-inline Mesh superellipsoid(float e1, float e2, bool fine) {
+inline Mesh superellipsoid(float e1, float e2, int detail) {
     Mesh m;
     e1 = std::clamp(e1, 0.1f, 3.0f);
     e2 = std::clamp(e2, 0.1f, 3.0f);
-    m.grid(fine ? 12 : 6, fine ? 18 : 10, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+    m.grid(detail >= kFine ? 12 : detail == kCoarse ? 6 : 4, detail >= kFine ? 18 : detail == kCoarse ? 10 : 6, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
         const float th = -kPi / 2 + v * kPi, ph = u * kTwoPi;
         const float ct = std::cos(th), st = std::sin(th), cp = std::cos(ph), sp = std::sin(ph);
         p = 0.5f * glm::vec3(signedPow(ct, e1) * signedPow(sp, e2), signedPow(st, e1), signedPow(ct, e1) * signedPow(cp, e2));

@@ -89,6 +89,8 @@ void main() {
 }
 )";
 
+// Three programs share this source, so that plain surfaces (most of the screen) pay for no more
+// than their colour: PAINTED adds the bands, WATER the water.
 // vExtra.z: 0 plain, 1 moving stripes, 2 water on a rectangle, 3 water on a disc, 4 water
 // flowing along a chute (uv.y runs down it). Water is a few sines of the world position moving
 // with time and the flow, with glints on their crests and a light band along the edge.
@@ -105,6 +107,7 @@ uniform float uTime;
 out vec4 outColor;
 void main() {
     vec3 col = vLit;
+#ifdef PAINTED
     // Painted bands: so many round the first texture coordinate (along the second when negative).
     if (vStripes != 0.0) {
         float c = vStripes > 0.0 ? vUv.x * vStripes : -vUv.y * vStripes;
@@ -118,7 +121,11 @@ void main() {
         float c = abs(off.x) >= abs(off.y) ? vUv.x + off.x : vUv.y + off.y;
         float band = smoothstep(0.35, 0.5, abs(fract(c * 4.0) - 0.5) * 2.0);
         col *= mix(0.8, 1.12, band);
-    } else if (mode > 1.5) {
+    }
+#endif
+#ifdef WATER
+    float mode = vExtra.z;
+    {
         vec2 p = vWorld.xz;
         float t = uTime;
         vec2 flow = vExtra.xy * t;
@@ -138,6 +145,7 @@ void main() {
         col = mix(col, vec3(0.92, 0.98, 1.0), smoothstep(1.7, 2.4, w) * 0.55);
         col = mix(vec3(0.82, 0.96, 1.0), col, smoothstep(0.015, 0.06, edge));
     }
+#endif
     outColor = vec4(col, vAlpha);
 }
 )";
@@ -225,10 +233,10 @@ void main() {
 
 using namespace sprite;
 
-GLuint compile(GLenum kind, const char* body, std::string& error) {
+GLuint compile(GLenum kind, const char* body, std::string& error, const char* defines = "") {
     const GLuint s = glCreateShader(kind);
-    const char* parts[2] = {kHeader, body};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[3] = {kHeader, defines, body};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -242,10 +250,10 @@ GLuint compile(GLenum kind, const char* body, std::string& error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
+GLuint link(const char* vs, const char* fs, std::string& error, const char* defines = "") {
     const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, defines);
     if (!f) return 0;
     const GLuint p = glCreateProgram();
     glAttachShader(p, v);
@@ -374,12 +382,15 @@ struct GpuMesh {
     bool closed = true;  // back faces never show (all shapes but the plane)
     // Opaque instances by the handedness of their matrix (a mirroring scale turns the corners'
     // order round), and the transparent ones, drawn from both sides.
-    std::vector<float> opaque, mirrored, transparent;
+    // Each by the program that draws it (plain, painted, water).
+    std::vector<float> opaque[3], mirrored[3], transparent[3];
 
     void clear() {
-        opaque.clear();
-        mirrored.clear();
-        transparent.clear();
+        for (int k = 0; k < 3; ++k) {
+            opaque[k].clear();
+            mirrored[k].clear();
+            transparent[k].clear();
+        }
     }
     void create(MeshData d, bool isClosed = true) {
         d.orient();
@@ -465,8 +476,12 @@ constexpr float kSeatDrop = 0.45f;
 }  // namespace
 
 struct Renderer::Impl {
+    struct MeshProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, sun = -1, cam = -1, sky = -1, time = -1;
+    };
+    MeshProgram programs[3];  // plain, painted, water
     GLuint meshProgram = 0, spriteProgram = 0;
-    GLint meshViewProj = -1, meshSun = -1, meshCam = -1, meshSky = -1, meshTime = -1;
     GLint spriteViewProj = -1, spriteAtlas = -1;
     GpuMesh meshes[7];
     GpuMesh coarse[7];  // round shapes far from the camera
@@ -490,21 +505,34 @@ struct Renderer::Impl {
     };
     std::vector<Caster> casters;
 
-    // The kit mesh of a visual: lathes and blobs are made in the unit box and scaled by the
-    // visual's size, rounded boxes and sweeps at their size (their rounding must not stretch).
-    GpuMesh& kit(const Visual& v, bool fine) {
+    // A rounded box's radius against its size on each axis, in steps of 1/32: boxes of one
+    // shape share one unit mesh, scaled by their size.
+    static glm::vec3 roundness(const Visual& v) {
+        glm::vec3 rel;
+        for (int i = 0; i < 3; ++i) {
+            const float side = std::max(1e-4f, std::fabs(i == 0 ? v.size.x : i == 1 ? v.size.y : v.size.z));
+            rel[i] = std::clamp(std::round(std::max(0.0f, v.round) / side * 32.0f) / 32.0f, 0.0f, 0.5f);
+        }
+        if (v.round > 0) rel = glm::max(rel, glm::vec3(1.0f / 32.0f));
+        return rel;
+    }
+
+    // The kit mesh of a visual: rounded boxes, lathes and blobs are made in the unit box and
+    // scaled by the visual's size; sweeps at their size (their section must not stretch).
+    GpuMesh& kit(const Visual& v, int detail) {
         uint64_t h = 1469598103934665603ull;
         const auto mix = [&h](const void* data, size_t bytes) {
             const auto* b = static_cast<const unsigned char*>(data);
             for (size_t i = 0; i < bytes; ++i) h = (h ^ b[i]) * 1099511628211ull;
         };
-        const int head[2] = {static_cast<int>(v.shape), fine ? 1 : 0};
+        const int head[2] = {static_cast<int>(v.shape), detail};
         mix(head, sizeof head);
         switch (v.shape) {
-            case Visual::Shape::RoundBox:
-                mix(&v.size, sizeof v.size);
-                mix(&v.round, sizeof v.round);
+            case Visual::Shape::RoundBox: {
+                const glm::vec3 rel = roundness(v);
+                mix(&rel, sizeof rel);
                 break;
+            }
             case Visual::Shape::Lathe: mix(v.profile.data(), v.profile.size() * sizeof(Vec2)); break;
             case Visual::Shape::Sweep:
                 mix(&v.size, sizeof v.size);
@@ -518,22 +546,22 @@ struct Renderer::Impl {
         GpuMesh& g = kits[h];
         switch (v.shape) {
             case Visual::Shape::RoundBox:
-                g.create(kit::roundBox({v.size.x, v.size.y, v.size.z}, v.round, fine));
+                g.create(kit::roundBox(glm::vec3(1), roundness(v), detail));
                 break;
             case Visual::Shape::Lathe: {
                 std::vector<glm::vec2> profile;
                 for (const Vec2& p : v.profile) profile.push_back({p.x, p.y});
-                g.create(kit::lathe(profile, fine), kit::latheClosed(profile));
+                g.create(kit::lathe(profile, detail), kit::latheClosed(profile));
                 break;
             }
             case Visual::Shape::Sweep: {
                 std::vector<glm::vec3> path;
                 for (const Vec3& p : v.path) path.push_back({p.x, p.y, p.z});
                 const auto section = static_cast<kit::Section>(v.section);
-                g.create(kit::sweep(path, section, v.size.x, v.size.y, fine), kit::sweepClosed(section));
+                g.create(kit::sweep(path, section, v.size.x, v.size.y, detail), kit::sweepClosed(section));
                 break;
             }
-            default: g.create(kit::superellipsoid(v.exponents.x, v.exponents.y, fine)); break;
+            default: g.create(kit::superellipsoid(v.exponents.x, v.exponents.y, detail)); break;
         }
         return g;
     }
@@ -578,21 +606,26 @@ Renderer::~Renderer() {
     for (auto& [k, m] : impl_->capsules) m.destroy();
     for (auto& [k, m] : impl_->kits)
         if (m.vao) m.destroy();
-    glDeleteProgram(impl_->meshProgram);
+    for (auto& p : impl_->programs) glDeleteProgram(p.id);
     glDeleteProgram(impl_->spriteProgram);
 }
 
 bool Renderer::init(std::string& error) {
     Impl& r = *impl_;
-    r.meshProgram = link(kMeshVertex, kMeshFragment, error);
-    if (!r.meshProgram) return false;
+    const char* defines[3] = {"", "#define PAINTED 1\n", "#define WATER 1\n"};
+    for (int k = 0; k < 3; ++k) {
+        Impl::MeshProgram& p = r.programs[k];
+        p.id = link(kMeshVertex, kMeshFragment, error, defines[k]);
+        if (!p.id) return false;
+        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.sun = glGetUniformLocation(p.id, "uSun");
+        p.cam = glGetUniformLocation(p.id, "uCamPos");
+        p.sky = glGetUniformLocation(p.id, "uSky");
+        p.time = glGetUniformLocation(p.id, "uTime");
+    }
+    r.meshProgram = r.programs[0].id;
     r.spriteProgram = link(kSpriteVertex, kSpriteFragment, error);
     if (!r.spriteProgram) return false;
-    r.meshViewProj = glGetUniformLocation(r.meshProgram, "uViewProj");
-    r.meshSun = glGetUniformLocation(r.meshProgram, "uSun");
-    r.meshCam = glGetUniformLocation(r.meshProgram, "uCamPos");
-    r.meshSky = glGetUniformLocation(r.meshProgram, "uSky");
-    r.meshTime = glGetUniformLocation(r.meshProgram, "uTime");
     r.spriteViewProj = glGetUniformLocation(r.spriteProgram, "uViewProj");
     r.spriteAtlas = glGetUniformLocation(r.spriteProgram, "uAtlas");
 
@@ -738,6 +771,12 @@ float surfaceOf(const Visual& v) {
     return v.textureOffset.x != 0 || v.textureOffset.y != 0 ? 1 : 0;
 }
 
+// Which mesh program draws it: 0 plain, 1 painted (bands or moving stripes), 2 water.
+int programOf(const Visual& v) {
+    const float surface = surfaceOf(v);
+    return surface >= 2 ? 2 : surface > 0 || v.stripes != 0 ? 1 : 0;
+}
+
 void pushMesh(std::vector<float>& list, const glm::mat4& m, const Visual& v) {
     const float* f = &m[0][0];
     list.insert(list.end(), f, f + 16);
@@ -844,12 +883,29 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             const glm::vec3 at = column(m, 3);
             const float extent = std::max({std::fabs(size.x), std::fabs(size.y), std::fabs(size.z)}) * glm::length(sy);
             // The finer tessellation once the shape is more than about 50 pixels across.
-            const bool fine = extent * w.height * 0.866f > 50.0f * std::max(0.1f, glm::distance(at, w.camPos));
-            const bool kitShape = v->shape > Visual::Shape::None;
-            GpuMesh* mesh = kitShape ? &r.kit(*v, fine) : fine || !r.coarse[shape].vao ? &r.meshes[shape] : &r.coarse[shape];
+            // The finer tessellation once the shape is more than about 50 pixels across; kit
+            // shapes under about 16 pixels take their tiny one (a sweep by its path's reach).
+            float reach = extent;
+            if (v->shape == Visual::Shape::Sweep && !v->path.empty())
+                reach = std::max(extent, glm::length(glm::vec3(v->path.back().x - v->path.front().x, v->path.back().y - v->path.front().y,
+                                                               v->path.back().z - v->path.front().z)) * glm::length(sy));
+            const float pixels = reach * w.height * 0.866f / std::max(0.1f, glm::distance(at, w.camPos));
+            const bool fine = pixels > 50.0f;
+            bool kitShape = v->shape > Visual::Shape::None;
+            int simple = shape;
+            if (kitShape && pixels < 20.0f && v->shape != Visual::Shape::Sweep) {
+                // A few pixels across: the simple shape it is closest to, drawn with the others
+                // of its kind (fewer draws and triangles for the software renderer).
+                kitShape = false;
+                simple = static_cast<int>(v->shape == Visual::Shape::RoundBox ? Visual::Shape::Box
+                                          : v->shape == Visual::Shape::Lathe  ? Visual::Shape::Cylinder
+                                                                              : Visual::Shape::Sphere);
+            }
+            GpuMesh* mesh = kitShape ? &r.kit(*v, fine ? kit::kFine : pixels > 40.0f ? kit::kCoarse : kit::kTiny)
+                                     : fine || !r.coarse[simple].vao ? &r.meshes[simple] : &r.coarse[simple];
             glm::vec3 scale{size.x, size.y, size.z};
             const glm::mat4 bounds = glm::scale(m, scale);
-            if (v->shape == Visual::Shape::RoundBox || v->shape == Visual::Shape::Sweep) {
+            if (kitShape && v->shape == Visual::Shape::Sweep) {
                 scale = glm::vec3(1);
             } else if (v->shape == Visual::Shape::Capsule) {
                 const float ratio = std::max(1.0f, size.y / std::max(1e-3f, std::max(size.x, size.z)));
@@ -857,9 +913,10 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
                 scale.y = size.y / (std::round(ratio * 4) / 4);
             }
             m = glm::scale(m, scale);
-            pushMesh(v->color.a < 0.999f                       ? mesh->transparent
-                     : glm::determinant(glm::mat3(m)) < 0.0f ? mesh->mirrored
-                                                               : mesh->opaque,
+            const int program = programOf(*v);
+            pushMesh(v->color.a < 0.999f                       ? mesh->transparent[program]
+                     : glm::determinant(glm::mat3(m)) < 0.0f ? mesh->mirrored[program]
+                                                               : mesh->opaque[program],
                      m, *v);
             // Ground and shadow casters, by their world box (a sweep's runs along its path and
             // casts nothing).
@@ -1023,36 +1080,43 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glUseProgram(r.meshProgram);
-    glUniformMatrix4fv(r.meshViewProj, 1, GL_FALSE, &viewProj[0][0]);
     const glm::vec3 sun = glm::normalize(glm::vec3(-0.35f, 1.0f, -0.45f));
-    glUniform3f(r.meshSun, sun.x, sun.y, sun.z);
-    glUniform3f(r.meshCam, camPos.x, camPos.y, camPos.z);
-    glUniform3f(r.meshSky, sky.r, sky.g, sky.b);
-    glUniform1f(r.meshTime, static_cast<float>(std::fmod(scene.time(), 1000.0)));
+    for (const Impl::MeshProgram& p : r.programs) {
+        glUseProgram(p.id);
+        glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(p.sun, sun.x, sun.y, sun.z);
+        glUniform3f(p.cam, camPos.x, camPos.y, camPos.z);
+        glUniform3f(p.sky, sky.r, sky.g, sky.b);
+        glUniform1f(p.time, static_cast<float>(std::fmod(scene.time(), 1000.0)));
+    }
     // Opaque shapes with their back faces culled. The view turns the world's left hand into GL's
     // right one, which turns the corners' order on the screen round.
     const GLenum front = glm::determinant(glm::mat3(view)) < 0.0f ? GL_CW : GL_CCW;
     const GLenum back = front == GL_CW ? GL_CCW : GL_CW;
+    int program = 0;
     auto drawOpaque = [&](GpuMesh& m) {
+        if (m.opaque[program].empty() && m.mirrored[program].empty()) return;
         if (m.closed) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
         glFrontFace(front);
-        m.sortFrontToBack(m.opaque, w.camPos);
-        m.drawList(m.opaque, counts_);
+        m.sortFrontToBack(m.opaque[program], w.camPos);
+        m.drawList(m.opaque[program], counts_);
         glFrontFace(back);
-        m.sortFrontToBack(m.mirrored, w.camPos);
-        m.drawList(m.mirrored, counts_);
+        m.sortFrontToBack(m.mirrored[program], w.camPos);
+        m.drawList(m.mirrored[program], counts_);
     };
     glCullFace(GL_BACK);
     // Raised shapes before the ground, so that the ground's hidden parts fail the depth test early.
-    for (int shape : {0, 1, 2, 3, 4, 5, 6}) {
-        drawOpaque(r.meshes[shape]);
-        if (r.coarse[shape].vao) drawOpaque(r.coarse[shape]);
-        if (shape == static_cast<int>(Visual::Shape::Capsule))
-            for (auto& [k, m] : r.capsules) drawOpaque(m);
+    for (program = 0; program < 3; ++program) {
+        glUseProgram(r.programs[program].id);
+        for (int shape : {0, 1, 2, 3, 4, 5, 6}) {
+            drawOpaque(r.meshes[shape]);
+            if (r.coarse[shape].vao) drawOpaque(r.coarse[shape]);
+            if (shape == static_cast<int>(Visual::Shape::Capsule))
+                for (auto& [k, m] : r.capsules) drawOpaque(m);
+        }
+        for (auto& [k, m] : r.kits) drawOpaque(m);
     }
-    for (auto& [k, m] : r.kits) drawOpaque(m);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
 
@@ -1063,11 +1127,13 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     glPolygonOffset(-1, -4);
     r.drawSprites(r.ground, viewProj, 0, counts_);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glUseProgram(r.meshProgram);
-    for (auto& m : r.meshes) m.drawList(m.transparent, counts_);
-    for (auto& m : r.coarse) m.drawList(m.transparent, counts_);
-    for (auto& [k, m] : r.capsules) m.drawList(m.transparent, counts_);
-    for (auto& [k, m] : r.kits) m.drawList(m.transparent, counts_);
+    for (program = 0; program < 3; ++program) {
+        glUseProgram(r.programs[program].id);
+        for (auto& m : r.meshes) m.drawList(m.transparent[program], counts_);
+        for (auto& m : r.coarse) m.drawList(m.transparent[program], counts_);
+        for (auto& [k, m] : r.capsules) m.drawList(m.transparent[program], counts_);
+        for (auto& [k, m] : r.kits) m.drawList(m.transparent[program], counts_);
+    }
     r.drawSprites(r.worldFx, viewProj, 0, counts_);
 
     const GLuint atlas = font_ && font_->ready() ? font_->texture() : 0;

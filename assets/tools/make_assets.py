@@ -11,8 +11,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from prefabs import (CUSTOMER_LAYER, GATE_LAYER, KIND_COLOURS, all_prefabs, comp, label, obj,  # noqa: E402
-                     trigger_box, visual)
+from prefabs import (CUSTOMER_LAYER, GATE_LAYER, KIND_COLOURS, all_prefabs, blob, cap, comp, label, lathe,  # noqa: E402
+                     obj, person, rbox, sweep, trigger_box, visual)
 
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 YAW = 120.0
@@ -42,6 +42,75 @@ PUMP_ACTIONS = {"SINGLERING": ("BuySinglePump", "result", "Pumps/SinglePump", "S
                 "MULTIPLERING": ("BuyMultiplePump", "resultObj", "Pumps/DoublePump", "DoublePump"),
                 "TRIPLERING": ("BuyWatermelonPump", "result", "Pumps/WatermelonPump", "WatermelonPump"),
                 "QUADROLING": ("BuyBananaPump", "result", "Pumps/BananaPump", "BananaPump")}
+
+
+def palm(name, at, lean=0.0, height=5.0):
+    """A palm: a trunk curving up, a crown of drooping fronds and coconuts."""
+    x, _, z = at
+    top = (lean, height, 0.0)
+    trunk = [(0, 0, 0), (lean * 0.25, height * 0.35, 0), (lean * 0.65, height * 0.7, 0), top]
+    fronds = [obj(f"Frond{i + 1}", top, [blob((0.9, 0.16, 3.0), "#2e9e4f" if i % 2 else "#3cb85c", (0.5, 0.7),
+                                              offset=[0, 0, 1.3])], rotation=[18, i * 72 + 15, 0]) for i in range(5)]
+    nuts = [obj(f"Nut{i + 1}", (lean + 0.22 * math.sin(i * 2.1), height - 0.25, 0.22 * math.cos(i * 2.1)),
+                [visual("sphere", (0.3, 0.3, 0.3), "#6b4a1f")]) for i in range(2)]
+    return obj(name, (x, 0, z), [sweep(trunk, 0.45, 0.45, "#a0703f", section="pipe", stripes=-1.5,
+                                       stripeColor="#8a5d32")], fronds + nuts)
+
+
+def umbrella(name, at, colour):
+    x, _, z = at
+    return obj(name, (x, 0, z), [visual("cylinder", (0.1, 2.4, 0.1), "#ffffff", offset=[0, 1.2, 0])], [
+        obj("Shade", (0, 2.45, 0), [lathe([(0.5, -0.5), (0.5, -0.3), (0.0, 0.5)], (2.8, 0.6, 2.8), colour, stripes=8,
+                                          stripeColor="#ffffff")])])
+
+
+def lounger(name, at, colour, yaw=0):
+    x, _, z = at
+    return obj(name, (x, 0, z), None, [
+        obj("Frame", (0, 0.25, 0), [rbox((0.8, 0.1, 2.0), "#ffffff", 0.04)]),
+        obj("Pad", (0, 0.33, 0.1), [rbox((0.72, 0.08, 1.6), colour, 0.04, stripes=-4, stripeColor="#ffffff")]),
+        obj("Back", (0, 0.6, -0.75), [rbox((0.72, 0.08, 0.7), colour, 0.04)], rotation=[-50, 0, 0]),
+        obj("LegA", (0, 0.1, 0.8), [visual("box", (0.7, 0.2, 0.06), "#dddddd")]),
+        obj("LegB", (0, 0.1, -0.8), [visual("box", (0.7, 0.2, 0.06), "#dddddd")])], rotation=[0, yaw, 0])
+
+
+def fence(name, a, b):
+    """A low white picket fence from a to b (screen terms)."""
+    ax, _, az = a
+    bx, _, bz = b
+    length = math.hypot(bx - ax, bz - az)
+    yaw = math.degrees(math.atan2(bx - ax, bz - az))
+    n = max(1, round(length / 4))
+    posts = [obj(f"Post{i + 1}", (0, 0, -length / 2 + i * length / n),
+                 [visual("box", (0.16, 0.9, 0.16), "#ffffff", offset=[0, 0.45, 0])]) for i in range(n + 1)]
+    return obj(name, ((ax + bx) / 2, 0, (az + bz) / 2), None, posts + [
+        # (The rails stop short of the corner posts, where the next side's rails meet.)
+        obj("RailA", (0, 0.35, 0), [visual("box", (0.06, 0.1, length - 0.4), "#ffffff")]),
+        obj("RailB", (0, 0.7, 0), [visual("box", (0.06, 0.1, length - 0.4), "#ffffff")])], rotation=[0, yaw, 0])
+
+
+def scenery():
+    """What stands round the play area: palms and umbrellas behind and beside it (never between
+    the camera, at the bottom of the screen, and the play), low loungers and fences in front."""
+    out = []
+    for i, u in enumerate((-27, -14, -1, 12, 25, 38, 51)):
+        out.append(palm(f"PalmBack{i + 1}", (u, 0, 41 + (i % 2) * 2.5), lean=0.8 if i % 2 else -0.8,
+                        height=5.5 + (i % 3) * 0.6))
+    for i, v in enumerate((-8, 6, 20)):
+        out.append(palm(f"PalmLeft{i + 1}", (-31, 0, v), lean=-0.9, height=5.2 + (i % 2) * 0.7))
+        out.append(palm(f"PalmRight{i + 1}", (57, 0, v), lean=0.9, height=5.0 + (i % 2) * 0.8))
+    for i, (u, v, c) in enumerate([(-22, 38, "#ff4f6d"), (6, 39, "#3aa0ff"), (31, 39, "#ffd23b"), (46, 37, "#3fc35a"),
+                                   (-28, 14, "#ff7ac8"), (54, 12, "#ff8a1a")]):
+        out.append(umbrella(f"Umbrella{i + 1}", (u, 0, v), c))
+    for i, (u, v, c) in enumerate([(-20, 36, "#3aa0ff"), (-18.8, 36, "#ff4f6d"), (8, 37, "#ffd23b"), (33, 37, "#3aa0ff"),
+                                   (34.2, 37, "#ff7ac8"), (14, -22, "#3fc35a"), (15.2, -22, "#ffd23b"),
+                                   (33, -22, "#ff4f6d")]):
+        out.append(lounger(f"Lounger{i + 1}", (u, 0, v), c, yaw=180 if v < 0 else 0))
+    corners = [(-29, -24), (55, -24), (55, 39.5), (-29, 39.5)]
+    for i in range(4):
+        out.append(fence(f"Fence{i + 1}", (corners[i][0], 0, corners[i][1]), (corners[(i + 1) % 4][0], 0,
+                                                                            corners[(i + 1) % 4][1])))
+    return out
 
 
 class Level:
@@ -236,11 +305,10 @@ class Level:
             comp("PlayerManager", child="Player/child"),
             comp("PlayerControl"),
             comp("SoundSource")], [
-            obj("Body", (0, 0, 0), None, [
-                obj("Legs", (0, 0.4, 0), [visual("capsule", (0.5, 0.8, 0.4), "#1e5aa8")]),
-                obj("Torso", (0, 1.05, 0), [visual("capsule", (0.75, 0.85, 0.5), "#ff7a1a")]),
-                obj("Head", (0, 1.7, 0), [visual("sphere", (0.55, 0.55, 0.55), "#ffd9b3")]),
-                obj("Nose", (0, 1.7, 0.28), [visual("box", (0.12, 0.12, 0.16), "#e0a070")])]),
+            # The player: an orange shirt, blue shorts, white shoes and a red cap, a little larger
+            # than the visitors.
+            obj("Body", (0, 0, 0), None, person("#ffd9b3", "#1e5aa8", "#ff7a1a", hair="#5a3520", shoes="#ffffff",
+                                                 hat=cap("#ff3b3b")), scale=[1.12, 1.12, 1.12]),
             obj("Anchor", (0, 0.9, -0.55)),
             obj("child", (0, 0, 0)),
             obj("Indicator", (0, 0.08, 0), [comp("TargetIndicator")], [
@@ -275,25 +343,24 @@ class Level:
 
     def ground(self):
         return [
-            obj("Ground", (10, 0, 5), [visual("plane", (120, 1, 100), "#8fd17a", walkable=True)]),
-            obj("Deck", (4, 0.01, 4), [visual("plane", (46, 1, 32), "#f2dcb0", walkable=True)]),
+            obj("Ground", (10, 0, 5), [visual("plane", (120, 1, 100), "#7fd46a", walkable=True)]),
+            obj("Deck", (4, 0.01, 4), [visual("plane", (46, 1, 32), "#f7dfae", walkable=True)]),
             obj("Floor", (0, -0.5, 0), [comp("Volume", shape="box", size=[200, 1, 200])], layer=1),
-            obj("Lagoon", (24, 0.03, -16), [visual("box", (14, 0.06, 8), "#3aa8e8", textureOffset=[0, 0.3])], [
-                obj("Rim", (0, -0.01, 0), [visual("box", (15, 0.05, 9), "#ffffff")]),
-                obj("Float", (-3, 0.1, 1), [visual("torus", (1.4, 0.4, 1.4), "#ff4f6d")]),
-                obj("Float2", (3, 0.1, -1.5), [visual("torus", (1.4, 0.4, 1.4), "#ffd23b")])]),
-            obj("Palm1", (-12, 0, -9), [visual("cylinder", (0.4, 4, 0.4), "#8e5b3a", offset=[0, 2, 0])], [
-                obj("Leaves", (0, 4.2, 0), [visual("sphere", (2.6, 1.0, 2.6), "#2e9e4f")])]),
-            obj("Palm2", (16, 0, 16), [visual("cylinder", (0.4, 4, 0.4), "#8e5b3a", offset=[0, 2, 0])], [
-                obj("Leaves", (0, 4.2, 0), [visual("sphere", (2.6, 1.0, 2.6), "#2e9e4f")])]),
+            obj("Lagoon", (24, 0.03, -16), [visual("box", (14, 0.06, 8), "#29b6f6", water=True, textureOffset=[0.05, 0])], [
+                obj("Rim", (0, -0.01, 0), [rbox((15, 0.05, 9), "#ffffff", 0.02)]),
+                obj("Float", (-3, 0.1, 1), [visual("torus", (1.4, 0.4, 1.4), "#ff4f6d", stripes=8, stripeColor="#ffffff")]),
+                obj("Float2", (3, 0.1, -1.5), [visual("torus", (1.4, 0.4, 1.4), "#ffd23b", stripes=8,
+                                                       stripeColor="#ffffff")])]),
             obj("Spawn", (30, 0, 8)),
             # Customers come in from the spawn point through the entrance gate.
             {"prefab": "Gate", "name": "EntranceGate", "position": [26, 0, 6], "rotation": [0, 90, 0]},
             obj("Exit", (30, 0, -8), tag="ExitLocation"),
-            obj("Sign", (-12, 0, -6), [visual("box", (2.2, 1.4, 0.2), "#2e7dd7", offset=[0, 2.2, 0])], [
+            # The level's sign, up at the back on the left where it hides nothing.
+            obj("Sign", (-15, 0, 21), [rbox((2.2, 1.4, 0.2), "#2e7dd7", 0.12, offset=[0, 2.2, 0])], [
                 obj("Post", (0, 0, 0), [visual("cylinder", (0.2, 1.5, 0.2), "#8e5b3a", offset=[0, 0.75, 0])]),
                 obj("Text", (0, 2.2, -0.15), [comp("Canvas"), comp("Label", text="", fontSize=3, color="#ffffff"),
                                               comp("LevelSignboard", text="Park/Sign/Text")])]),
+            obj("Scenery", None, None, scenery()),
         ]
 
     def build(self, tutorial, title_shown=True):

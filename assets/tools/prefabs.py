@@ -27,6 +27,27 @@ def visual(shape, size, color, **extra):
     return {"type": "Visual", "fields": fields}
 
 
+def rbox(size, color, r=0.08, **extra):
+    """A rounded box of the mesh kit."""
+    return visual("roundbox", size, color, round=r, **extra)
+
+
+def blob(size, color, e=(1.0, 1.0), **extra):
+    """A superellipsoid in the box of `size`: exponents 1 round, toward 0 square."""
+    return visual("blob", size, color, exponents=list(e), **extra)
+
+
+def lathe(profile, size, color, **extra):
+    """(radius, height) points from the bottom up in the unit box, turned about y."""
+    return visual("lathe", size, color, profile=[[round(a, 4), round(b, 4)] for a, b in profile], **extra)
+
+
+def sweep(path, width, height, color, section="chute", **extra):
+    """A section carried along a smooth curve through `path` (points in the object's space)."""
+    return visual("sweep", (width, height, 1), color, section=section, path=[[round(c, 3) for c in p] for p in path],
+                  **extra)
+
+
 def comp(kind, **fields):
     return {"type": kind, "fields": fields} if fields else {"type": kind}
 
@@ -53,9 +74,9 @@ def label(name, text, size, color="#ffffff", position=(0, 0, 0), **keys):
 
 # ---- carried objects --------------------------------------------------------------------------
 
-def ring(kind, size, height, extra_children=None, **fields):
+def ring(kind, size, height, extra_children=None, stripe="#ffffff", stripes=8, **fields):
     c = KIND_COLOURS[kind]
-    children = [obj("Model", (0, height / 2, 0), [visual("torus", size, c)])]
+    children = [obj("Model", (0, height / 2, 0), [visual("torus", size, c, stripes=stripes, stripeColor=stripe)])]
     if extra_children:
         children += extra_children
     return obj(kind.title(), None, [comp("ObjectType", type=kind, objectHeight=height, **fields), comp("Animator")],
@@ -87,36 +108,58 @@ def rigged_ring(name, kind):
 
 def carried_prefabs():
     p = {}
+    # A cardboard box with its flaps folded up.
     p["Box"] = obj("Box", None, [comp("ObjectType", type="BOX", objectHeight=0.55)], [
-        obj("Model", (0, 0.25, 0), [visual("box", (0.7, 0.5, 0.7), "#c98b4a")], [
-            obj("Body", (0, 0, 0), [visual("box", (0.72, 0.06, 0.72), "#a86f35")]),
-            obj("FlapA", (-0.18, 0.27, 0), [visual("box", (0.36, 0.04, 0.7), "#d9a066")]),
-            obj("FlapB", (0.18, 0.27, 0), [visual("box", (0.36, 0.04, 0.7), "#d9a066")]),
+        obj("Model", (0, 0.25, 0), [rbox((0.7, 0.5, 0.7), "#c98b4a", 0.04)], [
+            obj("Tape", (0, 0.255, 0), [visual("box", (0.14, 0.02, 0.72), "#e8d2a6")]),
+            obj("FlapA", (-0.2, 0.3, 0), [visual("box", (0.32, 0.03, 0.68), "#d9a066")], rotation=[0, 0, 25]),
+            obj("FlapB", (0.2, 0.3, 0), [visual("box", (0.32, 0.03, 0.68), "#d9a066")], rotation=[0, 0, -25]),
         ])])
     p["DeflatedRing"] = obj("DeflatedRing", None, [comp("ObjectType", type="DEFLATED_pink", objectHeight=0.15)],
-                            [obj("Model", (0, 0.05, 0), [visual("torus", (0.9, 0.1, 0.9), "#d8a7b8")])])
+                            [obj("Model", (0, 0.05, 0), [visual("torus", (0.9, 0.1, 0.9), "#d8a7b8")], [
+                                obj("Crease", (0.1, 0.04, 0.05), [blob((0.5, 0.08, 0.3), "#c48ba0", (0.6, 0.6))],
+                                    rotation=[0, 30, 0])])])
     for name, kind in DEFLATED_KINDS.items():
         p["Deflated/" + name] = rigged_ring(name, kind)
+    # Single: red and white bands; double: two blue rings joined side by side.
     p["RingSingle"] = ring("SINGLERING", (1.0, 0.32, 1.0), 0.34)
     p["RingDouble"] = ring("MULTIPLERING", (1.3, 0.32, 1.3), 0.34, [
-        obj("Second", (0, 0.17, 0.9), [visual("torus", (1.3, 0.32, 1.3), "#7fb6ff")])])
+        obj("Second", (0, 0.17, 1.15), [visual("torus", (1.3, 0.32, 1.3), "#7fb6ff", stripes=8,
+                                              stripeColor="#ffffff")]),
+        obj("Join", (0, 0.17, 0.58), [rbox((0.5, 0.26, 0.3), "#ffffff", 0.1)])])
+    # Watermelon: a green rind with light stripes, red flesh on top and black seeds.
+    seeds = [obj(f"Seed{i + 1}", (0.48 * math.sin(i * 1.047), 0.47, 0.48 * math.cos(i * 1.047)),
+                 [blob((0.08, 0.04, 0.12), "#2b1d14")], rotation=[0, i * 60, 0]) for i in range(6)]
     p["RingWatermelon"] = ring("TRIPLERING", (1.5, 0.42, 1.5), 0.44, [
-        obj("Rind", (0, 0.22, 0), [visual("torus", (1.62, 0.2, 1.62), "#1f7a34")]),
-        obj("Flesh", (0, 0.3, 0), [visual("torus", (1.3, 0.12, 1.3), "#ff5a6e")])])
+        obj("Flesh", (0, 0.4, 0), [visual("torus", (1.36, 0.12, 1.36), "#ff4d5e")])] + seeds,
+        stripe="#8fe08a", stripes=10)
+    p["RingWatermelon"]["children"][0]["components"][0]["fields"]["color"] = "#1f8a3c"
+    # Banana: a long curved yellow float with brown tips and two handles.
+    banana = [(-1.15, 0.3, 0.25), (-0.6, 0.3, 0.0), (0.0, 0.3, -0.08), (0.6, 0.3, 0.0), (1.15, 0.3, 0.25)]
     p["RingBanana"] = obj("RingBanana", None, [comp("ObjectType", type="QUADROLING", objectHeight=0.6), comp("Animator")], [
-        obj("Model", (0, 0.3, 0), [visual("capsule", (0.6, 2.2, 0.6), KIND_COLOURS["QUADROLING"])],
-            rotation=[0, 0, 90]),
-        obj("Tip", (1.15, 0.3, 0), [visual("sphere", (0.25, 0.25, 0.25), "#6b4a1f")])])
+        obj("Model", (0, -0.3, 0), [sweep(banana, 0.62, 0.6, KIND_COLOURS["QUADROLING"], section="pipe")]),
+        obj("Tip", (1.12, 0.3, 0.24), [blob((0.5, 0.5, 0.5), "#8a6a1f")]),
+        obj("Stem", (-1.12, 0.3, 0.24), [blob((0.46, 0.46, 0.46), "#6b4a1f")]),
+        obj("HandleA", (-0.4, 0.62, 0.0), [visual("torus", (0.3, 0.08, 0.3), "#e0a800")], rotation=[90, 0, 0]),
+        obj("HandleB", (0.4, 0.62, 0.0), [visual("torus", (0.3, 0.08, 0.3), "#e0a800")], rotation=[90, 0, 0])])
+    # The unicorn: a white ring with rainbow bands, neck, head, golden horn, pink mane, ears, tail.
     p["Unicorn"] = obj("Unicorn", None, [comp("ObjectType", type="UNICORN", objectHeight=0.8), comp("Animator")], [
-        obj("Model", (0, 0.25, 0), [visual("torus", (1.8, 0.5, 1.8), "#ffffff")]),
-        obj("Neck", (0, 0.8, 0.8), [visual("capsule", (0.35, 1.2, 0.35), "#ffffff")]),
-        obj("Head", (0, 1.4, 1.0), [visual("sphere", (0.5, 0.45, 0.7), "#ffffff")]),
-        obj("Horn", (0, 1.8, 1.05), [visual("capsule", (0.1, 0.55, 0.1), "#ffd23b")]),
-        obj("Mane", (0, 1.3, 0.65), [visual("box", (0.12, 0.7, 0.3), "#ff7ac8")]),
-        obj("Tail", (0, 0.5, -0.9), [visual("sphere", (0.35, 0.35, 0.5), "#b57bff")])])
+        obj("Model", (0, 0.25, 0), [visual("torus", (1.8, 0.5, 1.8), "#ffffff", stripes=6, stripeColor="#c9b6ff")]),
+        obj("Neck", (0, 0.85, 0.72), [blob((0.38, 1.1, 0.42), "#ffffff", (0.8, 1.0))], rotation=[-20, 0, 0]),
+        obj("Head", (0, 1.42, 0.98), [blob((0.46, 0.42, 0.72), "#ffffff", (0.8, 0.9))], [
+            obj("Snout", (0, -0.06, 0.3), [blob((0.34, 0.28, 0.26), "#ffe4f1")]),
+            obj("EyeL", (-0.2, 0.07, 0.12), [visual("sphere", (0.08, 0.08, 0.08), "#26213a")]),
+            obj("EyeR", (0.2, 0.07, 0.12), [visual("sphere", (0.08, 0.08, 0.08), "#26213a")]),
+            obj("EarL", (-0.13, 0.26, -0.12), [blob((0.1, 0.2, 0.08), "#ffffff")]),
+            obj("EarR", (0.13, 0.26, -0.12), [blob((0.1, 0.2, 0.08), "#ffffff")]),
+            obj("Horn", (0, 0.38, 0.12), [lathe([(0.0, -0.5), (0.5, -0.5), (0.0, 0.5)], (0.14, 0.5, 0.14), "#ffcf3b",
+                                               stripes=-3, stripeColor="#fff3b0")], rotation=[25, 0, 0])]),
+        obj("Mane", (0, 1.2, 0.62), [blob((0.16, 0.8, 0.36), "#ff7ac8", (0.6, 1.0))], rotation=[-25, 0, 0], children=[
+            obj("Mane2", (0, 0.05, -0.2), [blob((0.14, 0.6, 0.28), "#b57bff", (0.6, 1.0))])]),
+        obj("Tail", (0, 0.55, -0.95), [blob((0.26, 0.5, 0.45), "#b57bff", (0.7, 1.0))], rotation=[30, 0, 0])])
     # Money notes: 3 thrown (physics, picked up by touch), 5 flying into a purchase zone,
     # 8 paid at the register or the stand (picked up by the trigger).
-    note_visual = visual("box", (0.55, 0.06, 0.3), "#52c46b")
+    note_visual = rbox((0.55, 0.06, 0.3), "#52c46b", 0.02, stripes=3, stripeColor="#8ee59f")
     p["ThrownNote"] = obj("ThrownNote", None, [
         comp("Volume", shape="sphere", radius=2.5, isTrigger=True),
         comp("Volume", shape="box", size=[0.55, 0.12, 0.3]),
@@ -136,27 +179,55 @@ def carried_prefabs():
 
 # ---- figures ----------------------------------------------------------------------------------
 
-def body(name, shirt, skin="#ffd9b3", extra=None):
+def person(skin, trunks, top=None, hair="#4a2c1a", shoes=None, hat=None, held=None, extra=None):
+    """The children of a stylised rounded person facing +z: legs and arms on their hip and
+    shoulder pivots (the renderer swings them), trunks, a torso in its top or bare, a head with
+    hair and sunglasses, an optional hat and something held in the right hand."""
+    foot = shoes or skin
+    arm = lambda side, x: obj("Arm" + side, (x, 1.42, 0), [visual("capsule", (0.17, 0.62, 0.17), skin, offset=[0, -0.27, 0])],
+                              [held] if held and side == "R" else None)
+    leg = lambda side, x: obj("Leg" + side, (x, 0.8, 0), [visual("capsule", (0.22, 0.78, 0.22), skin, offset=[0, -0.38, 0])],
+                              [obj("Foot", (0, -0.76, 0.06), [rbox((0.2, 0.1, 0.3), foot, 0.05)])])
+    head = [obj("Hair", (0, 0.1, -0.04), [blob((0.47, 0.32, 0.47), hair, (0.8, 1.0))]),
+            obj("Shades", (0, 0.03, 0.2), [rbox((0.3, 0.08, 0.05), "#1d1d2b", 0.03)])]
+    if hat:
+        head += hat
     children = [
-        obj("Legs", (0, 0.4, 0), [visual("capsule", (0.45, 0.8, 0.35), "#2f4a7a")]),
-        obj("Torso", (0, 1.05, 0), [visual("capsule", (0.6, 0.8, 0.45), shirt)]),
-        obj("Head", (0, 1.65, 0), [visual("sphere", (0.45, 0.45, 0.45), skin)]),
+        leg("L", -0.13), leg("R", 0.13),
+        obj("Trunks", (0, 0.84, 0), [rbox((0.5, 0.3, 0.34), trunks, 0.12)]),
+        obj("Torso", (0, 1.18, 0), [blob((0.54, 0.68, 0.38), top or skin, (0.7, 0.8))]),
+        arm("L", -0.35), arm("R", 0.35),
+        obj("Head", (0, 1.8, 0), [blob((0.44, 0.46, 0.44), skin, (0.9, 1.0))], head),
     ]
-    if extra:
-        children += extra
-    return obj(name, None, [comp("Animator")], children)
+    return children + (extra or [])
+
+
+def cap(colour, brim="#ffffff"):
+    return [obj("Cap", (0, 0.17, 0), [blob((0.5, 0.24, 0.5), colour, (0.6, 1.0))], [
+        obj("Brim", (0, -0.06, 0.24), [rbox((0.42, 0.04, 0.26), brim, 0.02)])])]
+
+
+def body(name, skin, trunks, top=None, hair="#4a2c1a", extra=None, **more):
+    return obj(name, None, [comp("Animator")], person(skin, trunks, top, hair, extra=extra, **more))
 
 
 def figure_prefabs():
     p = {}
-    p["Bodies/Swimmer1"] = body("Swimmer1", "#ff9f1a")
-    p["Bodies/Swimmer2"] = body("Swimmer2", "#2ec4b6", "#e8b48a")
-    p["Bodies/Swimmer3"] = body("Swimmer3", "#e84393", "#c68642")
-    p["Bodies/Vip"] = body("Vip", "#ffd700", extra=[
-        obj("Crown", (0, 2.0, 0), [visual("cylinder", (0.35, 0.2, 0.35), "#ffb300")]),
-        obj("Cape", (0, 1.0, -0.3), [visual("box", (0.7, 1.1, 0.08), "#8e44ad")])])
-    p["Bodies/Licker"] = body("Licker", "#a3e635", extra=[
-        obj("Cone", (0.3, 1.1, 0.25), [visual("capsule", (0.15, 0.35, 0.15), "#f5c16c")])])
+    # Swimwear in varied colours on varied skin: trunks, a one-piece, a bikini.
+    p["Bodies/Swimmer1"] = body("Swimmer1", "#ffd9b3", "#ff8a1a")
+    p["Bodies/Swimmer2"] = body("Swimmer2", "#e8b48a", "#14a89a", top="#2ec4b6", hair="#1e1e1e")
+    p["Bodies/Swimmer3"] = body("Swimmer3", "#c68642", "#e84393", hair="#2b1b10", extra=[
+        obj("Top", (0, 1.28, 0.02), [rbox((0.5, 0.14, 0.38), "#e84393", 0.06)])])
+    p["Bodies/Vip"] = body("Vip", "#ffd9b3", "#8e44ad", top="#ffd700", hair="#f5d76e",
+                           hat=[obj("Crown", (0, 0.28, 0), [lathe([(0.3, -0.5), (0.36, 0.2), (0.5, 0.5), (0.42, 0.5),
+                                                                   (0.3, 0.1), (0.3, -0.5)], (0.45, 0.22, 0.45),
+                                                                  "#ffb300")])],
+                           extra=[obj("Cape", (0, 1.05, -0.26), [rbox((0.62, 1.0, 0.06), "#8e44ad", 0.03)],
+                                      rotation=[-8, 0, 0])])
+    p["Bodies/Licker"] = body("Licker", "#f1c27d", "#65a30d", top="#a3e635", hair="#7a4a22",
+                              held=obj("Cone", (0, -0.62, 0.12), [lathe([(0.0, -0.5), (0.5, 0.3), (0.0, 0.3)],
+                                                                        (0.18, 0.32, 0.18), "#e0a060")], [
+                                  obj("Scoop", (0, 0.2, 0), [blob((0.2, 0.2, 0.2), "#ff9fcf")])]))
     agent = lambda speed, stop: comp("WalkAgent", speed=speed, stoppingDistance=stop, radius=0.35)
     # What the entrance gate notices; on a layer of its own that touches nothing but the gate.
     feel = comp("Volume", shape="sphere", radius=0.35, center=[0, 0.9, 0], isTrigger=True)
@@ -171,29 +242,26 @@ def figure_prefabs():
         agent(3.5, 0.3), comp("IceCreamConsumer", bodys=["prefab:Bodies/Licker", "prefab:Bodies/Swimmer2"],
                                 iceCreamBuyDuration=1, moneyAmount=3)], tag="Consumer")
     p["Group"] = obj("Group", None, [comp("Mission"), comp("ConsumerGroup")])
-    # Workers: each carries its own stack on its back.
-    def worker(name, kind_comp, shirt, stats_type):
+    # Workers: each carries its own stack on its back; each kind has its own clothes and cap.
+    def worker(name, kind_comp, shirt, trunks, hat, stats_type):
         return obj(name, None, [
             comp("WalkAgent", speed=4.0, stoppingDistance=0.2, radius=0.4, avoidancePriority=30),
             comp("Animator"),
             comp("PlayerInventory", maxItem=2, item="Anchor", itemPos=[0, 0, 0]),
             kind_comp,
             comp("ServerStats", inventory=".", type=stats_type, maxLevel=10)], [
-            obj("Body", (0, 0, 0), [comp("Animator")], [
-                obj("Legs", (0, 0.4, 0), [visual("capsule", (0.45, 0.8, 0.35), "#34495e")]),
-                obj("Torso", (0, 1.05, 0), [visual("capsule", (0.65, 0.85, 0.5), shirt)]),
-                obj("Head", (0, 1.65, 0), [visual("sphere", (0.45, 0.45, 0.45), "#ffd9b3")]),
-                obj("Cap", (0, 1.88, 0.05), [visual("cylinder", (0.5, 0.12, 0.55), shirt)])]),
+            obj("Body", (0, 0, 0), [comp("Animator")], person("#ffd9b3", trunks, shirt, shoes="#333a44", hat=hat)),
             obj("Anchor", (0, 1.0, -0.5))])
-    p["Workers/Pumper"] = worker("Pumper", comp("PumperServer"), "#f39c12", 1)
-    p["Workers/Carrier"] = worker("Carrier", comp("CarrierServer"), "#16a085", 0)
+    hard_hat = [obj("HardHat", (0, 0.2, 0), [lathe([(0.5, -0.5), (0.5, -0.3), (0.36, -0.2), (0.32, 0.3), (0.0, 0.5)],
+                                                  (0.6, 0.32, 0.6), "#ffd23b")])]
+    p["Workers/Pumper"] = worker("Pumper", comp("PumperServer"), "#f39c12", "#6b4226", hard_hat, 1)
+    p["Workers/Carrier"] = worker("Carrier", comp("CarrierServer"), "#16a085", "#0e5c4d", cap("#16a085"), 0)
     p["Workers/Cashier"] = obj("Cashier", None, [
         comp("WalkAgent", speed=4.0, stoppingDistance=0.0, radius=0.4, avoidancePriority=20),
         comp("Animator"), comp("CashierServer")], [
-        obj("Body", (0, 0, 0), [comp("Animator")], [
-            obj("Legs", (0, 0.4, 0), [visual("capsule", (0.45, 0.8, 0.35), "#2c3e50")]),
-            obj("Torso", (0, 1.05, 0), [visual("capsule", (0.65, 0.85, 0.5), "#c0392b")]),
-            obj("Head", (0, 1.65, 0), [visual("sphere", (0.45, 0.45, 0.45), "#f1c27d")])])])
+        obj("Body", (0, 0, 0), [comp("Animator")], person("#f1c27d", "#2c3e50", "#c0392b", shoes="#222222",
+                                                          hat=cap("#ffffff", "#c0392b"), extra=[
+                obj("Apron", (0, 1.0, 0.2), [rbox((0.44, 0.6, 0.04), "#ffffff", 0.02)])]))])
     return p
 
 
@@ -201,10 +269,10 @@ def figure_prefabs():
 
 def effect_prefabs():
     p = {}
-    p["Effects/RingSplash"] = obj("RingSplash", None, [comp("Effect", duration=1.0, color="#bfe9ff", clip="slide")])
-    p["Effects/Landing"] = obj("Landing", None, [comp("Effect", duration=2.0, color="#ffffff", clip="splash")])
-    p["Effects/Sold"] = obj("Sold", None, [comp("Effect", duration=1.0, color="#fff27a", clip="sparkle")])
-    p["Effects/Sparkle"] = obj("Sparkle", None, [comp("Effect", duration=0.8, color="#ffe9a8", playOnEnable=False)])
+    p["Effects/RingSplash"] = obj("RingSplash", None, [comp("Effect", style="splash", duration=1.0, color="#bfe9ff", clip="slide")])
+    p["Effects/Landing"] = obj("Landing", None, [comp("Effect", style="splash", duration=2.0, color="#ffffff", clip="splash")])
+    p["Effects/Sold"] = obj("Sold", None, [comp("Effect", style="sparkle", duration=1.0, color="#fff27a", clip="sparkle")])
+    p["Effects/Sparkle"] = obj("Sparkle", None, [comp("Effect", style="sparkle", duration=0.8, color="#ffe9a8", playOnEnable=False)])
     p["LevelLoader"] = obj("LevelLoader", None, [comp("LevelLoader")])
     # Template indexes: 0 customer, 1 ring effect, 2 landing effect, 3 thrown note, 5 purchase
     # note, 6 sold effect, 7 ice-cream customer, 8 register note, 9 box, 10 VIP customer.
@@ -246,6 +314,11 @@ def upgrade_zone(kind, **fields):
     return z
 
 
+PUMP_DRUM = [(0, -0.5), (0.42, -0.5), (0.42, -0.5), (0.5, -0.38), (0.5, 0.38), (0.42, 0.5), (0.42, 0.5), (0.12, 0.5),
+             (0.12, 0.5), (0, 0.5)]
+UMBRELLA = [(0.5, -0.5), (0.5, -0.3), (0.0, 0.5)]
+
+
 def pump(kind, product, name, deflated):
     c = KIND_COLOURS[kind]
     return obj(name, None, [
@@ -257,11 +330,24 @@ def pump(kind, product, name, deflated):
              isBanana=(kind == "QUADROLING")),
         comp("PumpObject", conveyer="Belt", pumpRing="Body/Drum", pumpHandle="Body/Handle", speed=0.45),
         comp("SoundSource")], [
-        obj("Body", (0, 0, 0), [visual("box", (2.2, 1.0, 1.8), "#e8eef5", offset=[0, 0.5, 0], solid=True)], [
-            obj("Drum", (0, 1.5, 0), [visual("cylinder", (1.3, 1.0, 1.3), c)]),
-            obj("Handle", (0, 2.3, 0), [visual("box", (1.2, 0.15, 0.2), "#555c66")]),
-            obj("Stripe", (0, 1.0, 0.91), [visual("box", (2.2, 0.25, 0.02), c)])]),
-        obj("Belt", (-2.1, 0.35, 0), [visual("box", (2.0, 0.15, 1.0), "#555c66", textureOffset=[0.25, 0])]),
+        # The machine: a rounded base, the pump cylinder (it squashes with each stroke), the
+        # plunger's grip and rod (they go down and up), a gauge and the hose to the output.
+        obj("Body", (0, 0, 0), [rbox((2.2, 1.0, 1.8), "#e8eef5", 0.18, offset=[0, 0.5, 0], solid=True)], [
+            obj("Drum", (0, 1.5, 0), [lathe(PUMP_DRUM, (1.3, 1.0, 1.3), c, stripes=-1.2, stripeColor="#ffffff")]),
+            obj("Handle", (0, 2.3, 0), [rbox((1.2, 0.16, 0.22), "#3d4450", 0.07)], [
+                obj("Rod", (0, -0.45, 0), [visual("cylinder", (0.14, 0.9, 0.14), "#c9d3de")])]),
+            obj("Stripe", (0, 1.0, 0.91), [rbox((2.2, 0.25, 0.04), c, 0.02)]),
+            obj("Gauge", (0.65, 0.55, 0.92), [visual("cylinder", (0.36, 0.05, 0.36), "#ffffff")], rotation=[90, 0, 0],
+                children=[obj("Needle", (0, 0.03, 0.05), [visual("box", (0.04, 0.02, 0.15), "#ff3b3b")])]),
+            obj("Hose", (0, 0, 0), [sweep([(0.55, 1.25, 0.4), (1.25, 1.0, 0.55), (1.6, 0.6, 0.2)], 0.14, 0.14, "#3d4450",
+                                          section="pipe")])]),
+        # The belt's bands move while it runs.
+        obj("Belt", (-2.1, 0.35, 0), [visual("box", (2.0, 0.15, 1.0), "#555c66", textureOffset=[0.25, 0])], [
+            obj("Frame", (0, -0.14, 0), [rbox((2.2, 0.14, 1.12), "#9aa5b1", 0.05)]),
+            obj("RollerA", (-1.0, 0, 0), [visual("cylinder", (0.2, 1.08, 0.2), "#c9d3de")], rotation=[90, 0, 0]),
+            obj("RollerB", (1.0, 0, 0), [visual("cylinder", (0.2, 1.08, 0.2), "#c9d3de")], rotation=[90, 0, 0]),
+            obj("LegA", (-0.8, -0.2, 0), [visual("box", (0.12, 0.3, 0.9), "#9aa5b1")]),
+            obj("LegB", (0.8, -0.2, 0), [visual("box", (0.12, 0.3, 0.9), "#9aa5b1")])]),
         obj("InputArea", (-3.4, 0, 0), [trigger_box((2.0, 2, 2.0), (0, 1, 0)),
                                        visual("box", (2.0, 0.04, 2.0), "#9bd1ff")], tag="InputArea"),
         obj("InputPile", (-3.4, 0.1, 0)),
@@ -277,6 +363,48 @@ def pump(kind, product, name, deflated):
                           cost="100,150,200,250,300"),
              position=[3.2, 0, -2.6]),
     ])
+
+
+# A slide's ride, in the slide's space: up onto the platform, across it, down the curving chute
+# to the splash in the pool (the last ridden point) and out at the pool's far edge.
+SLIDE_CHUTE = [(0, 4.15, 1.2), (1.2, 3.6, 2.9), (2.4, 2.8, 4.6), (1.4, 1.9, 6.3), (-0.6, 1.1, 7.8), (-0.4, 0.5, 9.4),
+               (0, 0.26, 10.6)]
+SLIDE_RIDE = [(0, 4.15, -0.9)] + SLIDE_CHUTE[:-1] + [(0, 0.24, 11.0), (0, 0.0, 13.9)]
+
+
+def tower(height, width, posts, deck, canopy=False, name="Tower", stairs_x=0.85, at=(0, 0, 0)):
+    """A slide tower: four posts, a platform with rails on two sides, a staircase at the back
+    climbing to it, and a striped canopy on top."""
+    h, w = height, width
+    c = w / 2 - 0.25
+    kids = [obj(f"Post{i + 1}", (x, 0, z), [visual("cylinder", (0.26, h + (1.0 if canopy else 0.7), 0.26), posts,
+                                                   offset=[0, (h + (1.0 if canopy else 0.7)) / 2, 0])])
+            for i, (x, z) in enumerate([(-c, -c), (c, -c), (-c, c), (c, c)])]
+    kids.append(obj("Deck", (0, h, 0), [rbox((w, 0.24, w), deck, 0.08)]))
+    kids += [obj(f"Rail{i + 1}", (x, h + 0.62, 0), [rbox((0.1, 0.1, w - 0.2), posts, 0.04)]) for i, x in enumerate((-c, c))]
+    # Open stairs: treads between two rails, climbing from the back to the platform.
+    steps = int(round(h / 0.5))
+    run = 0.42
+    for i in range(steps):
+        kids.append(obj(f"Step{i + 1}", (stairs_x, h - 0.5 * (i + 1) + 0.44, -w / 2 - 0.1 - run * (i + 0.5)),
+                        [rbox((0.9, 0.1, 0.4), "#ffd23b" if i % 2 else "#ffb300", 0.04)]))
+    for i, dx in enumerate((-0.5, 0.5)):
+        kids.append(obj(f"StairRail{i + 1}", (stairs_x + dx, 0, 0), [
+            sweep([(0, h + 0.9, -w / 2 + 0.1), (0, 0.9, -w / 2 - 0.1 - run * steps)], 0.08, 0.08, posts, section="pipe")]))
+        kids.append(obj(f"Stringer{i + 1}", (stairs_x + dx, 0, 0), [
+            sweep([(0, h - 0.1, -w / 2 - 0.05), (0, -0.05, -w / 2 - 0.1 - run * steps)], 0.12, 0.12, posts, section="pipe")]))
+    if canopy:
+        kids.append(obj("Canopy", (0, h + 1.35, 0), [lathe([(0.5, -0.5), (0.5, -0.3), (0.0, 0.5)], (w + 0.8, 0.7, w + 0.8),
+                                                          "#ff4f6d", stripes=8, stripeColor="#ffffff")]))
+    return obj(name, at, None, kids)
+
+
+def splash_pool(at, width, depth, name="Water", flow=(0, 0.05)):
+    """A raised basin with its water surface 36 cm above the ground; the water object is named
+    `name`, the basin `name` + "Basin"."""
+    x, _, z = at
+    return [obj(name, (x, 0.33, z), [rbox((width, 0.06, depth), "#29b6f6", 0.02, water=True, textureOffset=list(flow))]),
+            obj(name + "Basin", (x, 0.175, z), [rbox((width + 0.6, 0.35, depth + 0.6), "#e3f4ff", 0.12)])]
 
 
 def slide_prefab():
@@ -295,7 +423,7 @@ def slide_prefab():
     return obj("Slide", None, [
         comp("Mission"),
         comp("SlideController", topPos="Top", inputFloatRingArea="Input/CarrierSpot", ringPos1="RingPile",
-             slidePos=["Path/P0", "Path/P1", "Path/P2", "Path/P3", "Path/P4"],
+             slidePos=[f"Path/P{i}" for i in range(len(SLIDE_RIDE))],
              singleSprite="Sprites/Single", multiSprite="Sprites/Double", waterMelonSprite="Sprites/Watermelon",
              bananaSprite="Sprites/Banana", unicornSprite="Sprites/Unicorn",
              bubbles=["Bubbles/Bubble1", "Bubbles/Bubble2", "Bubbles/Bubble3"],
@@ -303,21 +431,25 @@ def slide_prefab():
              spritePos=["Icons/Icon1", "Icons/Icon2", "Icons/Icon3"], maxLevel=5)], [
         # The tower stands in the customers' way only as a picture: walkers coming round a solid
         # corner from both sides could wedge each other there for good.
-        obj("Tower", (0, 0, 0), [visual("box", (3.0, 4.0, 3.0), "#f2dcb0", offset=[0, 2, 0])], [
-            obj("Deck", (0, 4.05, 0), [visual("box", (3.2, 0.1, 3.2), "#ffffff")]),
-            obj("Stairs", (-2.2, 2.0, 0), [visual("ramp", (1.4, 4.0, 3.0), "#e2c48f")], rotation=[0, -90, 0])]),
+        tower(4.0, 3.0, "#ffffff", "#3aa0ff"),
         obj("Input", (-3.4, 0, 0.6), None, [
             obj("InputFloatRing", (0, 0, 0), [trigger_box((2.2, 2, 2.2), (0, 1, 0)),
-                                              visual("box", (2.2, 0.04, 2.2), "#ffe08a")], tag="InputFloatRing"),
+                                              rbox((2.2, 0.04, 2.2), "#ffe08a", 0.02)], tag="InputFloatRing"),
             obj("CarrierSpot", (0, 0, 0))]),
+        # The chute (tinted by the slide's upgrades) curves from the platform down into its
+        # splash pool, water running down it; the ride's path lies on its floor.
         obj("Chute", (0, 0, 0), None, [
-            obj("Tube", (0, 2.2, 5.5), [visual("ramp", (1.8, 3.6, 7.0), "#ff8fb1")], rotation=[0, 180, 0]),
-            obj("Pool", (0, 0.05, 11.0), [visual("box", (6.0, 0.1, 5.0), "#3aa8e8", textureOffset=[0, 0.3])])]),
+            obj("Tube", (0, 0, 0), [sweep([(x, y - 0.02, z) for x, y, z in SLIDE_CHUTE], 1.7, 0.9, "#ff8fb1",
+                                          stripes=-0.35, stripeColor="#ffffff")]),
+            obj("Pool", (0, 0.33, 11.0), [rbox((6.0, 0.06, 5.0), "#29b6f6", 0.02, water=True, textureOffset=[0, 0.05])]),
+            obj("Flow", (0, 0, 0), [sweep([(x, y + 0.04, z) for x, y, z in SLIDE_CHUTE], 1.3, 0.2, "#4fc3f7",
+                                          section="water", water=True, textureOffset=[0, 1])]),
+            obj("Basin", (0, 0.175, 11.0), [rbox((6.6, 0.35, 5.6), "#e3f4ff", 0.12)]),
+        ] + [obj(f"Leg{i + 1}", (x, 0, z), [visual("cylinder", (0.22, y, 0.22), "#ffffff", offset=[0, y / 2, 0])])
+             for i, (x, y, z) in enumerate([SLIDE_CHUTE[1], SLIDE_CHUTE[3], SLIDE_CHUTE[5]])]),
         obj("Top", (0.0, 0, -2.2)),
         obj("RingPile", (-2.0, 0.1, 1.2)),
-        obj("Path", None, None, [
-            obj("P0", (0, 4.0, 2.0)), obj("P1", (0, 3.2, 4.0)), obj("P2", (0, 1.8, 7.0)),
-            obj("P3", (0, 0.6, 9.5)), obj("P4", (0, 0.1, 11.0))]),
+        obj("Path", None, None, [obj(f"P{i}", at) for i, at in enumerate(SLIDE_RIDE)]),
         obj("Sprites", None, None, [sprite("Single", "SINGLERING"), sprite("Double", "MULTIPLERING"),
                                     sprite("Watermelon", "TRIPLERING"), sprite("Banana", "QUADROLING"),
                                     sprite("Unicorn", "UNICORN")]),
@@ -360,7 +492,14 @@ def zone_prefabs():
         trigger_box((2.6, 2, 2.6), (0, 1, 0)),
         comp("BoxzoneManager", gettinObjectDelay=1.5, maxLevel=4, coolDownImage="Cooldown"),
         visual("box", (2.6, 0.05, 2.6), "#c98b4a", offset=[0, 0.025, 0])], [
-        obj("Crates", (-2.1, 0, 0), [visual("box", (1.0, 1.2, 2.4), "#a86f35", offset=[0, 0.6, 0], solid=True)]),
+        # A stack of cardboard crates (the block inside keeps walkers out of it).
+        obj("Crates", (-2.1, 0, 0), [visual("box", (1.0, 1.2, 2.4), "#a86f35", offset=[0, 0.6, 0], solid=True)], [
+            obj(f"Crate{i + 1}", (0.0, 0.3 + 0.6 * (i // 2), -0.6 + 1.2 * (i % 2)),
+                [rbox((1.06, 0.6, 1.16), "#c98b4a" if i % 3 else "#b97a3e", 0.05)], [
+                    obj("Tape", (0, 0.305, 0), [visual("box", (0.16, 0.02, 1.17), "#e8d2a6")])])
+            for i in range(4)] + [
+            obj("Crate5", (0.05, 1.5, 0.1), [rbox((0.9, 0.6, 0.9), "#d9a066", 0.05)], rotation=[0, 20, 0]),
+            obj("Pallet", (0, 0.05, 0), [rbox((1.1, 0.1, 2.6), "#8e5b3a", 0.02)])]),
         obj("Cooldown", (0, 2.4, 0), [comp("Canvas"), comp("Image", sprite="cooldown", radial=True,
                                                              fillAmount=0.0, color="#ffb300")], scale=[0.8, 0.8, 0.8]),
     ], tag="BoxArea")
@@ -368,8 +507,16 @@ def zone_prefabs():
         trigger_box((3.0, 2, 4.0), (0, 1, -0.8)),
         comp("CashRegister", maxVisibleMoney=60, playerArea="ServingZone", moneySpawnPos="NoteStack",
              queueLoc="QueueHead")], [
-        obj("Desk", (0, 0, 1.4), [visual("box", (2.4, 1.1, 1.0), "#ffcf5c", offset=[0, 0.55, 0], solid=True)], [
-            obj("Till", (0, 1.3, 0), [visual("box", (0.8, 0.4, 0.6), "#555c66")])]),
+        # The register desk: a counter with a wooden top, the till with its screen and a
+        # striped sunshade over it.
+        obj("Desk", (0, 0, 1.4), [rbox((2.4, 1.1, 1.0), "#ffcf5c", 0.12, offset=[0, 0.55, 0], solid=True)], [
+            obj("Top", (0, 1.14, 0), [rbox((2.6, 0.08, 1.15), "#c98b4a", 0.03)]),
+            obj("Till", (0, 1.38, 0), [rbox((0.8, 0.4, 0.6), "#3d4450", 0.08)], [
+                obj("Screen", (0, 0.3, -0.12), [rbox((0.5, 0.28, 0.06), "#7ef0a0", 0.03)], rotation=[-20, 0, 0]),
+                obj("Drawer", (0, -0.12, -0.31), [rbox((0.6, 0.1, 0.04), "#ffd23b", 0.02)])]),
+            obj("Pole", (1.05, 0, 0.35), [visual("cylinder", (0.09, 2.6, 0.09), "#ffffff", offset=[0, 1.3, 0])]),
+            obj("Shade", (1.05, 2.65, 0.35), [lathe(UMBRELLA, (2.2, 0.55, 2.2), "#3aa0ff", stripes=8,
+                                                    stripeColor="#ffffff")])]),
         obj("NoteStack", (0.8, 0.1, 0)),
         obj("QueueHead", (0, 0, 3.0), rotation=[0, 180, 0]),
         obj("ServingZone", (0, 0, -1.4), [trigger_box((1.8, 2, 1.6), (0, 1, 0)),
@@ -378,8 +525,14 @@ def zone_prefabs():
     ], tag="CashRegister")
     p["Trash"] = obj("Trash", None, [
         trigger_box((2.0, 2, 2.0), (0, 1, 0)), comp("Trash", trashEffect="Puff")], [
-        obj("Bin", (0, 0, 0), [visual("cylinder", (1.2, 1.3, 1.2), "#5d6d7e", offset=[0, 0.65, 0])], [
-            obj("Lid", (0, 1.35, 0), [visual("cylinder", (1.3, 0.1, 1.3), "#34495e")])]),
+        obj("Bin", (0, 0, 0), [lathe([(0, -0.5), (0.4, -0.5), (0.4, -0.5), (0.5, 0.45), (0.46, 0.5), (0.46, 0.5), (0, 0.5)],
+                                     (1.2, 1.3, 1.2), "#2e9e6a", offset=[0, 0.65, 0], stripes=-2.5,
+                                     stripeColor="#38b77a")], [
+            obj("Lid", (0, 1.33, 0), [lathe([(0, -0.5), (0.5, -0.5), (0.5, -0.5), (0.46, 0.0), (0.2, 0.45), (0, 0.5)],
+                                           (1.3, 0.3, 1.3), "#1f7a50")], [
+                obj("Knob", (0, 0.2, 0), [blob((0.2, 0.14, 0.2), "#ffffff")])]),
+            obj("Sign", (0, 0.7, 0.6), [rbox((0.5, 0.5, 0.04), "#ffffff", 0.1)], [
+                obj("Mark", (0, 0, 0.025), [rbox((0.26, 0.3, 0.02), "#2e9e6a", 0.04)])])]),
         obj("Puff", (0, 1.5, 0), [comp("Effect", duration=0.5, color="#aab7b8", playOnEnable=False)])],
         tag="Trash")
     p["VipPump"] = obj("VipPump", None, [
@@ -390,10 +543,14 @@ def zone_prefabs():
         comp("SoundSource"), visual("box", (2.0, 0.04, 2.0), "#ffd1f0")], [
         obj("Stand", (0, 0, -0.6)),
         obj("Pump", (0, 0, 1.4), [visual("cylinder", (0.5, 1.2, 0.5), "#b57bff", offset=[0, 0.6, 0], solid=True)], [
-            obj("Handle", (0, 1.4, 0), [visual("box", (0.9, 0.12, 0.2), "#555c66")])]),
-        obj("Flat", (1.6, 0.05, 0.6), [visual("torus", (1.6, 0.12, 1.6), "#f7e1ff")]),
+            obj("Foot", (0, 0.06, 0), [rbox((0.9, 0.12, 0.6), "#8e5bd6", 0.05)]),
+            obj("Handle", (0, 1.4, 0), [rbox((0.9, 0.12, 0.2), "#3d4450", 0.05)], [
+                obj("Rod", (0, -0.3, 0), [visual("cylinder", (0.08, 0.6, 0.08), "#c9d3de")])]),
+            obj("Hose", (0, 0, 0), [sweep([(0.2, 0.3, 0), (0.9, 0.15, -0.3), (1.4, 0.1, -0.7)], 0.1, 0.1, "#3d4450",
+                                          section="pipe")])]),
+        obj("Flat", (1.6, 0.05, 0.6), [visual("torus", (1.6, 0.12, 1.6), "#f7e1ff", stripes=6, stripeColor="#e0c6ff")]),
         obj("Out", (1.6, 0.4, 0.6)),
-        obj("Sparkle", (1.6, 1.0, 0.6), [comp("Effect", duration=0.8, color="#ff7ac8", playOnEnable=False, clip="sparkle")]),
+        obj("Sparkle", (1.6, 1.0, 0.6), [comp("Effect", style="sparkle", duration=0.8, color="#ff7ac8", playOnEnable=False, clip="sparkle")]),
         label("Sign", "VIP", 3, "#ff7ac8", (0, 2.6, 1.4))], tag="VipPumpArea")
     p["PlayerPool"] = obj("PlayerPool", None, [
         trigger_box((2.0, 2, 2.0), (0, 1, 0)),
@@ -405,30 +562,48 @@ def zone_prefabs():
                                            freezeRotation=True),
                                       visual("box", (1.6, 0.3, 0.4), "#00bcd4", offset=[0, 0.15, 0])],
             tag="PlayerPool", layer=3),
-        obj("Tower", (0, 0, 2.0), [visual("box", (2.4, 3.0, 2.4), "#b2ebf2", offset=[0, 1.5, 0])]),
-        obj("Tube", (0, 1.6, 6.0), [visual("ramp", (1.6, 3.0, 6.0), "#00bcd4")], rotation=[0, 180, 0]),
-        obj("Water", (0, 0.05, 10.5), [visual("box", (5.0, 0.1, 4.0), "#3aa8e8", textureOffset=[0, 0.3])]),
+        tower(3.0, 2.4, "#ffffff", "#00bcd4", stairs_x=1.6, at=(0, 0, 2.0)),
+        obj("Tube", (0, 0, 0), [sweep([(0, 3.08, 2.9), (0.8, 1.98, 5.5), (-0.6, 0.48, 9.0), (0, 0.3, 10.2)], 1.5, 0.8,
+                                      "#00bcd4", stripes=-0.35, stripeColor="#ffffff")]),
+        obj("Flow", (0, 0, 0), [sweep([(0, 3.12, 2.9), (0.8, 2.02, 5.5), (-0.6, 0.52, 9.0), (0, 0.34, 10.2)], 1.2, 0.2,
+                                      "#4fc3f7", section="water", water=True, textureOffset=[0, 1])]),
+    ] + splash_pool((0, 0, 10.5), 5.0, 3.6) + [
         # The pool wall keeps the character out of the water on foot; the ride switches it off.
         obj("Wall", (0, 0, 10.3), [comp("Volume", shape="box", size=[5.4, 1.2, 3.2], center=[0, 0.6, 0])], [
             obj("RailL", (-2.7, 0, 0.2), [visual("box", (0.2, 0.6, 4.2), "#ffffff", offset=[0, 0.3, 0])]),
             obj("RailR", (2.7, 0, 0.2), [visual("box", (0.2, 0.6, 4.2), "#ffffff", offset=[0, 0.3, 0])]),
             obj("RailNear", (0, 0, -1.9), [visual("box", (5.6, 0.6, 0.2), "#ffffff", offset=[0, 0.3, 0])])],
             layer=2),
-        obj("Path", None, None, [obj("P0", (0, 3.1, 2.0)), obj("P1", (0, 2.0, 5.5)), obj("P2", (0, 0.5, 9.0)),
+        obj("Path", None, None, [obj("P0", (0, 3.1, 2.0)), obj("P1", (0.8, 2.0, 5.5)), obj("P2", (-0.6, 0.5, 9.0)),
                                  obj("P3", (0, 0.0, 12.8))]),
         label("Sign", "滑梯", 3, "#006064", (0, 3.8, 2.0))], tag="PlayerPool")
     p["IceCreamStand"] = obj("IceCreamStand", None, [
         trigger_box((2.4, 2, 2.4), (0, 1, -1.6)),
         comp("IceCreamStand", maxMoney=30, moneySpawnPos="NoteStack", buyIceCreamPos="Counter",
              maxActiveCustomer=2, customerDelay=3.0, stackFullPopUp="Full")], [
-        obj("Body", (0, 0, 0), [visual("box", (3.0, 1.2, 1.6), "#ffb3d9", offset=[0, 0.6, 0], solid=True)], [
-            obj("Roof", (0, 2.6, 0), [visual("box", (3.4, 0.2, 2.0), "#ff6fa8")]),
-            obj("Cone", (0, 3.2, 0), [visual("sphere", (0.9, 0.9, 0.9), "#fff3e0")])]),
+        # A cart with a striped awning on four posts and a big cone on the roof.
+        obj("Body", (0, 0, 0), [rbox((3.0, 1.2, 1.6), "#ffb3d9", 0.15, offset=[0, 0.6, 0], solid=True)], [
+            obj("Counter", (0, 1.24, 0), [rbox((3.2, 0.1, 1.8), "#ffffff", 0.04)]),
+            obj("Roof", (0, 2.6, 0), [rbox((3.4, 0.22, 2.0), "#ff6fa8", 0.08, stripes=7, stripeColor="#ffffff")]),
+            obj("Valance", (0, 2.42, 0.98), [rbox((3.4, 0.3, 0.06), "#ff6fa8", 0.03, stripes=7, stripeColor="#ffffff")]),
+            obj("Cone", (0, 3.2, 0), [blob((0.9, 0.9, 0.9), "#fff3e0")], [
+                obj("Wafer", (0, -0.75, 0), [lathe([(0, -0.5), (0.5, 0.5), (0, 0.5)], (0.8, 1.0, 0.8), "#e0a060",
+                                                   stripes=6, stripeColor="#c98040")]),
+                obj("Top", (0.05, 0.35, 0), [blob((0.6, 0.5, 0.6), "#ff9fcf")]),
+                obj("Cherry", (0, 0.65, 0), [visual("sphere", (0.2, 0.2, 0.2), "#ff2d55")])])] + [
+            obj(f"Post{i + 1}", (x, 1.25, z), [visual("cylinder", (0.1, 1.3, 0.1), "#ffffff", offset=[0, 0.65, 0])])
+            for i, (x, z) in enumerate([(-1.5, -0.8), (1.5, -0.8), (-1.5, 0.8), (1.5, 0.8)])]),
         obj("NoteStack", (1.0, 0.1, -1.6)),
         obj("Face", (0, 1.0, 0)),
         obj("Counter", (0, 0, 1.8)),
         label("Full", "满了", 3, "#ff5252", (0, 3.6, 0), active=False)], tag="Stand")
     return p
+
+
+# The ending's ride in the door's space: from the ring on the platform down the chute; the ring
+# is let go in the pool (the last point but one) and the rider steps out at the far edge.
+DOOR_RIDE = [(0, 2.8, 6.0), (0, 2.3, 9.0), (2.2, 1.4, 12.0), (0.6, 0.6, 15.0), (0, 0.4, 17.6), (0, 0.0, 20.9)]
+DOOR_CHUTE = [(0, 2.8, 6.9)] + DOOR_RIDE[1:4] + [(0, 0.5, 16.6)]
 
 
 def door_prefab():
@@ -448,18 +623,22 @@ def door_prefab():
         obj("LockBody", (0, 1.6, 1.8), [visual("box", (0.7, 0.6, 0.3), "#f1c40f")]),
         obj("Confetti", (0, 4.0, 2.0), [comp("Effect", duration=3.0, color="#ff7ac8")], active=False),
         obj("Balloons", None, None, balloons),
-        obj("SlideTop", (0, 0, 6.0), [visual("box", (2.0, 0.2, 2.0), "#ffffff")]),
-        obj("Ring", (0, 0.2, 6.0), [visual("torus", (1.3, 0.35, 1.3), "#ff4f6d")]),
-        obj("RidePath", None, None, [obj("R0", (0, 0.2, 6.0)), obj("R1", (0, 0.2, 10.0)),
-                                     obj("R2", (3, 0.2, 14.0)), obj("R3", (0, 0.2, 18.0)),
-                                     obj("R4", (0, 0, 19.5))]),
-        obj("Water", (0, 0.05, 14.0), [visual("box", (8.0, 0.1, 10.0), "#3aa8e8", textureOffset=[0, 0.3])]),
+        # The ending's ride: a small tower behind the gate, the ring waiting on its platform, a
+        # chute curving down into a splash pool.
+        obj("SlideTop", (0, 0, 6.0), None, [tower(2.6, 2.2, "#ffffff", "#ff5252", stairs_x=0.0)]),
+        obj("Ring", DOOR_RIDE[0], [visual("torus", (1.3, 0.35, 1.3), "#ff4f6d", stripes=8, stripeColor="#ffffff")]),
+        obj("RidePath", None, None, [obj(f"R{i}", at) for i, at in enumerate(DOOR_RIDE)]),
+        obj("Chute", (0, 0, 0), [sweep([(x, y - 0.18, z) for x, y, z in DOOR_CHUTE], 1.7, 0.9, "#ffd23b", stripes=-0.35,
+                                       stripeColor="#ffffff")]),
+        obj("Flow", (0, 0, 0), [sweep([(x, y - 0.14, z) for x, y, z in DOOR_CHUTE], 1.3, 0.2, "#4fc3f7", section="water",
+                                      water=True, textureOffset=[0, 1])]),
+    ] + splash_pool((0, 0, 17.8), 7.0, 5.6) + [
         {"prefab": "PurchaseZone", "name": "Zone",
          "components": [comp("BuyLevel", levelLoader="prefab:LevelLoader", lockBody="LockBody",
                              lockTorus="LockTorus", leftGate="LeftGate", rightGate="RightGate",
                              confettis="Confetti", ringObject="Ring", sliderTop="SlideTop",
                              baloons=[f"Balloons/Balloon{i + 1}" for i in range(5)],
-                             slidePos=[f"RidePath/R{i}" for i in range(5)])],
+                             slidePos=[f"RidePath/R{i}" for i in range(len(DOOR_RIDE))])],
          "overrides": {".": {"Purchase.price": 250}, "Rim": {"Visual.color": "#ff5252"}}},
     ])
 

@@ -47,24 +47,26 @@ TEST(MeshKit, ShapesHaveTheirSizeSoundNormalsAndALighterFarTessellation) {
     const std::vector<glm::vec2> barrel{{0, -0.5f}, {0.4f, -0.5f}, {0.4f, -0.5f}, {0.5f, 0}, {0.4f, 0.5f}, {0.4f, 0.5f}, {0, 0.5f}};
     struct Case {
         const char* what;
-        std::function<Mesh(bool)> make;
+        std::function<Mesh(int)> make;
         glm::vec3 size;
         bool lighterFar = true;
     };
     const Case cases[] = {
-        {"rounded box", [](bool f) { return kit::roundBox({2.0f, 0.5f, 1.0f}, 0.2f, f); }, {2.0f, 0.5f, 1.0f}},
-        {"rounded box, radius past half a side", [](bool f) { return kit::roundBox({1, 1, 1}, 5.0f, f); }, {1, 1, 1}},
-        {"sharp box", [](bool f) { return kit::roundBox({1, 2, 3}, 0, f); }, {1, 2, 3}, false},
-        {"lathe with hard edges", [&](bool f) { return kit::lathe(barrel, f); }, {1, 1, 1}},
-        {"sphere-like blob", [](bool f) { return kit::superellipsoid(1, 1, f); }, {1, 1, 1}},
-        {"boxy blob", [](bool f) { return kit::superellipsoid(0.3f, 0.3f, f); }, {1, 1, 1}},
+        {"rounded box", [](int f) { return kit::roundBox({2.0f, 0.5f, 1.0f}, 0.2f, f); }, {2.0f, 0.5f, 1.0f}},
+        {"rounded box, radius past half a side", [](int f) { return kit::roundBox({1, 1, 1}, 5.0f, f); }, {1, 1, 1}},
+        {"sharp box", [](int f) { return kit::roundBox({1, 2, 3}, 0, f); }, {1, 2, 3}, false},
+        {"lathe with hard edges", [&](int f) { return kit::lathe(barrel, f); }, {1, 1, 1}},
+        {"sphere-like blob", [](int f) { return kit::superellipsoid(1, 1, f); }, {1, 1, 1}},
+        {"boxy blob", [](int f) { return kit::superellipsoid(0.3f, 0.3f, f); }, {1, 1, 1}},
     };
     for (const Case& c : cases) {
-        const Mesh fine = c.make(true), coarse = c.make(false);
+        const Mesh fine = c.make(kit::kFine), coarse = c.make(kit::kCoarse), tiny = c.make(kit::kTiny);
         expectSound(fine, c.what, &origin);
         expectSound(coarse, std::string(c.what) + " (coarse)", &origin);
+        expectSound(tiny, std::string(c.what) + " (tiny)", &origin);
         if (c.lighterFar) {
             EXPECT_LT(coarse.triangles(), fine.triangles()) << c.what;
+            EXPECT_LT(tiny.triangles(), coarse.triangles()) << c.what;
         } else {
             EXPECT_EQ(coarse.triangles(), 12u) << c.what;
         }
@@ -85,7 +87,7 @@ TEST(MeshKit, ALatheRingIsClosedAndAnOpenProfileIsNot) {
     EXPECT_TRUE(kit::latheClosed(ring));
     EXPECT_TRUE(kit::latheClosed({{0, -0.5f}, {0.5f, 0}, {0, 0.5f}}));
     EXPECT_FALSE(kit::latheClosed({{0.5f, -0.5f}, {0.5f, 0.5f}})) << "an open pipe shows its inside";
-    const Mesh m = kit::lathe(ring, true);
+    const Mesh m = kit::lathe(ring, kit::kFine);
     const Bounds b = boundsOf(m);
     EXPECT_NEAR(b.hi.x, 0.5f, 0.01f);
     EXPECT_NEAR(b.hi.y, 0.5f, 0.01f);
@@ -95,7 +97,7 @@ TEST(MeshKit, ALatheRingIsClosedAndAnOpenProfileIsNot) {
         const glm::vec3 axis = glm::normalize(glm::vec3(p.x, 0, p.z)) * 0.35f;
         ASSERT_GT(glm::dot(m.normal(i), p - axis), 0) << "vertex " << i;
     }
-    EXPECT_TRUE(kit::lathe({{0.2f, 0}}, true).indices.empty()) << "one point makes nothing";
+    EXPECT_TRUE(kit::lathe({{0.2f, 0}}, kit::kFine).indices.empty()) << "one point makes nothing";
 }
 
 TEST(MeshKit, ASweepRunsThroughItsPointsWithItsFloorOnThem) {
@@ -106,7 +108,7 @@ TEST(MeshKit, ASweepRunsThroughItsPointsWithItsFloorOnThem) {
         EXPECT_NEAR(glm::distance(curve[i * 8], points[i]), 0, 1e-4f) << "point " << i;
     }
     for (kit::Section s : {kit::Section::Chute, kit::Section::Tube, kit::Section::Pipe, kit::Section::Water}) {
-        const Mesh m = kit::sweep(points, s, 1.6f, 0.8f, true);
+        const Mesh m = kit::sweep(points, s, 1.6f, 0.8f, kit::kFine);
         expectSound(m, "section " + std::to_string(static_cast<int>(s)), nullptr);
         // Some vertex of the section lies on each point: the floor the ride slides on.
         for (const glm::vec3& p : points) {
@@ -114,9 +116,9 @@ TEST(MeshKit, ASweepRunsThroughItsPointsWithItsFloorOnThem) {
             for (unsigned i = 0; i < m.count(); ++i) nearest = std::min(nearest, glm::distance(m.position(i), p));
             EXPECT_LT(nearest, 0.12f) << "section " << static_cast<int>(s);
         }
-        EXPECT_LT(kit::sweep(points, s, 1.6f, 0.8f, false).triangles(), m.triangles());
+        EXPECT_LT(kit::sweep(points, s, 1.6f, 0.8f, kit::kCoarse).triangles(), m.triangles());
     }
-    EXPECT_TRUE(kit::sweep({{0, 0, 0}}, kit::Section::Chute, 1, 1, true).indices.empty()) << "one point makes nothing";
+    EXPECT_TRUE(kit::sweep({{0, 0, 0}}, kit::Section::Chute, 1, 1, kit::kFine).indices.empty()) << "one point makes nothing";
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The shot list of what a player must see, as PNGs from fixed seeds, each upright (720x1280) and
+# wide (1280x720), under Xvfb with Mesa's software renderer. Each shot starts from a fresh data
+# dir (a saved level where the shot needs one); the later moments run the built-in player
+# undrawn for a while first (FLOATPARK_WARMUP_SECONDS), then draw a few frames.
+# Usage: benchmarks/shots.sh [OUTDIR] [FLOATPARK]
+#   OUTDIR     default build/shots
+#   FLOATPARK  default build/release/app/floatpark
+# Writes OUTDIR/shotN-<what>-WxH.png and lists them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-build/shots}
+bin=${2:-build/release/app/floatpark}
+command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed (apt-get install xvfb xauth)" >&2; exit 2; }
+command -v sqlite3 >/dev/null || { echo "sqlite3 is not installed" >&2; exit 2; }
+[ -x "$bin" ] || { echo "$bin: not built (./play builds build/release)" >&2; exit 2; }
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# saved LEVEL [BOUGHT_OUT]: a data dir whose progress starts at that level.
+saved() {
+  local dir=$work/data-$RANDOM$RANDOM
+  mkdir -m 700 "$dir"
+  {
+    echo "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL) WITHOUT ROWID;"
+    echo "INSERT INTO prefs VALUES ('PlayerLevel','int',$1);"
+    if [ "${2:-}" = bought ]; then
+      echo "INSERT INTO prefs VALUES ('1SlideisSold','int',1),('2SlideisSold','int',1),('3SlideisSold','int',1),('4SlideisSold','int',1),('5SlideisSold','int',1),"
+      echo "  ('SinglePumpisSold','int',1),('MultiplePumpisSold','int',1),('WatermelonPumpisSold','int',1),('BananaPumpisSold','int',1),"
+      echo "  ('IceCreamStandSold','int',1),('CashierSold','int',1),('PumperisSold','string','1_2'),('CarrierisSold','string','1_2');"
+    fi
+  } | sqlite3 "$dir/progress.db"
+  echo "$dir"
+}
+fresh() {
+  local dir=$work/data-$RANDOM$RANDOM
+  mkdir -m 700 "$dir"
+  echo "$dir"
+}
+
+# shot NAME LEVEL WARMUP FRAMES [bought] [extra args...]
+shot() {
+  local name=$1 level=$2 warm=$3 frames=$4
+  shift 4
+  local bought=""
+  if [ "${1:-}" = bought ]; then bought=bought; shift; fi
+  for size in 720x1280 1280x720; do
+    local data
+    if [ "$level" = 1 ] && [ -z "$bought" ]; then data=$(fresh); else data=$(saved "$level" $bought); fi
+    local file="$out/$name-$size.png"
+    FLOATPARK_WARMUP_SECONDS="$warm" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ALSOFT_DRIVERS=null \
+      xvfb-run -a -s '-screen 0 1920x1920x24' \
+      "$bin" --data-dir "$data" --seed 1 --size "$size" --screenshot "$file" --frames "$frames" "$@" \
+      >/dev/null 2>"$work/err" || { echo "$file: failed: $(tail -1 "$work/err")" >&2; continue; }
+    echo "$file"
+  done
+}
+
+shot shot1-level1-start 1 0 50
+shot shot2-level1-45s 1 45 20 --autoplay
+shot shot3-level1-paying 1 ${SHOT3_AT:-14} 10 --autoplay
+shot shot4-level1-ending-ride 1 ${SHOT4_AT:-225} 30 --autoplay
+shot shot4b-level1-won 1 ${SHOT4B_AT:-229} 30 --autoplay
+shot shot5-level3-2min 3 120 20 --autoplay
+shot shot6-level6-bought-out 6 180 20 bought --autoplay
+shot shot7-arrow-off-screen 1 ${SHOT7_AT:-150} 20 --autoplay
