@@ -1,13 +1,29 @@
 #include "core/SaveKeys.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/numbers.h"
 
 namespace fp::SaveKeys {
 
-int IntKey::read() const { return store().getInt(name, absent); }
+int IntKey::read() const {
+    const int value = store().getInt(name, absent);
+    if (value >= min && value <= max) return value;
+    debugLog().warning("saved value \"" + std::string(name) + "\" = " + formatInt(value) + " is outside " +
+                       formatInt(min) + ".." + formatInt(max) + "; using " + formatInt(absent));
+    return absent;
+}
 void IntKey::write(int value) const { store().setInt(name, value); }
-float FloatKey::read() const { return store().getFloat(name, absent); }
+float FloatKey::read() const {
+    const float value = store().getFloat(name, absent);
+    if (std::isfinite(value) && value >= 0) return value;
+    debugLog().warning("saved value \"" + std::string(name) + "\" = " + formatFloat(value) +
+                       " is not a finite number of 0 or more; using " + formatFloat(absent));
+    return absent;
+}
+
+int levelAfter(int level) { return level < kMaxPlayerLevel ? level + 1 : kMaxPlayerLevel; }
 void FloatKey::write(float value) const { store().setFloat(name, value); }
 
 std::string pumpKey(std::string_view objectName) { return std::string(objectName) + "Prod"; }
@@ -102,6 +118,12 @@ void writeSlide(std::string_view objectName, const SlideValue& v) {
 
 HireValue readHire(const TextKey& key) {
     auto f = readFields(key.name, key.absent, "ii");
+    // A count past what anyone could hire would spawn workers for ever.
+    if (f[1] < 0 || f[1] > kMaxHired) {
+        debugLog().warning("saved value \"" + std::string(key.name) + "\" counts " + formatInt(static_cast<int>(f[1])) +
+                           " workers, outside 0.." + formatInt(kMaxHired) + "; using \"" + std::string(key.absent) + "\"");
+        return {0, 0};
+    }
     return {static_cast<int>(f[0]), static_cast<int>(f[1])};
 }
 
@@ -120,7 +142,7 @@ void clearForNextLevel() {
     const int level = PlayerLevel.read();
     const int sound = SoundOn.read();
     store().clear();
-    PlayerLevel.write(level + 1);
+    PlayerLevel.write(levelAfter(level));
     SoundOn.write(sound);
 }
 

@@ -6,6 +6,7 @@
 // numbers (x 10 or x 100). A stored value that cannot be parsed (too few fields, a field that is
 // not a number) reads as the value when absent, with a warning in the debug log; the stored text
 // stays until the game writes that key again. Reading never throws.
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -13,9 +14,13 @@
 
 namespace fp::SaveKeys {
 
+// A stored value outside a key's range (when it has one) reads as the value when absent, with a
+// warning in the debug log, like a malformed one.
 struct IntKey {
     std::string_view name;
     int absent;
+    int min = INT_MIN;
+    int max = INT_MAX;
     int read() const;
     void write(int value) const;
 };
@@ -23,9 +28,17 @@ struct IntKey {
 struct FloatKey {
     std::string_view name;
     float absent;
-    float read() const;
+    float read() const;  // a stored value that is not finite or below 0 reads as absent
     void write(float value) const;
 };
+
+// The highest level number kept: completing it keeps it (the last scene is replayed for every
+// level past the scene list anyway), so level numbers never overflow.
+inline constexpr int kMaxPlayerLevel = 1000000;
+// The level saved after completing `level`.
+int levelAfter(int level);
+// The most workers of one kind a saved hire count may stand for.
+inline constexpr int kMaxHired = 1000;
 
 struct TextKey {
     std::string_view name;
@@ -33,7 +46,7 @@ struct TextKey {
 };
 
 // ---- game-wide ----
-inline constexpr IntKey PlayerLevel{"PlayerLevel", 1};  // survives level completion
+inline constexpr IntKey PlayerLevel{"PlayerLevel", 1, 1, kMaxPlayerLevel};  // survives level completion
 inline constexpr IntKey SoundOn{"SoundOn", 1};          // survives level completion
 inline constexpr FloatKey Time{"Time", 0};              // seconds played in this level
 inline constexpr IntKey PlayerMoney{"playerMoney", 0};

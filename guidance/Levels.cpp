@@ -1,6 +1,7 @@
 #include "guidance/Levels.h"
 
 #include "core/GameManager.h"
+#include "core/SaveKeys.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/ConsumerManager.h"
 #include "customers/Mission.h"
@@ -577,7 +578,7 @@ void Level5Tut::onFirstActive() {
         else c->OpenAll();
     }
     // The door costs more with every level played.
-    int price = fp::store().getInt("PlayerLevel", 1) * 500 - 500;
+    int price = SaveKeys::PlayerLevel.read() * 500 - 500;  // the level's range keeps this inside an int
     if (price >= 501 && buyLevel) {
         buyLevel->price = price;
         if (buyLevel->priceText) buyLevel->priceText->text = std::to_string(price);

@@ -17,10 +17,10 @@ void LevelLoader::onFirstActive() {
     SendEvent("Completed");
     const int sound = SaveKeys::SoundOn.read();
     store().clear();
-    SaveKeys::PlayerLevel.write(level + 1);
+    SaveKeys::PlayerLevel.write(SaveKeys::levelAfter(level));
     SaveKeys::SoundOn.write(sound);
     const int scenes = static_cast<int>(SceneNames().size());
-    if (scenes > 0) engine().loadScene(SceneIndexFor(level + 1, scenes));
+    if (scenes > 0) engine().loadScene(SceneIndexFor(SaveKeys::levelAfter(level), scenes));
 }
 
 }  // namespace fp
