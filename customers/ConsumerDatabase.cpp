@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <stdexcept>
+#include <tuple>
 
 #include "platform/numbers.h"
 
@@ -212,7 +214,7 @@ ConsumerDatabase::ReturnTask ConsumerDatabase::GetCustomerData(int level, int on
 
 const ConsumerDatabase::ConsumerDemandData* ConsumerDatabase::ChooseDemand(int caseID, int customerCount,
                                                                           int r) const {
-    int sum = 0;
+    long long sum = 0;  // no overflow whatever the rates
     for (const ConsumerDemandData& row : consumerDemandData) {
         if (row.caseNumber != caseID || row.customerCount != customerCount) continue;
         sum += row.demandRatio;
@@ -251,28 +253,37 @@ std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<Consumer
     const std::string cFile = std::string(kCustomerTable) + ".csv";
     const std::string dFile = std::string(kDemandTable) + ".csv";
 
-    // Every situation of play has a row.
+    // Every situation of play has a row. The situations the table covers are gathered once; the
+    // stages past its last one are all missing alike, so only the first of them is told.
+    std::set<std::tuple<int, int, int>> covered;
+    int lastStage = -1;
+    auto maskOf = [](const ConsumerDatas& r) {
+        return (r.has1ring ? 1 : 0) | (r.has2ring ? 2 : 0) | (r.has3ring ? 4 : 0) | (r.has4ring ? 8 : 0);
+    };
+    for (const ConsumerDatas& r : customers) {
+        covered.emplace(r.level, r.onboardingNumber, maskOf(r));
+        lastStage = std::max(lastStage, r.onboardingNumber);
+    }
+    const int stages = std::min(openingStages, std::max(lastStage, 0) + 1);
     for (int level = 1; level <= kMaxLevel; ++level) {
         for (int mask = 0; mask < 16; ++mask) {
-            for (int stage = 0; stage <= openingStages; ++stage) {
+            for (int stage = 0; stage <= stages; ++stage) {
+                if (covered.count({level, stage, mask})) continue;
                 ConsumerDatas key;
                 key.has1ring = mask & 1;
                 key.has2ring = mask & 2;
                 key.has3ring = mask & 4;
                 key.has4ring = mask & 8;
-                const bool found = std::any_of(customers.begin(), customers.end(), [&](const ConsumerDatas& r) {
-                    return r.level == level && r.onboardingNumber == stage && r.has1ring == key.has1ring &&
-                           r.has2ring == key.has2ring && r.has3ring == key.has3ring && r.has4ring == key.has4ring;
-                });
-                if (!found)
-                    problems.push_back(cFile + ": level " + std::to_string(level) + ", pumps " + pumpsText(key) +
-                                       ", onboarding stage " + std::to_string(stage) + ": no row");
+                problems.push_back(cFile + ": level " + std::to_string(level) + ", pumps " + pumpsText(key) +
+                                   ", onboarding stage " + std::to_string(stage) + ": no row");
             }
         }
     }
 
     // Every case and group size a row can produce has rates adding up to 100, and its demands
     // can be met with the pumps the row stands for.
+    std::map<std::pair<int, int>, std::vector<size_t>> demandRows;
+    for (size_t j = 0; j < demands.size(); ++j) demandRows[{demands[j].caseNumber, demands[j].customerCount}].push_back(j);
     std::map<std::pair<int, int>, bool> seen;
     for (size_t i = 0; i < customers.size(); ++i) {
         const ConsumerDatas& r = customers[i];
@@ -281,25 +292,27 @@ std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<Consumer
         for (int size : r.outputs) {
             if (size < 1) problems.push_back(where + ": group size " + std::to_string(size) + " below 1");
             const auto key = std::make_pair(r.caseNumber, size);
-            int sum = 0;
-            bool any = false;
-            for (size_t j = 0; j < demands.size(); ++j) {
-                const ConsumerDemandData& d = demands[j];
-                if (d.caseNumber != r.caseNumber || d.customerCount != size) continue;
-                any = true;
-                sum += d.demandRatio;
-                const std::string dWhere = dFile + ": line " + std::to_string(j + 2);
-                if (d.tasks.empty()) problems.push_back(dWhere + ": empty demand");
-                for (const ConsumerTasks& t : d.tasks) {
-                    const bool noPump = !(r.has1ring || r.has2ring || r.has3ring || r.has4ring);
-                    const bool owned = (t.type == Type::SINGLERING && (r.has1ring || noPump)) ||
-                                       (t.type == Type::MULTIPLERING && r.has2ring) ||
-                                       (t.type == Type::TRIPLERING && r.has3ring) ||
-                                       (t.type == Type::QUADROLING && r.has4ring);
-                    if (!owned)
-                        problems.push_back(dWhere + ": demands " + wordOf(t.type) + ", which the pumps " +
-                                           pumpsText(r) + " of " + where + " do not make");
-                    if (t.amount < 1) problems.push_back(dWhere + ": an amount below 1");
+            long long sum = 0;  // rates may be anything a cell holds
+            const auto rows = demandRows.find(key);
+            const bool any = rows != demandRows.end();
+            if (any) {
+                for (size_t j : rows->second) {
+                    const ConsumerDemandData& d = demands[j];
+                    sum += d.demandRatio;
+                    const std::string dWhere = dFile + ": line " + std::to_string(j + 2);
+                    if (d.tasks.empty()) problems.push_back(dWhere + ": empty demand");
+                    for (const ConsumerTasks& t : d.tasks) {
+                        const bool noPump = !(r.has1ring || r.has2ring || r.has3ring || r.has4ring);
+                        const bool owned = (t.type == Type::SINGLERING && (r.has1ring || noPump)) ||
+                                           (t.type == Type::MULTIPLERING && r.has2ring) ||
+                                           (t.type == Type::TRIPLERING && r.has3ring) ||
+                                           (t.type == Type::QUADROLING && r.has4ring);
+                        if (!owned)
+                            problems.push_back(dWhere + ": demands " + wordOf(t.type) + ", which the pumps " +
+                                               pumpsText(r) + " of " + where + " do not make");
+                        if (t.amount < 1) problems.push_back(dWhere + ": an amount below 1");
+                    }
+                    if (d.demandRatio < 0) problems.push_back(dWhere + ": a rate below 0");
                 }
             }
             if (seen[key]) continue;

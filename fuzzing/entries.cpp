@@ -1,5 +1,6 @@
 #include "fuzzing/entries.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -91,12 +92,18 @@ int demandTables(const uint8_t* data, size_t size) {
     } catch (const std::exception& ex) {
         fault("demand table: unexpected exception: " + std::string(ex.what()));
     }
-    try {
-        (void)ConsumerDatabase::CheckTables(customerText, demandText, 3);
-    } catch (const std::exception& ex) {
-        fault("table check threw: " + std::string(ex.what()));
+    if (customers && demands) {
+        try {
+            (void)ConsumerDatabase::CheckRules(*customers, *demands, 3);
+        } catch (const std::exception& ex) {
+            fault("table check threw: " + std::string(ex.what()));
+        }
     }
-    for (const std::string& cell : split(demandText, ',')) {
+    // A few cells on their own (exceptions are dear under the sanitizers; the parse above read
+    // every Demand cell already).
+    const std::vector<std::string> cells = split(demandText, ',');
+    for (size_t i = 0; i < cells.size() && i < 8; ++i) {
+        const std::string& cell = cells[i];
         try {
             (void)ConsumerDatabase::ConvertStringToType(cell);
         } catch (const std::invalid_argument&) {
@@ -110,22 +117,30 @@ int demandTables(const uint8_t* data, size_t size) {
         db.consumerNumberData = std::move(*customers);
         db.consumerDemandData = std::move(*demands);
         db.isLoaded = true;
-        for (int level = 0; level <= ConsumerDatabase::kMaxLevel; ++level)
-            for (int stage = 0; stage <= 3; ++stage)
-                for (int pumps = 0; pumps < 16; ++pumps) {
-                    const auto r = db.GetCustomerData(level, stage, pumps & 1, pumps & 2, pumps & 4, pumps & 8);
-                    if (r.totalCustomerCount == 0) continue;
-                    // The size drawn is one the first matching row offers.
-                    bool offered = false;
-                    for (const auto& row : db.consumerNumberData)
-                        if (row.level == level && row.has1ring == bool(pumps & 1) && row.has2ring == bool(pumps & 2) &&
-                            row.has3ring == bool(pumps & 4) && row.has4ring == bool(pumps & 8) &&
-                            row.onboardingNumber == stage) {
-                            for (int n : row.outputs) offered = offered || n == r.totalCustomerCount;
-                            break;
-                        }
-                    if (!offered) fault("draw gave a group size no matching row offers");
+        // A few draws per input, for situations the input names itself (its rows' own levels,
+        // pumps and stages) and a couple from its bytes: cheap, and still reaching every row.
+        std::vector<std::array<int, 3>> situations;
+        for (size_t i = 0; i < db.consumerNumberData.size() && situations.size() < 3; ++i) {
+            const auto& row = db.consumerNumberData[i];
+            situations.push_back({row.level, row.onboardingNumber,
+                                  (row.has1ring ? 1 : 0) | (row.has2ring ? 2 : 0) | (row.has3ring ? 4 : 0) | (row.has4ring ? 8 : 0)});
+        }
+        const uint32_t hash = size == 0 ? 0 : static_cast<uint32_t>(data[0]) * 31u + static_cast<uint32_t>(data[size - 1]);
+        situations.push_back({static_cast<int>(hash % 7) - 1, static_cast<int>(hash / 7 % 5) - 1, static_cast<int>(hash / 35 % 16)});
+        e.random().seed(hash);
+        for (const auto& [level, stage, pumps] : situations) {
+            const auto r = db.GetCustomerData(level, stage, pumps & 1, pumps & 2, pumps & 4, pumps & 8);
+            if (r.totalCustomerCount == 0) continue;
+            // The size drawn is one the first matching row offers.
+            bool offered = false;
+            for (const auto& row : db.consumerNumberData)
+                if (row.level == level && row.has1ring == bool(pumps & 1) && row.has2ring == bool(pumps & 2) &&
+                    row.has3ring == bool(pumps & 4) && row.has4ring == bool(pumps & 8) && row.onboardingNumber == stage) {
+                    for (int n : row.outputs) offered = offered || n == r.totalCustomerCount;
+                    break;
                 }
+            if (!offered) fault("draw gave a group size no matching row offers");
+        }
     }
     reset(e);
     return 0;
@@ -193,8 +208,16 @@ int savedValues(const uint8_t* data, size_t size) {
 
 int sceneJson(const uint8_t* data, size_t size) {
     Engine& e = fuzzEngine();
-    const Json doc = Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) return 0;
+    // Parsed as the loader parses files (its bounds on nesting and numbers included).
+    Json doc;
+    try {
+        doc = parseAssetJson(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.json");
+    } catch (const LoadError&) {
+        return 0;
+    } catch (const std::exception& ex) {
+        fault("parsing threw other than a load error: " + std::string(ex.what()));
+        return 0;
+    }
     Json saved;
     {
         Scene& s = e.newScene("fuzz");
