@@ -264,7 +264,8 @@ std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<Consumer
         covered.emplace(r.level, r.onboardingNumber, maskOf(r));
         lastStage = std::max(lastStage, r.onboardingNumber);
     }
-    const int stages = std::min(openingStages, std::max(lastStage, 0) + 1);
+    // (A thousand stages bound the search whatever a scene or a cell says.)
+    const int stages = std::min({openingStages, lastStage < 0 ? 1 : lastStage < 999 ? lastStage + 1 : 1000, 1000});
     for (int level = 1; level <= kMaxLevel; ++level) {
         for (int mask = 0; mask < 16; ++mask) {
             for (int stage = 0; stage <= stages; ++stage) {
