@@ -60,8 +60,8 @@ shot() {
 shot shot1-level1-start 1 0 50
 shot shot2-level1-45s 1 45 20 --autoplay
 shot shot3-level1-paying 1 ${SHOT3_AT:-14} 10 --autoplay
-shot shot4-level1-ending-ride 1 ${SHOT4_AT:-225} 30 --autoplay
-shot shot4b-level1-won 1 ${SHOT4B_AT:-229} 30 --autoplay
+shot shot4-level1-ending-ride 1 ${SHOT4_AT:-209} 20 --autoplay
+shot shot4b-level1-won 1 ${SHOT4B_AT:-213.5} 20 --autoplay
 shot shot5-level3-2min 3 120 20 --autoplay
 shot shot6-level6-bought-out 6 180 20 bought --autoplay
-shot shot7-arrow-off-screen 1 ${SHOT7_AT:-150} 20 --autoplay
+shot shot7-arrow-off-screen 2 ${SHOT7_AT:-40} 20 --autoplay

@@ -228,7 +228,8 @@ def figure_prefabs():
                               held=obj("Cone", (0, -0.62, 0.12), [lathe([(0.0, -0.5), (0.5, 0.3), (0.0, 0.3)],
                                                                         (0.18, 0.32, 0.18), "#e0a060")], [
                                   obj("Scoop", (0, 0.2, 0), [blob((0.2, 0.2, 0.2), "#ff9fcf")])]))
-    agent = lambda speed, stop: comp("WalkAgent", speed=speed, stoppingDistance=stop, radius=0.35)
+    # The walking radius keeps the rounded figures (arms out at about 0.45 from the middle) apart.
+    agent = lambda speed, stop: comp("WalkAgent", speed=speed, stoppingDistance=stop, radius=0.4)
     # What the entrance gate notices; on a layer of its own that touches nothing but the gate.
     feel = comp("Volume", shape="sphere", radius=0.35, center=[0, 0.9, 0], isTrigger=True)
     bodies = ["prefab:Bodies/Swimmer1", "prefab:Bodies/Swimmer2", "prefab:Bodies/Swimmer3"]
