@@ -2,6 +2,9 @@
 // and the choice of a synthesised clip for the names scenes give their sounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/window/camera_math.h"
 #include "app/window/clips.h"
 
@@ -54,6 +57,39 @@ TEST(WindowView, ObjectMatricesFollowTheEngineTransform) {
     EXPECT_NEAR(got.x, expected.x, 1e-5);
     EXPECT_NEAR(got.y, expected.y, 1e-5);
     EXPECT_NEAR(got.z, expected.z, 1e-5);
+}
+
+// The screen's follow of the player: smooth, no overshoot, and still within half a second of the
+// player stopping, at any frame rate.
+TEST(WindowView, TheFollowSettlesPromptlyWithoutOvershootAtAnyFrameRate) {
+    for (const float fps : {30.0f, 60.0f, 144.0f}) {
+        Vec3 at{}, velocity{};
+        const Vec3 goal{10, 0, 0};
+        float most = 0;
+        for (float t = 0; t < 0.5f; t += 1 / fps) {
+            view::followStep(at, velocity, goal, 9.0f, 1 / fps);
+            most = std::max(most, at.x);
+        }
+        EXPECT_LE(most, 10.0f + 1e-3f) << fps << " fps: no overshoot";
+        EXPECT_GT(at.x, 9.3f) << fps << " fps: most of the way after half a second";
+        for (float t = 0; t < 0.3f; t += 1 / fps) view::followStep(at, velocity, goal, 9.0f, 1 / fps);
+        EXPECT_NEAR(at.x, 10.0f, 0.1f) << fps << " fps: within 1% of the gap after 0.8 s";
+    }
+}
+
+// The camera's framing is a matter of the screen's shape alone: wide screens keep the scene's
+// distance, tall ones see the same working area across.
+TEST(WindowView, TheFramingFitsTheWorkingAreaOnEveryShape) {
+    for (const float aspect : {16.0f / 9, 4.0f / 3, 1.0f, 9.0f / 16, 1170.0f / 2532}) {
+        const view::Framing f = view::frameFor(aspect, 16, 11.5f, 7);
+        EXPECT_EQ(f.distance, view::frameFor(aspect, 16, 11.5f, 7).distance);
+        const float tanV = std::tan(glm::radians(f.fovY) * 0.5f);
+        EXPECT_GE(f.distance * tanV * aspect, 11.5f - 1e-3f) << aspect;
+        EXPECT_GE(f.distance * tanV, 7.0f - 1e-3f) << aspect;
+        EXPECT_GE(f.distance, 16.0f) << aspect;
+        EXPECT_LE(f.fovY, 75.0f) << aspect;
+    }
+    EXPECT_EQ(view::frameFor(16.0f / 9, 16, 11.5f, 7).distance, 16.0f) << "a wide screen keeps the scene's distance";
 }
 
 TEST(WindowSound, ClipNamesMapToTheNearestSynthesisedClip) {
