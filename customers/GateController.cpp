@@ -1,6 +1,10 @@
 #include "customers/GateController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "customers/Figure.h"
+#include "money/ObjectPool.h"
 #include "platform/physics.h"
 
 namespace fp {
@@ -20,20 +24,54 @@ void swing(const Handle<SceneObject>& leaf, Vec3 angles, float seconds) {
 }  // namespace
 
 void GateController::onEntered(Volume& other) {
-    if (other.object().tag != "Consumer") return;
+    if (other.object().tag == "Consumer") Entered();
+}
+
+void GateController::onLeft(Volume& other) {
+    if (other.object().tag == "Consumer") Left();
+}
+
+void GateController::Entered() {
     swing(leftGate, {0, 90, 0}, 0.2f);
     swing(rightGate, {0, -90, 0}, 0.2f);
     ++enterCount;
 }
 
-void GateController::onLeft(Volume& other) {
-    if (other.object().tag != "Consumer") return;
+void GateController::Left() {
     ++exitCount;
     if (exitCount != enterCount) return;
     swing(leftGate, {0, 0, 0}, 0.4f);
     swing(rightGate, {0, 0, 0}, 0.4f);
     enterCount = 0;
     exitCount = 0;
+}
+
+void GateController::onPhysicsStep() {
+    const ObjectPool* pool = ObjectPool::SharedInstance.get();
+    const Volume* area = get<Volume>();
+    if (!pool || !area || area->shape != Volume::Shape::Box) return;
+    auto inside = [&](const SceneObject& o) {
+        const Vec3 p = object().toLocal(o.position()) - area->center;
+        return std::abs(p.x) <= area->size.x * 0.5f && std::abs(p.z) <= area->size.z * 0.5f;
+    };
+    std::vector<Handle<SceneObject>> now;
+    for (int list : {ObjectPool::kCustomer, ObjectPool::kVipCustomer}) {
+        if (list >= static_cast<int>(pool->lists.size())) continue;
+        for (const Handle<SceneObject>& h : pool->lists[static_cast<size_t>(list)]) {
+            const SceneObject* o = h.get();
+            // A figure with a volume of its own is told by its contacts.
+            if (!o || !o->activeInHierarchy() || o->tag != "Consumer" || o->get<Volume>() || !inside(*o)) continue;
+            now.push_back(h);
+        }
+    }
+    auto among = [](const std::vector<Handle<SceneObject>>& list, const Handle<SceneObject>& h) {
+        return std::find(list.begin(), list.end(), h) != list.end();
+    };
+    for (const Handle<SceneObject>& h : now)
+        if (!among(felt_, h)) Entered();
+    for (const Handle<SceneObject>& h : felt_)
+        if (!among(now, h)) Left();
+    felt_ = std::move(now);
 }
 
 }  // namespace fp

@@ -1,5 +1,7 @@
 #pragma once
 // The park's entrance gate: two leaves that swing open while customers pass through.
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace fp {
@@ -16,6 +18,15 @@ public:
     static void describe(FieldList<GateController>& f);
     void onEntered(Volume& other) override;
     void onLeft(Volume& other) override;
+    // Pooled customer figures carry no contact volume of their own (hundreds of moving volumes
+    // would cost every physics step more than the whole gate is worth): the gate feels them by
+    // their place inside its own box volume instead, and one switched off inside has left.
+    void onPhysicsStep() override;
+
+private:
+    void Entered();
+    void Left();
+    std::vector<Handle<SceneObject>> felt_;
 };
 
 }  // namespace fp

@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from prefabs import (CUSTOMER_LAYER, GATE_LAYER, KIND_COLOURS, all_prefabs, blob, cap, comp, label, lathe,  # noqa: E402
+from prefabs import (KIND_COLOURS, all_prefabs, blob, cap, comp, label, lathe,  # noqa: E402
                      obj, person, rbox, sweep, trigger_box, visual)
 
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -376,11 +376,7 @@ class Level:
             for o in objects:
                 if o["name"] == "TutorialCanvas":
                     o["children"][0]["active"] = False
-        # The customers' trigger and the gate touch each other only.
-        only_each_other = [[CUSTOMER_LAYER, x] for x in range(32) if x != GATE_LAYER]
-        only_each_other += [[GATE_LAYER, x] for x in range(32) if x not in (CUSTOMER_LAYER,)]
-        ignore = [[6, 6], [6, 10], [10, 10], [2, 3], [1, 3]] + only_each_other
-        return {"physicsLayers": {"ignore": ignore}, "objects": objects}
+        return {"physicsLayers": {"ignore": [[6, 6], [6, 10], [10, 10], [2, 3], [1, 3]]}, "objects": objects}
 
 
 def pointer_fields(points):

@@ -16,11 +16,6 @@ KIND_COLOURS = {
 }
 
 
-# Physics layers of the gate and of the customers' trigger, which touch only each other.
-GATE_LAYER = 13
-CUSTOMER_LAYER = 12
-
-
 def visual(shape, size, color, **extra):
     fields = {"shape": shape, "size": list(size), "color": color}
     fields.update(extra)
@@ -230,15 +225,12 @@ def figure_prefabs():
                                   obj("Scoop", (0, 0.2, 0), [blob((0.2, 0.2, 0.2), "#ff9fcf")])]))
     # The walking radius keeps the rounded figures (arms out at about 0.45 from the middle) apart.
     agent = lambda speed, stop: comp("WalkAgent", speed=speed, stoppingDistance=stop, radius=0.4)
-    # What the entrance gate notices; on a layer of its own that touches nothing but the gate.
-    feel = comp("Volume", shape="sphere", radius=0.35, center=[0, 0.9, 0], isTrigger=True)
     bodies = ["prefab:Bodies/Swimmer1", "prefab:Bodies/Swimmer2", "prefab:Bodies/Swimmer3"]
     p["Customer"] = obj("Customer", None, [agent(3.5, 0.5), comp("Mission"), comp("SoundSource"),
-                                           comp("Consumer", bodys=bodies), feel], tag="Consumer",
-                        layer=CUSTOMER_LAYER)
+                                           comp("Consumer", bodys=bodies)], tag="Consumer")
     p["VipCustomer"] = obj("VipCustomer", None, [agent(3.5, 0.5), comp("Mission"), comp("SoundSource"),
-                                                 comp("Consumer", bodys=["prefab:Bodies/Vip"]), feel],
-                           tag="Consumer", layer=CUSTOMER_LAYER)
+                                                 comp("Consumer", bodys=["prefab:Bodies/Vip"])],
+                           tag="Consumer")
     p["IceCreamCustomer"] = obj("IceCreamCustomer", None, [
         agent(3.5, 0.3), comp("IceCreamConsumer", bodys=["prefab:Bodies/Licker", "prefab:Bodies/Swimmer2"],
                                 iceCreamBuyDuration=1, moneyAmount=3)], tag="Consumer")
@@ -476,7 +468,7 @@ def zone_prefabs():
         obj("Crate", (0, 0, 0), [visual("box", (1.6, 0.25, 1.6), "#a86f35", offset=[0, 0.125, 0])]),
         label("Sign", "泳圈", 2.5, "#1b3a5c", (0, 2.6, 0))])
     # The park's entrance gate: two leaves on their hinges that swing open while customers pass
-    # through the volume between them.
+    # through the box between them (the gate feels the figures by their place in it).
     p["Gate"] = obj("Gate", None, [
         comp("Volume", shape="box", size=[7.0, 2.0, 3.0], center=[0, 1, 0], isTrigger=True),
         comp("GateController", leftGate="LeftGate", rightGate="RightGate")], [
@@ -487,8 +479,7 @@ def zone_prefabs():
         obj("LeftGate", (-3.4, 0, 0), None, [
             obj("Leaf", (1.7, 0, 0), [visual("box", (3.3, 1.4, 0.12), "#f5b041", offset=[0, 0.9, 0])])]),
         obj("RightGate", (3.4, 0, 0), None, [
-            obj("Leaf", (-1.7, 0, 0), [visual("box", (3.3, 1.4, 0.12), "#f5b041", offset=[0, 0.9, 0])])])],
-        layer=GATE_LAYER)
+            obj("Leaf", (-1.7, 0, 0), [visual("box", (3.3, 1.4, 0.12), "#f5b041", offset=[0, 0.9, 0])])])])
     p["BoxArea"] = obj("BoxArea", None, [
         trigger_box((2.6, 2, 2.6), (0, 1, 0)),
         comp("BoxzoneManager", gettinObjectDelay=1.5, maxLevel=4, coolDownImage="Cooldown"),
