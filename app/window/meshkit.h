@@ -233,7 +233,7 @@ inline Outline sectionOutline(Section s, float width, float height, int detail) 
         }
     };
     const bool fine = detail >= kFine;
-    const int steps = fine ? 12 : detail == kCoarse ? 6 : 4;
+    const int steps = fine ? 10 : detail == kCoarse ? 6 : 4;
     switch (s) {
     case Section::Chute: {
         // A thick open trough: the outer shell from the left lip round the bottom to the right
@@ -281,7 +281,9 @@ inline Outline sectionOutline(Section s, float width, float height, int detail) 
 inline Mesh sweep(const std::vector<glm::vec3>& points, Section section, float width, float height, int detail) {
     Mesh m;
     if (points.size() < 2) return m;
-    const std::vector<glm::vec3> path = curveThrough(points, detail >= kFine ? 8 : detail == kCoarse ? 4 : 2);
+    // (A straight run of two points needs no steps between them.)
+    const int perSpan = points.size() == 2 ? 1 : detail >= kFine ? 6 : detail == kCoarse ? 3 : 2;
+    const std::vector<glm::vec3> path = curveThrough(points, perSpan);
     const Outline o = sectionOutline(section, width, height, detail);
     const size_t ring = o.points.size();
     float along = 0;

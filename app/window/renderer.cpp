@@ -124,6 +124,7 @@ void main() {
     }
 #endif
 #ifdef WATER
+    // Triangle waves rather than sines: the software renderer pays dearly for each sine.
     float mode = vExtra.z;
     {
         vec2 p = vWorld.xz;
@@ -132,18 +133,21 @@ void main() {
         float w;
         float edge;
         if (mode < 3.5) {
-            w = sin(p.x * 1.9 + t * 1.3 - flow.x * 6.0) + sin(p.y * 1.6 - t * 1.1 - flow.y * 6.0) +
-                0.6 * sin((p.x - p.y) * 3.1 + t * 2.3);
+            vec2 q = vec2(p.x * 0.31 + t * 0.21 - flow.x, p.y * 0.26 - t * 0.17 - flow.y);
+            vec2 q2 = vec2((p.x - p.y) * 0.5 + t * 0.37, (p.x + p.y) * 0.43 - t * 0.29);
+            vec2 a = abs(fract(q) - 0.5) + abs(fract(q2) - 0.5);
+            w = (a.x + a.y) * 2.4 - 2.4;
             vec2 d = min(vUv, 1.0 - vUv);
             edge = mode < 2.5 ? min(d.x, d.y) : 0.5 - length(vUv - 0.5);
         } else {
-            float v = vUv.y * 3.0 - t * 2.5 * (1.0 + abs(vExtra.y));
-            w = sin(v * 2.0 + vUv.x * 5.0) + sin(v * 3.3 - vUv.x * 4.0) + 0.6 * sin(v * 5.1);
+            float v = vUv.y * 0.5 - t * 0.4 * (1.0 + abs(vExtra.y));
+            vec2 a = abs(fract(vec2(v + vUv.x * 0.8, v * 1.6 - vUv.x * 0.6)) - 0.5);
+            w = (a.x + a.y) * 4.8 - 2.4;
             edge = min(vUv.x, 1.0 - vUv.x) * 0.5;
         }
         col *= 0.94 + 0.05 * w;
-        col = mix(col, vec3(0.92, 0.98, 1.0), smoothstep(1.7, 2.4, w) * 0.55);
-        col = mix(vec3(0.82, 0.96, 1.0), col, smoothstep(0.015, 0.06, edge));
+        col = mix(col, vec3(0.92, 0.98, 1.0), clamp(w - 1.6, 0.0, 0.8) * 0.7);
+        col = mix(vec3(0.82, 0.96, 1.0), col, clamp((edge - 0.015) * 22.0, 0.0, 1.0));
     }
 #endif
     outColor = vec4(col, vAlpha);
@@ -297,9 +301,9 @@ MeshData makePlane() {
 }
 
 // `fine`: the tessellation near the camera; far away the coarse one does.
-MeshData makeCylinder(bool fine) {
+MeshData makeCylinder(int detail) {
     MeshData m;
-    const int n = fine ? 16 : 10;
+    const int n = detail >= kit::kFine ? 16 : detail == kit::kCoarse ? 10 : 6;
     m.grid(1, n, [](float u, float v, glm::vec3& p, glm::vec3& nn, glm::vec2&) {
         const float a = u * kTwoPi;
         nn = {std::sin(a), 0, std::cos(a)};
@@ -320,9 +324,10 @@ MeshData makeCylinder(bool fine) {
     return m;
 }
 
-MeshData makeSphere(bool fine) {
+MeshData makeSphere(int detail) {
     MeshData m;
-    m.grid(fine ? 8 : 5, fine ? 14 : 9, [](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+    const bool fine = detail >= kit::kFine, tiny = detail == kit::kTiny;
+    m.grid(fine ? 8 : tiny ? 4 : 5, fine ? 14 : tiny ? 6 : 9, [](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
         const float th = v * 3.14159265f, ph = u * kTwoPi;
         n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
         p = n * 0.5f;
@@ -331,11 +336,12 @@ MeshData makeSphere(bool fine) {
 }
 
 // A capsule of diameter 1 and total height `height` (at least 1), centred.
-MeshData makeCapsule(float height, bool fine) {
+MeshData makeCapsule(float height, int detail) {
+    const bool fine = detail >= kit::kFine, tiny = detail == kit::kTiny;
     MeshData m;
     const float half = std::max(0.0f, height * 0.5f - 0.5f);
-    const int rows = fine ? 8 : 4;
-    m.grid(rows + 1, fine ? 14 : 9, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+    const int rows = fine ? 8 : tiny ? 2 : 4;
+    m.grid(rows + 1, fine ? 14 : tiny ? 6 : 9, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
         // v in [0, 1]: the lower half-sphere, then the upper one, joined by the straight side.
         const float k = v * static_cast<float>(rows + 1);
         const int row = static_cast<int>(std::lround(k));
@@ -485,6 +491,7 @@ struct Renderer::Impl {
     GLint spriteViewProj = -1, spriteAtlas = -1;
     GpuMesh meshes[7];
     GpuMesh coarse[7];  // round shapes far from the camera
+    GpuMesh tiny[7];    // and a few pixels across
     std::map<int, GpuMesh> capsules;  // by height/diameter in quarters
     std::unordered_map<uint64_t, GpuMesh> kits;  // mesh-kit shapes by their parameters
     GLuint spriteVao = 0, spriteCorners = 0, spriteInstances = 0, whiteTexture = 0;
@@ -505,13 +512,13 @@ struct Renderer::Impl {
     };
     std::vector<Caster> casters;
 
-    // A rounded box's radius against its size on each axis, in steps of 1/32: boxes of one
+    // A rounded box's radius against its size on each axis, in steps of 1/16: boxes of one
     // shape share one unit mesh, scaled by their size.
     static glm::vec3 roundness(const Visual& v) {
         glm::vec3 rel;
         for (int i = 0; i < 3; ++i) {
             const float side = std::max(1e-4f, std::fabs(i == 0 ? v.size.x : i == 1 ? v.size.y : v.size.z));
-            rel[i] = std::clamp(std::round(std::max(0.0f, v.round) / side * 32.0f) / 32.0f, 0.0f, 0.5f);
+            rel[i] = std::clamp(std::round(std::max(0.0f, v.round) / side * 16.0f) / 16.0f, 0.0f, 0.5f);
         }
         if (v.round > 0) rel = glm::max(rel, glm::vec3(1.0f / 32.0f));
         return rel;
@@ -566,13 +573,13 @@ struct Renderer::Impl {
         return g;
     }
 
-    GpuMesh& capsule(float ratio, bool fine) {
+    GpuMesh& capsule(float ratio, int detail) {
         const int quarters = std::clamp(static_cast<int>(std::lround(ratio * 4)), 4, 32);
-        const int key = quarters * 2 + (fine ? 1 : 0);
+        const int key = quarters * 3 + detail;
         auto it = capsules.find(key);
         if (it == capsules.end()) {
             it = capsules.emplace(key, GpuMesh{}).first;
-            it->second.create(makeCapsule(static_cast<float>(quarters) / 4.0f, fine));
+            it->second.create(makeCapsule(static_cast<float>(quarters) / 4.0f, detail));
         }
         return it->second;
     }
@@ -603,6 +610,8 @@ Renderer::~Renderer() {
     for (auto& m : impl_->meshes) m.destroy();
     for (auto& m : impl_->coarse)
         if (m.vao) m.destroy();
+    for (auto& m : impl_->tiny)
+        if (m.vao) m.destroy();
     for (auto& [k, m] : impl_->capsules) m.destroy();
     for (auto& [k, m] : impl_->kits)
         if (m.vao) m.destroy();
@@ -630,12 +639,14 @@ bool Renderer::init(std::string& error) {
     r.spriteAtlas = glGetUniformLocation(r.spriteProgram, "uAtlas");
 
     r.meshes[static_cast<int>(Visual::Shape::Box)].create(makeBox());
-    r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(true));
-    r.meshes[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(true));
-    r.meshes[static_cast<int>(Visual::Shape::Capsule)].create(makeCapsule(2, true));
+    r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(kit::kFine));
+    r.meshes[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(kit::kFine));
+    r.meshes[static_cast<int>(Visual::Shape::Capsule)].create(makeCapsule(2, kit::kFine));
     r.meshes[static_cast<int>(Visual::Shape::Torus)].create(makeTorus(true));
-    r.coarse[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(false));
-    r.coarse[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(false));
+    r.coarse[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(kit::kCoarse));
+    r.coarse[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(kit::kCoarse));
+    r.tiny[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(kit::kTiny));
+    r.tiny[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(kit::kTiny));
     r.coarse[static_cast<int>(Visual::Shape::Torus)].create(makeTorus(false));
     r.meshes[static_cast<int>(Visual::Shape::Ramp)].create(makeRamp());
     r.meshes[static_cast<int>(Visual::Shape::Plane)].create(makePlane(), false);
@@ -805,7 +816,9 @@ bool ringAtFeet(const SceneObject& o) {
     const Vec3 at = o.position();
     const SceneObject* holders[3] = {&o, o.parent(), o.parent() ? o.parent()->parent() : nullptr};
     for (const SceneObject* h : holders) {
-        if (!h) continue;
+        // (A figure and the ones riding with it are small families; the pool or the park that
+        // holds a waiting figure is not searched.)
+        if (!h || h->children().size() > 16) continue;
         for (const SceneObject* c : h->children()) {
             if (c == &o || !c->activeSelf() || c->isDestroyed()) continue;
             if (c->name != "Ring" && !hasComponentNamed(*c, "ObjectType")) continue;
@@ -815,6 +828,8 @@ bool ringAtFeet(const SceneObject& o) {
     }
     return false;
 }
+
+glm::vec3 sy0(const glm::mat4& m) { return glm::vec3(m[1]); }
 
 bool hasAnimator(const SceneObject& o) {
     for (const auto& c : o.components())
@@ -864,6 +879,11 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             for (const SceneObject* ch : o.children()) bodyChild = bodyChild || (ch->name == "Body" && !hasAnimator(*ch));
             if (state->limbs.seated && !bodyChild) pose = glm::translate(glm::mat4(1.0f), glm::vec3(0, -kSeatDrop, 0)) * pose;
             world = unscaled * pose * glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
+            // One soft shadow under the whole figure (and what it carries).
+            if (!figure) {
+                const glm::vec3 feet = column(unscaled, 3);
+                r.casters.push_back({feet + glm::vec3(0, 0.9f, 0), 0.42f * std::max(0.5f, glm::length(sy0(world))), feet.y});
+            }
             figure = state;
             break;
         }
@@ -901,15 +921,17 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
                                           : v->shape == Visual::Shape::Lathe  ? Visual::Shape::Cylinder
                                                                               : Visual::Shape::Sphere);
             }
-            GpuMesh* mesh = kitShape ? &r.kit(*v, fine ? kit::kFine : pixels > 40.0f ? kit::kCoarse : kit::kTiny)
-                                     : fine || !r.coarse[simple].vao ? &r.meshes[simple] : &r.coarse[simple];
+            GpuMesh* mesh = kitShape                                 ? &r.kit(*v, fine ? kit::kFine : pixels > 40.0f ? kit::kCoarse : kit::kTiny)
+                            : fine || !r.coarse[simple].vao      ? &r.meshes[simple]
+                            : pixels > 20.0f || !r.tiny[simple].vao ? &r.coarse[simple]
+                                                                 : &r.tiny[simple];
             glm::vec3 scale{size.x, size.y, size.z};
             const glm::mat4 bounds = glm::scale(m, scale);
             if (kitShape && v->shape == Visual::Shape::Sweep) {
                 scale = glm::vec3(1);
             } else if (v->shape == Visual::Shape::Capsule) {
                 const float ratio = std::max(1.0f, size.y / std::max(1e-3f, std::max(size.x, size.z)));
-                mesh = &r.capsule(ratio, fine);
+                mesh = &r.capsule(ratio, fine ? kit::kFine : pixels > 20.0f ? kit::kCoarse : kit::kTiny);
                 scale.y = size.y / (std::round(ratio * 4) / 4);
             }
             m = glm::scale(m, scale);
@@ -928,8 +950,9 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             if (v->shape == Visual::Shape::Plane) half.y = 0;
             if (v->walkable || v->shape == Visual::Shape::Plane) {
                 r.groundRects.push_back({centre.x - half.x, centre.z - half.z, centre.x + half.x, centre.z + half.z, centre.y + half.y});
-            } else if (std::max(half.x, half.z) < 3.0f && half.y > 0.05f && v->color.a > 0.3f) {
-                // (Pads and notes thinner than 10 cm lie on the ground and cast nothing.)
+            } else if (!figure && std::max(half.x, half.z) < 3.0f && half.y > 0.05f && v->color.a > 0.3f) {
+                // (Pads and notes thinner than 10 cm lie on the ground and cast nothing; a figure
+                // casts one shadow of its own, not one per part.)
                 r.casters.push_back({centre, std::max(half.x, half.z), centre.y - half.y});
             }
         } else if (auto* fx = dynamic_cast<Effect*>(comp)) {
@@ -1012,6 +1035,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     r.casters.clear();
     for (auto& m : r.meshes) m.clear();
     for (auto& m : r.coarse) m.clear();
+    for (auto& m : r.tiny) m.clear();
     for (auto& [k, m] : r.capsules) m.clear();
     for (auto& [k, m] : r.kits) m.clear();
 
@@ -1112,6 +1136,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         for (int shape : {0, 1, 2, 3, 4, 5, 6}) {
             drawOpaque(r.meshes[shape]);
             if (r.coarse[shape].vao) drawOpaque(r.coarse[shape]);
+            if (r.tiny[shape].vao) drawOpaque(r.tiny[shape]);
             if (shape == static_cast<int>(Visual::Shape::Capsule))
                 for (auto& [k, m] : r.capsules) drawOpaque(m);
         }
@@ -1131,6 +1156,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         glUseProgram(r.programs[program].id);
         for (auto& m : r.meshes) m.drawList(m.transparent[program], counts_);
         for (auto& m : r.coarse) m.drawList(m.transparent[program], counts_);
+        for (auto& m : r.tiny) m.drawList(m.transparent[program], counts_);
         for (auto& [k, m] : r.capsules) m.drawList(m.transparent[program], counts_);
         for (auto& [k, m] : r.kits) m.drawList(m.transparent[program], counts_);
     }

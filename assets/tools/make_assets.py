@@ -94,11 +94,11 @@ def scenery():
     the camera, at the bottom of the screen, and the play), low loungers and fences in front."""
     out = []
     for i, u in enumerate((-27, -14, -1, 12, 25, 38, 51)):
-        out.append(palm(f"PalmBack{i + 1}", (u, 0, 41 + (i % 2) * 2.5), lean=0.8 if i % 2 else -0.8,
-                        height=5.5 + (i % 3) * 0.6))
+        # (Two trunk shapes for all the palms: each different curve would be a draw of its own.)
+        out.append(palm(f"PalmBack{i + 1}", (u, 0, 41 + (i % 2) * 2.5), lean=0.8 if i % 2 else -0.8))
     for i, v in enumerate((-8, 6, 20)):
-        out.append(palm(f"PalmLeft{i + 1}", (-31, 0, v), lean=-0.9, height=5.2 + (i % 2) * 0.7))
-        out.append(palm(f"PalmRight{i + 1}", (57, 0, v), lean=0.9, height=5.0 + (i % 2) * 0.8))
+        out.append(palm(f"PalmLeft{i + 1}", (-31, 0, v), lean=-0.8))
+        out.append(palm(f"PalmRight{i + 1}", (57, 0, v), lean=0.8))
     for i, (u, v, c) in enumerate([(-22, 38, "#ff4f6d"), (6, 39, "#3aa0ff"), (31, 39, "#ffd23b"), (46, 37, "#3fc35a"),
                                    (-28, 14, "#ff7ac8"), (54, 12, "#ff8a1a")]):
         out.append(umbrella(f"Umbrella{i + 1}", (u, 0, v), c))

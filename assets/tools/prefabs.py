@@ -154,7 +154,7 @@ def carried_prefabs():
         obj("Tail", (0, 0.55, -0.95), [blob((0.26, 0.5, 0.45), "#b57bff", (0.7, 1.0))], rotation=[30, 0, 0])])
     # Money notes: 3 thrown (physics, picked up by touch), 5 flying into a purchase zone,
     # 8 paid at the register or the stand (picked up by the trigger).
-    note_visual = rbox((0.55, 0.06, 0.3), "#52c46b", 0.02, stripes=3, stripeColor="#8ee59f")
+    note_visual = rbox((0.55, 0.06, 0.3), "#52c46b", 0.02)
     p["ThrownNote"] = obj("ThrownNote", None, [
         comp("Volume", shape="sphere", radius=2.5, isTrigger=True),
         comp("Volume", shape="box", size=[0.55, 0.12, 0.3]),
