@@ -2,7 +2,7 @@
 // last are in use, and recycling the oldest copy in use.
 #include <benchmark/benchmark.h>
 
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
 

@@ -1,13 +1,8 @@
 #include "core/GameManager.h"
 
+#include "core/LevelPart.h"
 #include "core/SaveKeys.h"
-#include "customers/ConsumerManager.h"
-#include "customers/SlideController.h"
-#include "customers/SlideManager.h"
-#include "production/Producer.h"
 #include "platform/numbers.h"
-#include "purchases/IAction.h"
-#include "purchases/Purchase.h"
 
 namespace fp {
 
@@ -19,7 +14,6 @@ void GameManager::describe(FieldList<GameManager>& f) {
 void GameManager::onCreated() {
     time = SaveKeys::Time.read();
     gm = this;
-    consumerManager = get<ConsumerManager>();
     level = SaveKeys::PlayerLevel.read();
     callRepeating(0, 1, [this] { UpdateTime(); });
     engine().analytics().gameStarted(formatInt(level));
@@ -28,28 +22,17 @@ void GameManager::onCreated() {
 
 void GameManager::gatherWorld() {
     slides.clear();
-    for (SlideManager* m : scene().findAll<SlideManager>()) slides.emplace_back(m);
     slideControllers.clear();
-    for (const Handle<SlideManager>& m : slides)
-        for (const Handle<SlideController>& c : m->slides) slideControllers.push_back(c);
     producers.clear();
-    for (Producer* p : scene().findAll<Producer>()) producers.emplace_back(p);
     purchaseList.clear();
-    for (Purchase* p : scene().findAll<Purchase>()) purchaseList.emplace_back(p);
-    const std::vector<Handle<Purchase>> zones = purchaseList;
-    for (const Handle<Purchase>& z : zones)
-        if (z && z->dontCheck)
-            std::erase_if(purchaseList, [&](const Handle<Purchase>& p) { return p == z; });
-    // First restore pass: each unlock action replays its bought state. Upgrade zones restore
-    // themselves.
-    for (const Handle<Purchase>& z : zones) {
-        Purchase* p = z.get();
-        if (!p || p->isUpgrade || p->dontCheck) continue;
-        if (IAction* action = p->object().get<IAction>())
-            action->Check();
-        else
-            debugLog().warning("purchase zone \"" + p->object().name + "\" has no action to restore");
-    }
+    std::vector<std::pair<Handle<Component>, LevelPart*>> parts;
+    for (LevelPart* p : scene().findAll<LevelPart>()) parts.emplace_back(dynamic_cast<Component*>(p), p);
+    for (auto& [h, p] : parts)
+        if (h) p->joinLevel(*this);
+    // Then each part restores its bought state (unlock actions replay theirs; upgrade zones
+    // restore themselves).
+    for (auto& [h, p] : parts)
+        if (h) p->restoreLevel();
 }
 
 // Saved with every count, so a game that is killed loses no more play time than other progress (the

@@ -2,6 +2,7 @@
 #include "core/ObjectType.h"
 #include "core/registration.h"
 #include "platform/registry.h"
+#include "core/ObjectPool.h"
 
 namespace fp {
 
@@ -11,6 +12,7 @@ void registerCoreComponents(ComponentRegistry& r) {
     // SoundManager 5.
     r.add<GameManager>("GameManager", 0);
     r.add<ObjectType>("ObjectType");
+    r.add<ObjectPool>("ObjectPool", 2);
 }
 
 }  // namespace fp

@@ -1,4 +1,7 @@
 #pragma once
+// Each game folder registers its own component kinds with its register function (in its
+// register.cpp). The one call that registers them all sits above every folder, in
+// game/registration.cpp: core only declares it, so that everything below can name it.
 namespace fp {
 class ComponentRegistry;
 // Registers every component kind of the engine layer and the game, once.

@@ -12,7 +12,7 @@
 #include "customers/Figure.h"
 #include "money/CashRegister.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 
 namespace fp {
 

@@ -11,7 +11,7 @@
 #include "customers/SlideController.h"
 #include "customers/SlideManager.h"
 #include "money/CashRegister.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 
 namespace fp {
 

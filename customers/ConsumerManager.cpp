@@ -30,6 +30,9 @@ void ConsumerManager::describe(FieldList<ConsumerManager>& f) {
 
 void ConsumerManager::onCreated() {
     shared = this;
+    // The level's registry knows the spawner on its own object.
+    if (GameManager* gm = GameManager::gm.get(); gm && &gm->object() == &object() && !gm->consumerManager)
+        gm->consumerManager = this;
     consumerData = scene().findFirst<ConsumerDatabase>();
     cashRegister = scene().findFirst<CashRegister>();
 }

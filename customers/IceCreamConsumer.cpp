@@ -3,7 +3,7 @@
 #include "customers/IceCreamStand.h"
 #include "customers/Figure.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 
 namespace fp {
 

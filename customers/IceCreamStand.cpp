@@ -4,8 +4,9 @@
 #include "customers/Figure.h"
 #include "customers/IceCreamConsumer.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "player/PlayerInventory.h"
+#include "player/PlayerManager.h"
 
 namespace fp {
 
@@ -116,6 +117,12 @@ void IceCreamStand::CheckPopUp() {
         tween::moveLocalY(popup, 0, 0.05f);
         popOpOpen = false;
     }
+}
+
+bool IceCreamStand::servesTag(std::string_view tag) const { return tag == "Stand"; }
+
+void IceCreamStand::playerStays(PlayerManager& player, std::string_view) {
+    GetItem(*player.inventory);
 }
 
 }  // namespace fp

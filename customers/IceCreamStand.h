@@ -5,14 +5,17 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "player/PlayerZone.h"
 
 namespace fp {
 
 class MoneyMover;
 class PlayerInventory;
 
-class IceCreamStand : public Component {
+class IceCreamStand : public Component, public PlayerZone {
 public:
+    bool servesTag(std::string_view tag) const override;
+    void playerStays(PlayerManager& player, std::string_view tag) override;
     int maxMoney = 0;
     int currentMoney = 0;
     std::vector<Handle<MoneyMover>> moneys;

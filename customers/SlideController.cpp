@@ -135,4 +135,14 @@ Vec3 SlideController::waitPoint() const {
     return topPos ? topPos->position() - topPos->right() * 2.0f : object().position();
 }
 
+bool SlideController::servesTag(std::string_view tag) const { return tag == "InputFloatRing"; }
+
+void SlideController::playerStays(PlayerManager& player, std::string_view) {
+    AddObject(player.inventory->items, &player);
+}
+
+void SlideController::playerLeft(PlayerManager&, std::string_view) {
+    playerObjects = nullptr;
+}
+
 }  // namespace fp

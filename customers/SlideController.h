@@ -9,6 +9,7 @@
 #include "customers/TaskList.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
+#include "player/PlayerZone.h"
 
 namespace fp {
 
@@ -16,8 +17,11 @@ class Mission;
 class ConsumerGroup;
 class PlayerManager;
 
-class SlideController : public Component {
+class SlideController : public Component, public PlayerZone {
 public:
+    bool servesTag(std::string_view tag) const override;
+    void playerStays(PlayerManager& player, std::string_view tag) override;
+    void playerLeft(PlayerManager& player, std::string_view tag) override;
     // Scene references and designer values.
     Handle<SceneObject> topPos;
     Handle<SceneObject> inputFloatRingArea;

@@ -5,7 +5,8 @@
 #include "core/GameManager.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/SlideController.h"
-#include "purchases/CheckBuying.h"
+#include "core/OpenZones.h"
+// Only for the zones' objects (inline): the one include of a folder above that is left.
 #include "purchases/Purchase.h"
 
 namespace fp {
@@ -17,15 +18,8 @@ void SlideManager::describe(FieldList<SlideManager>& f) {
     f.add("lockedSlides", &SlideManager::lockedSlides);
 }
 
-namespace {
-Handle<CheckBuying> findCheckBuying(const Scene& scene) {
-    if (CheckBuying::shared) return CheckBuying::shared;
-    return scene.findFirst<CheckBuying>();
-}
-}  // namespace
-
 void SlideManager::onFirstActive() {
-    checkBuying = findCheckBuying(scene());
+    checkBuying = OpenZones::find(scene());
     for (const Handle<Purchase>& zone : lockedSlides)
         if (zone) zone->object().setActive(false);
     // The first slide must be buyable when none is open yet.
@@ -34,13 +28,13 @@ void SlideManager::onFirstActive() {
 }
 
 void SlideManager::UnlockSlide(Purchase& purchase) {
-    if (!checkBuying) checkBuying = findCheckBuying(scene());
+    if (!checkBuying) checkBuying = OpenZones::find(scene());
     std::erase_if(lockedSlides, [&](const Handle<Purchase>& h) { return h.get() == &purchase; });
     if (!lockedSlides.empty()) {
         if (GameManager::gm) GameManager::gm->purchaseList.push_back(lockedSlides.front());
         lockedSlides.erase(lockedSlides.begin());
     }
-    if (checkBuying) checkBuying->CheckBuy();
+    if (OpenZones* c = OpenZones::of(checkBuying)) c->CheckBuy();
 }
 
 void SlideManager::SortConsumers() {
@@ -58,6 +52,11 @@ int SlideManager::indexOf(const ConsumerGroup* group) const {
     for (size_t i = 0; i < consumers.size(); ++i)
         if (consumers[i].get() == group) return static_cast<int>(i);
     return -1;
+}
+
+void SlideManager::joinLevel(GameManager& gm) {
+    gm.slides.emplace_back(this);
+    for (const Handle<SlideController>& c : slides) gm.slideControllers.push_back(c);
 }
 
 }  // namespace fp

@@ -4,22 +4,23 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "core/LevelPart.h"
 
 namespace fp {
 
 class SlideController;
 class ConsumerGroup;
 class Purchase;
-class CheckBuying;
 
-class SlideManager : public Component {
+class SlideManager : public Component, public LevelPart {
 public:
+    void joinLevel(GameManager& gm) override;
     Handle<SceneObject> waitPos;
     int consumerInputCapacity = 0;
     std::vector<Handle<SlideController>> slides;
     std::vector<Handle<Purchase>> lockedSlides;
     std::vector<Handle<ConsumerGroup>> consumers;
-    Handle<CheckBuying> checkBuying;
+    Handle<Component> checkBuying;  // an OpenZones
 
     static void describe(FieldList<SlideManager>& f);
     void onFirstActive() override;

@@ -2,10 +2,11 @@
 
 #include "core/GameManager.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "player/PlayerInventory.h"
+#include "player/PlayerManager.h"
 
 namespace fp {
 
@@ -111,6 +112,12 @@ void CashierColliderArea::onEntered(Volume& other) {
 
 void CashierColliderArea::onLeft(Volume& other) {
     if (other.object().tag == "Player" && mainCash) mainCash->isPlayerNearby = false;
+}
+
+bool CashRegister::servesTag(std::string_view tag) const { return tag == "CashRegister"; }
+
+void CashRegister::playerStays(PlayerManager& player, std::string_view) {
+    GetItem(*player.inventory);
 }
 
 }  // namespace fp

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "player/PlayerZone.h"
 
 namespace fp {
 
@@ -11,8 +12,10 @@ class PlayerInventory;
 class ConsumerGroup;
 class Volume;
 
-class CashRegister : public Component {
+class CashRegister : public Component, public PlayerZone {
 public:
+    bool servesTag(std::string_view tag) const override;
+    void playerStays(PlayerManager& player, std::string_view tag) override;
     int currentMoney = 0;
     // Most notes shown; 0 means no limit.
     int maxVisibleMoney = 0;

@@ -1,7 +1,7 @@
 #include "money/Money.h"
 
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "core/SaveKeys.h"
 #include "player/PlayerInventory.h"
 

@@ -1,6 +1,10 @@
 #include "money/MoneyMover.h"
 
-#include "money/ObjectPool.h"
+#include <algorithm>
+
+#include "core/ObjectPool.h"
+#include "player/PlayerManager.h"
+#include "core/ObjectType.h"
 
 namespace fp {
 
@@ -59,6 +63,29 @@ void MoneyMover::PrepareForStack() {
     setBodyKinematic(true);
     hasTarget = false;
     object().layer = kCarriedLayer;
+}
+
+void MoneyMover::pickedUpBy(PlayerManager& player, bool stack) {
+    PlayerInventory* inv = player.inventory.get();
+    SceneObject& money = object();
+    if (!inv) return;
+    // A note touched by two of the character's volumes in one step is taken once.
+    if (!money.activeInHierarchy()) return;
+    ObjectType* record = type ? type.get() : money.get<ObjectType>();
+    if (record && std::find(inv->items.begin(), inv->items.end(), record) != inv->items.end()) return;
+    inv->playClip(inv->pickupMoney);
+    inv->SetCoin(inv->GetCoin() + moneyValue);
+    moneyValue = 1;
+    if (!stack) {
+        money.setActive(false);
+        return;
+    }
+    PrepareForStack();
+    hasTarget = false;
+    money.layer = kCarriedLayer;
+    money.setParent(inv->item.get(), true);
+    money.setLocalEulerAngles({0, 90, 0});
+    if (record) inv->items.emplace_back(record);
 }
 
 }  // namespace fp

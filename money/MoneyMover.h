@@ -3,11 +3,14 @@
 #include "core/ObjectType.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "player/PlayerZone.h"
 
 namespace fp {
 
-class MoneyMover : public Component {
+class MoneyMover : public Component, public PlayerPickup {
 public:
+    // Its worth goes to the balance; the note is carried on the stack or put away.
+    void pickedUpBy(PlayerManager& player, bool stack) override;
     Handle<SceneObject> playerTransform;
     float speed = 15;
     int moneyValue = 1;

@@ -2,13 +2,11 @@
 #include "money/CashRegister.h"
 #include "money/Money.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
 #include "platform/registry.h"
 
 namespace fp {
 
 void registerMoneyComponents(ComponentRegistry& r) {
-    r.add<ObjectPool>("ObjectPool", 2);
     r.add<MoneyMover>("MoneyMover");
     r.add<Money>("Money");
     r.add<CashRegister>("CashRegister");

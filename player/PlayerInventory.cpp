@@ -5,7 +5,7 @@
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
 #include "platform/numbers.h"
-#include "purchases/CheckBuying.h"
+#include "core/OpenZones.h"
 
 namespace fp {
 
@@ -148,11 +148,11 @@ void PlayerInventory::playClip(const std::string& clip) {
 }
 
 void PlayerInventory::findCheckBuying() {
-    checkBuying = CheckBuying::shared ? CheckBuying::shared : Handle<CheckBuying>(scene().findFirst<CheckBuying>());
+    checkBuying = OpenZones::find(scene());
 }
 
 void PlayerInventory::notifyCheckBuying() {
-    if (CheckBuying* c = checkBuying.get()) c->CheckBuy();
+    if (OpenZones* c = OpenZones::of(checkBuying)) c->CheckBuy();
 }
 
 }  // namespace fp

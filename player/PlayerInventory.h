@@ -10,7 +10,6 @@
 
 namespace fp {
 
-class CheckBuying;
 
 class PlayerInventory : public Component {
 public:
@@ -63,7 +62,7 @@ private:
     void notifyCheckBuying();
     int nonMoneyItems = 0;
     Vec3 pos{};
-    Handle<CheckBuying> checkBuying;
+    Handle<Component> checkBuying;  // an OpenZones
 };
 
 }  // namespace fp

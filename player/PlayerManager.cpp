@@ -1,19 +1,12 @@
 #include "player/PlayerManager.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
-#include "customers/IceCreamStand.h"
-#include "customers/SlideController.h"
-#include "money/CashRegister.h"
-#include "money/MoneyMover.h"
 #include "player/PlayerPool.h"
-#include "production/BoxzoneManager.h"
-#include "production/Producer.h"
-#include "production/Trash.h"
-#include "production/VipFloatProducer.h"
-#include "purchases/Purchase.h"
 
 namespace fp {
 
@@ -24,11 +17,59 @@ T* onParent(SceneObject& o) {
     return o.parent() ? o.parent()->get<T>() : nullptr;
 }
 
-template <class T>
-T* onGrandparent(SceneObject& o) {
-    SceneObject* p = o.parent();
-    return p && p->parent() ? p->parent()->get<T>() : nullptr;
+// The zones the character uses by standing in their areas, by the area's tag: where the zone sits
+// from the area, which remembered zone it is (a pump's input and output share one), and when a
+// stay uses it.
+enum class Where { Self, Parent, Grandparent, SelfOrAncestor };
+enum class When { Always, HasItems, CanCarry, StandingStill };
+struct ZoneRule {
+    std::string_view tag;
+    Where where;
+    int slot;
+    When when;
+};
+constexpr int kProducerSlot = 0, kBoxesSlot = 1, kPurchaseSlot = 2, kStandSlot = 3, kRegisterSlot = 4, kSlideSlot = 5,
+              kTrashSlot = 6, kVipSlot = 7;
+constexpr ZoneRule kZones[] = {
+    {"InputArea", Where::SelfOrAncestor, kProducerSlot, When::HasItems},
+    {"BoxArea", Where::Self, kBoxesSlot, When::CanCarry},
+    {"OutputArea", Where::Parent, kProducerSlot, When::CanCarry},
+    {"Purchase", Where::Self, kPurchaseSlot, When::Always},
+    {"Stand", Where::Self, kStandSlot, When::Always},
+    {"CashRegister", Where::Self, kRegisterSlot, When::Always},
+    {"InputFloatRing", Where::Grandparent, kSlideSlot, When::Always},
+    {"Trash", Where::Self, kTrashSlot, When::StandingStill},
+    {"VipPumpArea", Where::Self, kVipSlot, When::StandingStill},
+};
+
+const ZoneRule* ruleFor(std::string_view tag) {
+    for (const ZoneRule& r : kZones)
+        if (r.tag == tag) return &r;
+    return nullptr;
 }
+
+// The first component of `o` that is the zone the tag stands for.
+Component* zoneOn(const SceneObject* o, std::string_view tag) {
+    if (!o) return nullptr;
+    for (const auto& c : o->components())
+        if (auto* z = dynamic_cast<PlayerZone*>(c.get()); z && z->servesTag(tag)) return c.get();
+    return nullptr;
+}
+
+Component* findZone(SceneObject& area, const ZoneRule& rule) {
+    switch (rule.where) {
+        case Where::Self: return zoneOn(&area, rule.tag);
+        case Where::Parent: return zoneOn(area.parent(), rule.tag);
+        case Where::Grandparent: return area.parent() ? zoneOn(area.parent()->parent(), rule.tag) : nullptr;
+        case Where::SelfOrAncestor:
+            for (const SceneObject* o = &area; o; o = o->parent())
+                if (Component* z = zoneOn(o, rule.tag)) return z;
+            return nullptr;
+    }
+    return nullptr;
+}
+
+PlayerZone* zoneOf(const Handle<Component>& h) { return h ? dynamic_cast<PlayerZone*>(h.get()) : nullptr; }
 
 }  // namespace
 
@@ -82,15 +123,7 @@ void PlayerManager::onEntered(Volume& other) {
     SceneObject& o = other.object();
     const std::string& tag = o.tag;
     if (tag == "Money2") collectMoney(o, false);
-    if (tag == "InputArea") producer = o.getInParent<Producer>();
-    if (tag == "BoxArea") boxManager = o.get<BoxzoneManager>();
-    if (tag == "OutputArea") producer = onParent<Producer>(o);
-    if (tag == "Purchase") purchase = o.get<Purchase>();
-    if (tag == "Stand") iceCreamStand = o.get<IceCreamStand>();
-    if (tag == "CashRegister") cashStand = o.get<CashRegister>();
-    if (tag == "InputFloatRing") slide = onGrandparent<SlideController>(o);
-    if (tag == "Trash") trash = o.get<Trash>();
-    if (tag == "VipPumpArea") vipArea = o.get<VipFloatProducer>();
+    if (const ZoneRule* rule = ruleFor(tag)) zones_[static_cast<size_t>(rule->slot)] = findZone(o, *rule);
 }
 
 void PlayerManager::onStays(Volume& other) {
@@ -99,39 +132,36 @@ void PlayerManager::onStays(Volume& other) {
     stackableCoin = isMoneyStackable ? inv->GetCoin() : 0;
     SceneObject& o = other.object();
     const std::string& tag = o.tag;
-    if (tag == "InputArea" && !inv->items.empty())
-        if (Producer* p = producer.get()) p->AddObject(inv->items, this);
-    if (tag == "BoxArea" && canCarryMore()) {
-        if (!boxManager) boxManager = o.get<BoxzoneManager>();
-        if (BoxzoneManager* b = boxManager.get()) b->GetItem(*inv);
-    }
-    if (tag == "OutputArea" && canCarryMore())
-        if (Producer* p = producer.get()) p->GetItem(*inv, stackableCoin);
-    if (tag == "Purchase") {
-        currentSpeed = characterController ? characterController->moveDirection.length() : 0;
-        if (Purchase* p = purchase.get()) p->CanBuy(*this);
-    }
-    if (tag == "Stand")
-        if (IceCreamStand* s = iceCreamStand.get()) s->GetItem(*inv);
-    if (tag == "CashRegister")
-        if (CashRegister* c = cashStand.get()) c->GetItem(*inv);
-    if (tag == "InputFloatRing")
-        if (SlideController* s = slide.get()) s->AddObject(inv->items, this);
-    if (tag == "Trash" && isStandingStill())
-        if (Trash* t = trash.get()) t->DeleteObject(inv->items);
     if (tag == "PlayerPool" && isStandingStill())
         if (PlayerPool* p = pool.get()) p->Slide(*this, child, controllerAnimator());
-    if (tag == "VipPumpArea" && isStandingStill())
-        if (VipFloatProducer* v = vipArea.get())
-            if (SceneObject* pivot = child.get()) v->StartPumping(*this, *inv, *pivot);
+    const ZoneRule* rule = ruleFor(tag);
+    if (!rule) return;
+    switch (rule->when) {
+        case When::Always: break;
+        case When::HasItems:
+            if (inv->items.empty()) return;
+            break;
+        case When::CanCarry:
+            if (!canCarryMore()) return;
+            break;
+        case When::StandingStill:
+            if (!isStandingStill()) return;
+            break;
+    }
+    Handle<Component>& zone = zones_[static_cast<size_t>(rule->slot)];
+    // The box area is looked for again while none is remembered.
+    if (rule->slot == kBoxesSlot && !zone) zone = findZone(o, *rule);
+    if (rule->slot == kPurchaseSlot)
+        currentSpeed = characterController ? characterController->moveDirection.length() : 0;
+    if (PlayerZone* z = zoneOf(zone)) z->playerStays(*this, tag);
 }
 
 void PlayerManager::onLeft(Volume& other) {
     const std::string& tag = other.object().tag;
-    if (tag == "Purchase")
-        if (Purchase* p = purchase.get()) p->ExitBuyArea();
-    if (tag == "Task")
-        if (SlideController* s = slide.get()) s->playerObjects = nullptr;
+    // A slide's task area gives back the slide remembered from its ring input.
+    const int slot = tag == "Purchase" ? kPurchaseSlot : tag == "Task" ? kSlideSlot : -1;
+    if (slot >= 0)
+        if (PlayerZone* z = zoneOf(zones_[static_cast<size_t>(slot)])) z->playerLeft(*this, tag);
 }
 
 void PlayerManager::onCollided(Volume& other) {
@@ -171,26 +201,12 @@ Routine PlayerManager::SlideGuard() {
 }
 
 void PlayerManager::collectMoney(SceneObject& money, bool stack) {
-    PlayerInventory* inv = inventory.get();
-    MoneyMover* mover = money.get<MoneyMover>();
-    if (!inv || !mover) return;
-    // A note touched by two of the character's volumes in one step is taken once.
-    if (!money.activeInHierarchy()) return;
-    ObjectType* record = mover->type ? mover->type.get() : money.get<ObjectType>();
-    if (record && std::find(inv->items.begin(), inv->items.end(), record) != inv->items.end()) return;
-    inv->playClip(inv->pickupMoney);
-    inv->SetCoin(inv->GetCoin() + mover->moneyValue);
-    mover->moneyValue = 1;
-    if (!stack) {
-        money.setActive(false);
-        return;
-    }
-    mover->PrepareForStack();
-    mover->hasTarget = false;
-    money.layer = MoneyMover::kCarriedLayer;
-    money.setParent(inv->item.get(), true);
-    money.setLocalEulerAngles({0, 90, 0});
-    if (record) inv->items.emplace_back(record);
+    if (!inventory) return;
+    for (const auto& c : money.components())
+        if (auto* pickup = dynamic_cast<PlayerPickup*>(c.get())) {
+            pickup->pickedUpBy(*this, stack);
+            return;
+        }
 }
 
 }  // namespace fp

@@ -1,23 +1,18 @@
 #pragma once
 // Turns the character's contacts with tagged zones into calls on those zones, under the
 // carrying condition and the standing-still rule; loads the carrying limit.
+#include <array>
+
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/visuals.h"
 #include "player/PlayerInventory.h"
+#include "player/PlayerZone.h"
 
 namespace fp {
 
-class Producer;
-class BoxzoneManager;
-class Purchase;
-class SlideController;
-class Trash;
-class IceCreamStand;
-class CashRegister;
 class PlayerPool;
-class VipFloatProducer;
 
 class PlayerManager : public Component {
 public:
@@ -60,15 +55,10 @@ private:
     void collectMoney(SceneObject& money, bool stack);
     Animator* controllerAnimator() const;
 
-    Handle<Producer> producer;
-    Handle<BoxzoneManager> boxManager;
-    Handle<Purchase> purchase;
-    Handle<SlideController> slide;
-    Handle<Trash> trash;
-    Handle<IceCreamStand> iceCreamStand;
-    Handle<CashRegister> cashStand;
+    // The zones last entered, by kind (see PlayerManager.cpp): the pump, box area, purchase zone,
+    // stand, register, slide, trash and VIP pump; each a PlayerZone.
+    std::array<Handle<Component>, 8> zones_;
     Handle<PlayerPool> pool;
-    Handle<VipFloatProducer> vipArea;
     int oldCount = 0;
     bool isSlide = false;
 };

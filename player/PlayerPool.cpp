@@ -1,6 +1,6 @@
 #include "player/PlayerPool.h"
 
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "player/PlayerManager.h"
 
 namespace fp {

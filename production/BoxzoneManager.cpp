@@ -2,9 +2,10 @@
 
 #include "core/GameManager.h"
 #include "core/ObjectType.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "player/PlayerInventory.h"
 #include "core/SaveKeys.h"
+#include "player/PlayerManager.h"
 
 namespace fp {
 
@@ -60,6 +61,12 @@ void BoxzoneManager::onFrame() {
         currentTime = 0;
         if (image && image->enabled()) image->setEnabled(false);
     }
+}
+
+bool BoxzoneManager::servesTag(std::string_view tag) const { return tag == "BoxArea"; }
+
+void BoxzoneManager::playerStays(PlayerManager& player, std::string_view) {
+    GetItem(*player.inventory);
 }
 
 }  // namespace fp

@@ -2,13 +2,16 @@
 // The box area: a holder standing in it receives a box every `gettinObjectDelay` seconds.
 #include "platform/engine.h"
 #include "platform/visuals.h"
+#include "player/PlayerZone.h"
 
 namespace fp {
 
 class PlayerInventory;
 
-class BoxzoneManager : public Component {
+class BoxzoneManager : public Component, public PlayerZone {
 public:
+    bool servesTag(std::string_view tag) const override;
+    void playerStays(PlayerManager& player, std::string_view tag) override;
     bool gettingItem = false;
     float objectMoveTime = 0.1f;
     float gettinObjectDelay = 1.5f;

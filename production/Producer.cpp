@@ -277,4 +277,14 @@ void Producer::Upgrade() {
     }
 }
 
+bool Producer::servesTag(std::string_view tag) const { return tag == "InputArea" || tag == "OutputArea"; }
+
+void Producer::playerStays(PlayerManager& player, std::string_view tag) {
+    PlayerInventory& inv = *player.inventory;
+    if (tag == "InputArea") AddObject(inv.items, &player);
+    else GetItem(inv, player.stackableCoin);
+}
+
+void Producer::joinLevel(GameManager& gm) { gm.producers.emplace_back(this); }
+
 }  // namespace fp

@@ -7,6 +7,8 @@
 #include "core/Types.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
+#include "player/PlayerZone.h"
+#include "core/LevelPart.h"
 
 namespace fp {
 
@@ -14,8 +16,11 @@ class PumpObject;
 class PlayerManager;
 class PlayerInventory;
 
-class Producer : public Component {
+class Producer : public Component, public PlayerZone, public LevelPart {
 public:
+    void joinLevel(GameManager& gm) override;
+    bool servesTag(std::string_view tag) const override;
+    void playerStays(PlayerManager& player, std::string_view tag) override;
     using ItemList = std::vector<Handle<ObjectType>>;
 
     Handle<SceneObject> deflatedObject;

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "settings/CustomEventManager.h"
+#include "player/PlayerManager.h"
 
 namespace fp {
 
@@ -46,6 +47,12 @@ Routine Trash::ThrowRoutine(std::vector<Handle<ObjectType>>* playerItems) {
         obj->setActive(false);
     }
     isDeleting = false;
+}
+
+bool Trash::servesTag(std::string_view tag) const { return tag == "Trash"; }
+
+void Trash::playerStays(PlayerManager& player, std::string_view) {
+    DeleteObject(player.inventory->items);
 }
 
 }  // namespace fp

@@ -5,11 +5,14 @@
 #include "core/ObjectType.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
+#include "player/PlayerZone.h"
 
 namespace fp {
 
-class Trash : public Component {
+class Trash : public Component, public PlayerZone {
 public:
+    bool servesTag(std::string_view tag) const override;
+    void playerStays(PlayerManager& player, std::string_view tag) override;
     bool isDeleting = false;
     float objectMoveTime = 0.2f;
     Vec3 originalObjectScale{1, 1, 1};

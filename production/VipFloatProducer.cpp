@@ -116,4 +116,10 @@ Routine VipFloatProducer::ReadyAgainRoutine() {
     isActive = true;
 }
 
+bool VipFloatProducer::servesTag(std::string_view tag) const { return tag == "VipPumpArea"; }
+
+void VipFloatProducer::playerStays(PlayerManager& player, std::string_view) {
+    if (SceneObject* pivot = player.child.get()) StartPumping(player, *player.inventory, *pivot);
+}
+
 }  // namespace fp

@@ -5,14 +5,17 @@
 #include "core/ObjectType.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
+#include "player/PlayerZone.h"
 
 namespace fp {
 
 class PlayerManager;
 class PlayerInventory;
 
-class VipFloatProducer : public Component {
+class VipFloatProducer : public Component, public PlayerZone {
 public:
+    bool servesTag(std::string_view tag) const override;
+    void playerStays(PlayerManager& player, std::string_view tag) override;
     Handle<SceneObject> pumpWaitPos;
     Handle<SceneObject> pumpPos;
     Handle<SceneObject> pumpHandle;

@@ -1,6 +1,6 @@
 #include "purchases/BuyLevel.h"
 
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/input.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"

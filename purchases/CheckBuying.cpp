@@ -7,7 +7,10 @@ namespace fp {
 
 void CheckBuying::describe(FieldList<CheckBuying>& f) { f.add("dontCheck", &CheckBuying::dontCheck); }
 
-void CheckBuying::onCreated() { shared = this; }
+void CheckBuying::onCreated() {
+    shared = this;
+    OpenZones::shared = this;
+}
 
 namespace {
 

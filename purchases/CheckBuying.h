@@ -1,10 +1,11 @@
 #pragma once
 // Shows the open purchase zones again whenever the coin balance changes.
+#include "core/OpenZones.h"
 #include "platform/engine.h"
 
 namespace fp {
 
-class CheckBuying : public Component {
+class CheckBuying : public Component, public OpenZones {
 public:
     static inline Handle<CheckBuying> shared;
     bool dontCheck = false;
@@ -13,7 +14,7 @@ public:
     void onCreated() override;
 
     // Switches on every listed zone that is not finished (unless dontCheck).
-    void CheckBuy();
+    void CheckBuy() override;
     // Switches every listed zone off / on (finished ones included); for the tutorials.
     void CloseAll();
     void OpenAll();

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/numbers.h"
 #include "platform/physics.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "purchases/IAction.h"
 #include "settings/SoundManager.h"
+#include "core/GameManager.h"
 
 namespace fp {
 
@@ -240,6 +241,28 @@ void Purchase::ExitBuyArea() {
         }
     }
     onCoolDown = false;
+}
+
+bool Purchase::servesTag(std::string_view tag) const { return tag == "Purchase"; }
+
+void Purchase::playerStays(PlayerManager& player, std::string_view) {
+    CanBuy(player);
+}
+
+void Purchase::playerLeft(PlayerManager&, std::string_view) {
+    ExitBuyArea();
+}
+
+void Purchase::joinLevel(GameManager& gm) {
+    if (!dontCheck) gm.purchaseList.emplace_back(this);
+}
+
+void Purchase::restoreLevel() {
+    if (isUpgrade || dontCheck) return;
+    if (IAction* action = object().get<IAction>())
+        action->Check();
+    else
+        debugLog().warning("purchase zone \"" + object().name + "\" has no action to restore");
 }
 
 }  // namespace fp

@@ -5,6 +5,8 @@
 
 #include "platform/engine.h"
 #include "platform/visuals.h"
+#include "player/PlayerZone.h"
+#include "core/LevelPart.h"
 
 namespace fp {
 
@@ -12,8 +14,14 @@ class IAction;
 class PlayerInventory;
 class PlayerManager;
 
-class Purchase : public Component {
+class Purchase : public Component, public PlayerZone, public LevelPart {
 public:
+    // Listed among the open zones unless it is never checked; an unlock zone replays its bought state.
+    void joinLevel(GameManager& gm) override;
+    void restoreLevel() override;
+    bool servesTag(std::string_view tag) const override;
+    void playerStays(PlayerManager& player, std::string_view tag) override;
+    void playerLeft(PlayerManager& player, std::string_view tag) override;
     int price = 0;
     Handle<Label> priceText;
     bool isBuying = false;

@@ -18,7 +18,7 @@
 #include "guidance/Tutorial.h"
 #include "money/CashRegister.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "player/PlayerManager.h"
 #include "player/PlayerPool.h"
 #include "platform/engine.h"

@@ -12,7 +12,7 @@
 #include "app/shell/services.h"
 #include "autoplay/AutoPlayer.h"
 #include "core/registration.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/log.h"

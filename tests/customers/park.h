@@ -19,7 +19,7 @@
 #include "customers/SlideManager.h"
 #include "money/CashRegister.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "platform/engine.h"

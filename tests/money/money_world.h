@@ -5,7 +5,7 @@
 #include "money/CashRegister.h"
 #include "money/Money.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "player/PlayerInventory.h"
 

@@ -1,7 +1,7 @@
 // The object pool: free copies, growth, recycling, effects, taking copies out for good.
 #include <gtest/gtest.h>
 
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 
 namespace fp {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ObjectType.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/visuals.h"

@@ -4,7 +4,7 @@
 
 #include "core/ObjectType.h"
 #include "money/MoneyMover.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"

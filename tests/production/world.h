@@ -5,7 +5,7 @@
 
 #include "core/GameManager.h"
 #include "core/ObjectType.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"

@@ -7,7 +7,7 @@
 
 #include "core/GameManager.h"
 #include "core/ObjectType.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/nav.h"
 #include "platform/visuals.h"

@@ -1,4 +1,4 @@
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 
 namespace fp {
 
