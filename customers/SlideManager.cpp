@@ -6,8 +6,6 @@
 #include "customers/ConsumerGroup.h"
 #include "customers/SlideController.h"
 #include "core/OpenZones.h"
-// Only for the zones' objects (inline): the one include of a folder above that is left.
-#include "purchases/Purchase.h"
 
 namespace fp {
 
@@ -20,18 +18,22 @@ void SlideManager::describe(FieldList<SlideManager>& f) {
 
 void SlideManager::onFirstActive() {
     checkBuying = OpenZones::find(scene());
-    for (const Handle<Purchase>& zone : lockedSlides)
+    for (const Handle<Zone>& zone : lockedSlides)
         if (zone) zone->object().setActive(false);
     // The first slide must be buyable when none is open yet.
     const bool noSlide = !GameManager::gm || GameManager::gm->slideControllers.empty();
     if (!lockedSlides.empty() && noSlide && lockedSlides.front()) lockedSlides.front()->object().setActive(true);
 }
 
-void SlideManager::UnlockSlide(Purchase& purchase) {
+void SlideManager::UnlockSlide(Zone& purchase) {
     if (!checkBuying) checkBuying = OpenZones::find(scene());
-    std::erase_if(lockedSlides, [&](const Handle<Purchase>& h) { return h.get() == &purchase; });
+    std::erase_if(lockedSlides, [&](const Handle<Zone>& h) { return h.get() == &purchase; });
     if (!lockedSlides.empty()) {
-        if (GameManager::gm) GameManager::gm->purchaseList.push_back(lockedSlides.front());
+        if (GameManager* gm = GameManager::gm.get()) {
+            // A zone gone since still takes its place on the list, as none.
+            if (Zone* next = lockedSlides.front().get()) next->listAsOpen(*gm);
+            else gm->purchaseList.emplace_back(nullptr);
+        }
         lockedSlides.erase(lockedSlides.begin());
     }
     if (OpenZones* c = OpenZones::of(checkBuying)) c->CheckBuy();

@@ -5,12 +5,12 @@
 
 #include "platform/engine.h"
 #include "core/LevelPart.h"
+#include "core/Zone.h"
 
 namespace fp {
 
 class SlideController;
 class ConsumerGroup;
-class Purchase;
 
 class SlideManager : public Component, public LevelPart {
 public:
@@ -18,7 +18,7 @@ public:
     Handle<SceneObject> waitPos;
     int consumerInputCapacity = 0;
     std::vector<Handle<SlideController>> slides;
-    std::vector<Handle<Purchase>> lockedSlides;
+    std::vector<Handle<Zone>> lockedSlides;  // purchase zones
     std::vector<Handle<ConsumerGroup>> consumers;
     Handle<Component> checkBuying;  // an OpenZones
 
@@ -26,7 +26,7 @@ public:
     void onFirstActive() override;
 
     // A slide's purchase completed (bought now, or restored at load).
-    void UnlockSlide(Purchase& purchase);
+    void UnlockSlide(Zone& purchase);
     // The line moved up: every group in it walks to its new place.
     void SortConsumers();
 

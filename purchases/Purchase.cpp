@@ -265,4 +265,6 @@ void Purchase::restoreLevel() {
         debugLog().warning("purchase zone \"" + object().name + "\" has no action to restore");
 }
 
+void Purchase::listAsOpen(GameManager& gm) { gm.purchaseList.emplace_back(this); }
+
 }  // namespace fp

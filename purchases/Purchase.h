@@ -7,6 +7,7 @@
 #include "platform/visuals.h"
 #include "player/PlayerZone.h"
 #include "core/LevelPart.h"
+#include "core/Zone.h"
 
 namespace fp {
 
@@ -14,8 +15,9 @@ class IAction;
 class PlayerInventory;
 class PlayerManager;
 
-class Purchase : public Component, public PlayerZone, public LevelPart {
+class Purchase : public Zone, public PlayerZone, public LevelPart {
 public:
+    void listAsOpen(GameManager& gm) override;
     // Listed among the open zones unless it is never checked; an unlock zone replays its bought state.
     void joinLevel(GameManager& gm) override;
     void restoreLevel() override;

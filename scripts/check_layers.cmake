@@ -1,0 +1,23 @@
+# Fails when a game folder includes a header of a folder above it in the order the build keeps
+# (GAME_LAYERS in CMakeLists.txt): the link catches an upward call, this also catches an upward
+# include used only inline. Run: cmake -DROOT=<source dir> "-DLAYERS=core;settings;..." -P this file
+set(order platform ${LAYERS} game autoplay app)
+set(bad "")
+foreach(dir platform ${LAYERS})
+  list(FIND order ${dir} own)
+  file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^#include \"[a-z]+/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" folder "${line}")
+      list(FIND order ${folder} other)
+      if(other GREATER own)
+        file(RELATIVE_PATH rel ${ROOT} ${f})
+        string(APPEND bad "  ${rel}: ${line}\n")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "includes that run upward:\n${bad}")
+endif()
