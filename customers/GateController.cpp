@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "customers/Figure.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/physics.h"
 
 namespace fp {

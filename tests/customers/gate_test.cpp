@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "customers/GateController.h"
-#include "money/ObjectPool.h"
+#include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
 
