@@ -913,7 +913,7 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             const bool fine = pixels > 50.0f;
             bool kitShape = v->shape > Visual::Shape::None;
             int simple = shape;
-            if (kitShape && pixels < 20.0f && v->shape != Visual::Shape::Sweep) {
+            if (kitShape && pixels < 45.0f && v->shape != Visual::Shape::Sweep) {
                 // A few pixels across: the simple shape it is closest to, drawn with the others
                 // of its kind (fewer draws and triangles for the software renderer).
                 kitShape = false;
@@ -921,7 +921,9 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
                                           : v->shape == Visual::Shape::Lathe  ? Visual::Shape::Cylinder
                                                                               : Visual::Shape::Sphere);
             }
-            GpuMesh* mesh = kitShape                                 ? &r.kit(*v, fine ? kit::kFine : pixels > 40.0f ? kit::kCoarse : kit::kTiny)
+            // (Kit shapes keep to two tessellations: every mesh drawn is a draw call of its own,
+            // and the software renderer pays for each in every tile of the screen.)
+            GpuMesh* mesh = kitShape                                 ? &r.kit(*v, pixels > 150.0f ? kit::kFine : kit::kCoarse)
                             : fine || !r.coarse[simple].vao      ? &r.meshes[simple]
                             : pixels > 20.0f || !r.tiny[simple].vao ? &r.coarse[simple]
                                                                  : &r.tiny[simple];
