@@ -3,11 +3,12 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #ifndef FLOATPARK_VERSION
 #define FLOATPARK_VERSION "0"
@@ -51,6 +52,15 @@ std::optional<unsigned long long> wholeNumber(const std::string& text, unsigned 
     if (text.empty() || text[0] < '0' || text[0] > '9' || ec != std::errc() || ptr != end || value < low || value > high)
         return std::nullopt;
     return value;
+}
+
+// "WxH" (or "WXH") with each side a whole number from 64 to 8192.
+std::optional<std::pair<int, int>> windowSize(const std::string& text) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return std::nullopt;
+    const auto w = wholeNumber(text.substr(0, x), 64, 8192), h = wholeNumber(text.substr(x + 1), 64, 8192);
+    if (!w || !h) return std::nullopt;
+    return std::make_pair(static_cast<int>(*w), static_cast<int>(*h));
 }
 
 CLI::Validator whole(unsigned long long low, unsigned long long high) {
@@ -113,13 +123,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     auto* fontOpt = app.add_option("--font", font, "TrueType/OpenType font for labels (default: a CJK font from fontconfig)");
     fontOpt->option_text("FILE")->check(CLI::ExistingFile);
     auto* sizeOpt = app.add_option("--size", size,
-                                   "the window's size, and so the screenshot's (default 1280x720; 720x1280 is a phone held upright)");
+                                   "the window's size, and so the screenshot's (default 1280x720; 720x1280 is a phone held "
+                                   "upright; each side 64 to 8192)");
     sizeOpt->option_text("WxH")->excludes(headlessOpt)->check([](const std::string& s) {
-        int w = 0, h = 0;
-        char x = 0, extra = 0;
-        if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X'))
-            return std::string("must be WIDTHxHEIGHT, such as 720x1280");
-        if (w < 64 || h < 64 || w > 8192 || h > 8192) return std::string("each side must be 64 to 8192 pixels");
+        if (!windowSize(s)) return std::string("must be WIDTHxHEIGHT, each side 64 to 8192, such as 720x1280");
         return std::string();
     });
     app.add_flag("--list-components", o.listComponents, "")->group("");
@@ -147,10 +154,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     if (*shotOpt) o.screenshot = screenshot;
     if (*framesOpt) o.frames = count(frames);
     if (*fontOpt) o.font = font;
-    if (*sizeOpt) {
-        char x = 0;
-        std::sscanf(size.c_str(), "%d%c%d", &o.width, &x, &o.height);
-    }
+    if (*sizeOpt) std::tie(o.width, o.height) = *windowSize(size);
     if (*killOpt) o.killAtSecond = number(killAt);
     return {o, 0};
 }

@@ -122,6 +122,9 @@ TEST(CommandLine, NumbersStayInsideTheRangesTheHelpStates) {
         {{"--headless", "--levels", "1000000"}, ""},
         {{"--screenshot", "a.png", "--frames", "2147483648"}, "1 to 1000000"},
         {{"--screenshot", "a.png", "--frames", "1000000"}, ""},
+        {{"--size", "99999999999x720"}, "each side 64 to 8192"},
+        {{"--size", "8193x720"}, "each side 64 to 8192"},
+        {{"--size", "8192X64"}, ""},
     };
     const std::string help = parse({"--help"}).out;
     for (const Case& c : cases) {
