@@ -58,20 +58,35 @@ inline glm::vec4 clipOf(const glm::mat4& viewProj, Vec3 p) { return viewProj * g
 
 namespace fp::view {
 
+// On the tallest screens: the share of the working width given up, and the lift.
+constexpr float kTallCrop = 0.38f;
+constexpr float kTallLift = 0.3f;
+
 // How far back the camera stands and how wide it sees so that a working area `halfWidth` to each
 // side and `halfHeight` up and down of the point looked at fits a screen of this shape. Wide
-// screens keep the scene's own distance; tall ones widen the view a little and step back.
+// screens keep the scene's own distance. An upright screen cannot show the whole width and still
+// give the park its height, so it fits a narrower part of the width (the follow brings the sides
+// into view) and lifts the view: the park sits lower, in the free space under the top HUD band,
+// instead of leaving empty ground under it.
 struct Framing {
     float fovY = 60;
     float distance = 16;
+    // How far up the camera moves in its own plane, as a share of the half height it sees at
+    // `distance`: the point looked at shows that much below the screen's middle.
+    float lift = 0;
 };
+inline float tallness(float aspect) {
+    return aspect > 0 ? std::clamp((1.0f / aspect - 1.0f) / (16.0f / 9.0f - 1.0f), 0.0f, 1.0f) : 0.0f;
+}
 inline Framing frameFor(float aspect, float sceneDistance, float halfWidth, float halfHeight) {
     Framing f;
-    const float tall = aspect > 0 ? std::clamp((1.0f / aspect - 1.0f) / (16.0f / 9.0f - 1.0f), 0.0f, 1.0f) : 0.0f;
+    const float tall = tallness(aspect);
     f.fovY = 60.0f + 15.0f * tall;
     const float tanV = std::tan(glm::radians(f.fovY) * 0.5f);
     const float tanH = tanV * std::max(aspect, 0.1f);
-    f.distance = std::max({sceneDistance, halfWidth / tanH, halfHeight / tanV});
+    const float width = halfWidth * (1.0f - kTallCrop * tall);
+    f.distance = std::max({sceneDistance, width / tanH, halfHeight / tanV});
+    f.lift = kTallLift * tall;
     return f;
 }
 

@@ -854,7 +854,7 @@ View sceneView(Scene& scene, int width, int height, Follow* follow, double dt) {
     }
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     const view::Framing f = view::frameFor(aspect, reach, 11.5f, 7.0f);
-    v.eye = focus - forward * f.distance;
+    v.eye = focus - forward * f.distance + (rot * Vec3::up()) * (f.lift * f.distance * std::tan(glm::radians(f.fovY) * 0.5f));
     v.rotation = rot;
     v.fovY = f.fovY;
     v.viewProj = view::projection(f.fovY, aspect) * view::viewMatrix(v.eye, rot);

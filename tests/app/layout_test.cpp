@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/visuals.h"
 #include "purchases/BuyLevel.h"
+#include "purchases/Purchase.h"
 
 namespace fp {
 namespace {
@@ -211,6 +212,39 @@ TEST(LayoutLevels, TheCameraFitsTheWorkingAreaUprightAndWide) {
             EXPECT_LT(std::fabs(clip.x / clip.w), 0.95f) << nameOf(c) << " point " << k;
             EXPECT_LT(std::fabs(clip.y / clip.w), 0.95f) << nameOf(c) << " point " << k;
         }
+    }
+}
+
+// Upright, the park does not leave the lower part of the screen empty: the places the first
+// level's tutorial sends the player to (from the start money to the door) span most of the height
+// between the top HUD band and the bottom of the safe area, and sit about its middle.
+TEST(LayoutLevels, AnUprightScreenGivesTheParkItsHeight) {
+    Level level(1);
+    TutorialBase* tutorial = level.scene().findFirst<TutorialBase>();
+    ASSERT_NE(tutorial, nullptr);
+    for (const ScreenCase& c : kScreens) {
+        if (c.height <= c.width) continue;
+        const ui::Layout l = layoutOf(level.scene(), c);
+        const ui::View view = ui::sceneView(level.scene(), c.width, c.height, nullptr, 0);
+        float top = static_cast<float>(c.height) - c.safe.top;
+        for (const ui::Group& g : l.groups)
+            if (g.rect.centre().y > c.height * 0.5f) top = std::min(top, g.rect.y0);
+        const float bottom = c.safe.bottom, band = top - bottom;
+        float low = 1e9f, high = -1e9f;
+        for (const Handle<SceneObject>& h : tutorial->pos) {
+            ASSERT_NE(h.get(), nullptr);
+            const Vec3 p = h->position();
+            const glm::vec4 clip = view.viewProj * glm::vec4(p.x, p.y, p.z, 1);
+            ASSERT_GT(clip.w, 0) << nameOf(c) << " " << h->name;
+            const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(c.height);
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        EXPECT_GE(high - low, 0.55f * band) << nameOf(c) << " from " << low << " to " << high << " of " << bottom << " to " << top;
+        EXPECT_LT(std::fabs((high + low) * 0.5f - (top + bottom) * 0.5f), 0.1f * band)
+            << nameOf(c) << " from " << low << " to " << high << " of " << bottom << " to " << top;
+        EXPECT_GE(low, bottom) << nameOf(c);
+        EXPECT_LE(high, top) << nameOf(c);
     }
 }
 

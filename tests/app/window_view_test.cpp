@@ -84,12 +84,18 @@ TEST(WindowView, TheFramingFitsTheWorkingAreaOnEveryShape) {
         const view::Framing f = view::frameFor(aspect, 16, 11.5f, 7);
         EXPECT_EQ(f.distance, view::frameFor(aspect, 16, 11.5f, 7).distance);
         const float tanV = std::tan(glm::radians(f.fovY) * 0.5f);
-        EXPECT_GE(f.distance * tanV * aspect, 11.5f - 1e-3f) << aspect;
+        // Upright screens give up part of the width (the follow shows the sides) for the height.
+        const float width = 11.5f * (1 - view::kTallCrop * view::tallness(aspect));
+        EXPECT_GE(f.distance * tanV * aspect, width - 1e-3f) << aspect;
+        EXPECT_GE(width, 11.5f * 0.6f) << aspect;
+        EXPECT_EQ(f.lift > 0, aspect < 1) << "only an upright screen lifts its view: " << aspect;
         EXPECT_GE(f.distance * tanV, 7.0f - 1e-3f) << aspect;
         EXPECT_GE(f.distance, 16.0f) << aspect;
         EXPECT_LE(f.fovY, 75.0f) << aspect;
     }
     EXPECT_EQ(view::frameFor(16.0f / 9, 16, 11.5f, 7).distance, 16.0f) << "a wide screen keeps the scene's distance";
+    EXPECT_GE(view::frameFor(16.0f / 9, 16, 30, 7).distance * std::tan(glm::radians(60.0f) * 0.5f) * 16 / 9, 30 - 1e-3f)
+        << "a wide screen fits the whole width";
 }
 
 TEST(WindowSound, ClipNamesMapToTheNearestSynthesisedClip) {
