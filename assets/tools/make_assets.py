@@ -185,7 +185,7 @@ class Level:
             z = zone("BoxUpgrade", upgrade_at, int(upgrade_cost.split(",")[0]),
                      comp("BoxesAreaUpgrade", moneyImage="./Coin", maxText="./Max", levelText="./Level",
                           cost=upgrade_cost, boxManager="Park/BoxArea"),
-                     [obj("Coin", (-0.9, 0.6, 0), [visual("cylinder", (0.35, 0.06, 0.35), "#ffc83d")]),
+                     [obj("Coin", (-0.9, 0.6, 0)),
                       label("Max", "MAX", 3.0, "#ff5252", (0, 1.2, 0), active=False),
                       label("Level", "LV 1", 2.5, "#1b3a5c", (0, 1.6, 0))])
             z["overrides"]["."]["Purchase.isUpgrade"] = True
@@ -208,7 +208,7 @@ class Level:
 
     def upgrade(self, name, at, kind, price, **fields):
         z = zone(name, at, price, comp(kind, moneyImage="./Coin", maxText="./Max", levelText="./Level", **fields),
-                 [obj("Coin", (-0.9, 0.6, 0), [visual("cylinder", (0.35, 0.06, 0.35), "#ffc83d")]),
+                 [obj("Coin", (-0.9, 0.6, 0)),
                   label("Max", "MAX", 3.0, "#ff5252", (0, 1.2, 0), active=False),
                   label("Level", "LV 1", 2.5, "#1b3a5c", (0, 1.6, 0))])
         z["overrides"]["."]["Purchase.isUpgrade"] = True
@@ -235,7 +235,7 @@ class Level:
                  comp("ServerUpgrade", moneyImage="./Coin", maxText="./Max", levelText="./Level",
                       type=1 if kind == "pumper" else 0, maxLevel=10, buyServerArea=f"Park/{name}Hire",
                       statsText="./Level", bubbleText="./Bubble"),
-                 [obj("Coin", (-0.9, 0.6, 0), [visual("cylinder", (0.35, 0.06, 0.35), "#ffc83d")]),
+                 [obj("Coin", (-0.9, 0.6, 0)),
                   label("Max", "MAX", 3.0, "#ff5252", (0, 1.2, 0), active=False),
                   label("Level", "LV 1", 2.5, "#1b3a5c", (0, 1.6, 0))], active=False)
         z["overrides"]["."]["Purchase.isUpgrade"] = True

@@ -296,11 +296,13 @@ def purchase_zone():
 
 
 def upgrade_zone(kind, **fields):
-    # An upgrade pad: a purchase zone marked as an upgrade, with its level and max labels.
+    # An upgrade pad: a purchase zone marked as an upgrade, with its level and max labels. Its
+    # "Coin" is only the mark the upgrade hides at its top level: the price's coin is drawn by
+    # the screen beside the price, so the mark has no shape of its own (two coins otherwise).
     z = {"prefab": "PurchaseZone", "name": "Upgrade", "components": [comp(kind, moneyImage="./Coin", maxText="./Max",
                                                                               levelText="./Level", **fields)],
          "children": [
-             obj("Coin", (-0.9, 0.6, 0), [visual("cylinder", (0.35, 0.06, 0.35), "#ffc83d")]),
+             obj("Coin", (-0.9, 0.6, 0)),
              label("Max", "MAX", 3.0, "#ff5252", (0, 1.2, 0), active=False),
              label("Level", "LV 1", 2.5, "#1b3a5c", (0, 1.6, 0))],
          "overrides": {".": {"Purchase.isUpgrade": True}, "Rim": {"Visual.color": "#ffb300"}}}

@@ -19,6 +19,7 @@
 #include "platform/log.h"
 #include "platform/visuals.h"
 #include "purchases/BuyLevel.h"
+#include "purchases/LevelUp.h"
 #include "purchases/Purchase.h"
 
 namespace fp {
@@ -245,6 +246,29 @@ TEST(LayoutLevels, AnUprightScreenGivesTheParkItsHeight) {
             << nameOf(c) << " from " << low << " to " << high << " of " << bottom << " to " << top;
         EXPECT_GE(low, bottom) << nameOf(c);
         EXPECT_LE(high, top) << nameOf(c);
+    }
+}
+
+// A price shows one coin, the overlay's: an upgrade tile's own money mark draws nothing beside it.
+TEST(LayoutLevels, AnUpgradePriceShowsOneCoin) {
+    for (int number = 1; number <= 6; ++number) {
+        Level level(number);
+        int marks = 0;
+        for (SceneObject* zone : level.scene().objects()) {
+            const LevelUpAction* up = zone->get<LevelUpAction>();
+            const SceneObject* mark = up ? up->moneyImage.get() : nullptr;
+            if (!mark) continue;
+            ++marks;
+            std::vector<const SceneObject*> stack{mark};
+            while (!stack.empty()) {
+                const SceneObject* o = stack.back();
+                stack.pop_back();
+                const Visual* v = o->get<Visual>();
+                EXPECT_TRUE(!v || v->shape == Visual::Shape::None) << "level " << number << ": " << up->object().name;
+                for (const SceneObject* c : o->children()) stack.push_back(c);
+            }
+        }
+        EXPECT_GT(marks, 0) << "level " << number;
     }
 }
 
