@@ -29,6 +29,7 @@
 #include "platform/analytics.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/numbers.h"
 #include "platform/store_sqlite.h"
 
 namespace fp {
@@ -56,7 +57,9 @@ struct Session {
 Session* session = nullptr;
 
 // The page copies the save folder to IndexedDB; overlapping requests are merged there.
-void saveToBrowser() { EM_ASM({ if (Module.fpSave) Module.fpSave(); }); }
+void saveToBrowser() { EM_ASM({ if (Module.fpSave) Module.fpSave(false); }); }
+// The same when the page is going away: at once, whatever copy is on its way.
+void saveBeforeLeaving() { EM_ASM({ if (Module.fpSave) Module.fpSave(true); }); }
 
 void showNotice(const std::string& text) {
     EM_ASM({ if (Module.fpNotice) Module.fpNotice(UTF8ToString($0)); }, text.c_str());
@@ -115,7 +118,7 @@ EMSCRIPTEN_KEEPALIVE void fp_page_hidden() {
     session->game->finish();
     // Writes are kept for a few frames; enough frames without drawing send them out.
     for (int i = 0; i < 60; ++i) session->store->frameDone();
-    saveToBrowser();
+    saveBeforeLeaving();
 }
 
 // For the page's tests: where the player stands, as "x y z" (empty before the level is there).
@@ -140,6 +143,21 @@ EMSCRIPTEN_KEEPALIVE int fp_saved_int(const char* key, int absent) {
     using namespace fp;
     if (!session || !session->store) return absent;
     return session->store->getInt(key, absent);
+}
+
+EMSCRIPTEN_KEEPALIVE double fp_saved_float(const char* key, double absent) {
+    using namespace fp;
+    if (!session || !session->store) return absent;
+    return session->store->getFloat(key, static_cast<float>(absent));
+}
+
+// For the page's tests and figures: sets a saved value, as an integer when it reads as one (a
+// park bought out to measure, say). The game reads it when a level next starts.
+EMSCRIPTEN_KEEPALIVE void fp_set_saved(const char* key, const char* value) {
+    using namespace fp;
+    if (!session || !session->store || !key || !value) return;
+    if (const std::optional<int> n = parseInt(value)) session->store->setInt(key, *n);
+    else session->store->setString(key, value);
 }
 
 // Frames drawn so far, for the page's tests and figures.

@@ -50,3 +50,8 @@ fpw_build() {
   done
   fpw_say "built $out (build $build)"
 }
+
+# The headless game for node (build/web/cmake/app/floatpark-node.js), for the figures.
+fpw_build_node() {
+  ninja -C "$FPW_ROOT/build/web/cmake" -j"$FPW_JOBS" floatpark-node >&2
+}

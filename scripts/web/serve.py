@@ -4,6 +4,7 @@ the right types for the wasm and the manifest, and no caching by the browser its
 offline worker keeps its own copy, replaced by each new build).
 
 Usage: serve.py DIR PORT   (PORT 0 picks a free one; the address goes to stdout either way)
+With FLOATPARK_WEB_COUNT=FILE, each response's path, status and body bytes go to FILE, one line each.
 """
 import functools
 import http.server
@@ -30,13 +31,34 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 f = open(packed, "rb")
             except OSError:
                 return super().send_head()
+            stat = os.fstat(f.fileno())
+            modified = self.date_time_string(int(stat.st_mtime))
+            if self.headers.get("If-Modified-Since") == modified:
+                f.close()
+                self.send_response(304)
+                self.end_headers()
+                self.count(0)
+                return None
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(path))
             self.send_header("Content-Encoding", "gzip")
-            self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+            self.send_header("Content-Length", str(stat.st_size))
+            self.send_header("Last-Modified", modified)
             self.end_headers()
+            self.count(stat.st_size)
             return f
-        return super().send_head()
+        f = super().send_head()
+        if f is not None and hasattr(f, "fileno"):
+            self.count(os.fstat(f.fileno()).st_size)
+        else:
+            self.count(0)
+        return f
+
+    def count(self, size):
+        log = os.environ.get("FLOATPARK_WEB_COUNT")
+        if log:
+            with open(log, "a") as out:
+                out.write(f"{self.path} {size}\n")
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")

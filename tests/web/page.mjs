@@ -37,13 +37,14 @@ export function serve() {
 }
 
 // Debian's chromium, headless, WebGL 2 in software (SwiftShader), its own profile folder.
-export async function browser() {
+export async function browser(extra = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'floatpark-chromium-'));
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
     '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
   // Chromium's sandbox cannot start as root; anywhere else it stays.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push(...extra);
   const b = await puppeteer.launch({
     executablePath: process.env.FLOATPARK_CHROMIUM || '/usr/bin/chromium',
     headless: true, args, userDataDir: profile, protocolTimeout: 120000,

@@ -1,0 +1,122 @@
+// The browser build's figures (./web bench), one line each at the end, `name: value unit`:
+// - web_download_mb: everything a first visit fetches (the page, its offline worker's copy of
+//   it), compressed as the server sends it, counted by the server;
+// - web_first_frame_ms: from the start of navigation to the first drawn frame, first visit,
+//   headless chromium, local server (the median of three fresh profiles);
+// - web_fps_portrait: frames per second at 720×1280 under SwiftShader, the sixth level bought out
+//   after 180 simulated seconds, frame pacing off, 600 frames timed by the game itself (its
+//   line, with the game's and the drawing's share, is shown too);
+// - web_vs_native_sim: simulated seconds per wall second of the headless six-level run (seed 1),
+//   the wasm build under node divided by the native release build (the faster of two runs each).
+// Also tells whether seeds 1 to 5 complete their levels at the same simulated times in both.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import * as w from '../tests/web/page.mjs';
+
+const figures = [];
+const say = (line) => { console.log(line); figures.push(line); };
+
+async function firstVisit() {
+  const count = path.join(mkdtempSync(path.join(tmpdir(), 'floatpark-count-')), 'bytes');
+  process.env.FLOATPARK_WEB_COUNT = count;
+  const server = await w.serve();
+  delete process.env.FLOATPARK_WEB_COUNT;
+  const browser = await w.browser();
+  try {
+    const page = await w.open(browser, server.url, { query: '?seed=1', frames: 5 });
+    const ms = await page.evaluate(() => Module.fpFirstFrameMs);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+    await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
+    await w.sleep(1000);
+    const bytes = existsSync(count)
+      ? readFileSync(count, 'utf8').trim().split('\n').reduce((sum, l) => sum + Number(l.split(' ')[1] || 0), 0) : NaN;
+    return { ms, bytes };
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+}
+
+async function portraitFps() {
+  const server = await w.serve();
+  const browser = await w.browser(['--disable-gpu-vsync', '--disable-frame-rate-limit']);
+  try {
+    const viewport = { width: 720, height: 1280, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+    const page = await w.open(browser, server.url, { query: '?seed=1', viewport, frames: 3 });
+    const bought = { PlayerLevel: '6', '1SlideisSold': '1', '2SlideisSold': '1', '3SlideisSold': '1', '4SlideisSold': '1',
+      '5SlideisSold': '1', SinglePumpisSold: '1', MultiplePumpisSold: '1', WatermelonPumpisSold: '1', BananaPumpisSold: '1',
+      IceCreamStandSold: '1', CashierSold: '1', PumperisSold: '1_2', CarrierisSold: '1_2' };
+    for (const [k, v] of Object.entries(bought))
+      await page.evaluate((a, b) => Module.ccall('fp_set_saved', null, ['string', 'string'], [a, b]), k, v);
+    await w.waitFrames(page, (await w.framesDrawn(page)) + 40);
+    const asked = await page.evaluate(() => Module.fpSaveRequests);
+    await page.waitForFunction((n) => Module.fpSavesCovered >= n, { timeout: 20000 }, asked);
+    const log = [];
+    page.on('console', (m) => log.push(m.text()));
+    await page.goto(server.url + '?seed=1&autoplay&warmup=180', { waitUntil: 'load' });
+    await w.waitFrames(page, 30, 120000);
+    const level = await w.savedInt(page, 'PlayerLevel');
+    await page.screenshot({ path: path.join(w.root, 'build/web/bench-portrait.png') });
+    // The game times its own frames (600 of them) and writes the figure with its parts.
+    await page.goto(server.url + '?seed=1&autoplay&warmup=180&fps=600', { waitUntil: 'load' });
+    await page.waitForFunction(() => false, { timeout: 1000 }).catch(() => 0);
+    const deadline = Date.now() + 300000;
+    let line;
+    while (!(line = log.find((l) => l.startsWith('fps: '))) && Date.now() < deadline) await w.sleep(200);
+    const fps = line ? Number(line.split(' ')[1]) : NaN;
+    say(`  (${line ?? 'no fps line'})`);
+    return { fps, level };
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+}
+
+// One headless six-level run: the level lines, the simulated seconds and the wall time.
+function headless(command, args, seed) {
+  const data = mkdtempSync(path.join(tmpdir(), 'floatpark-sim-'));
+  try {
+    const t0 = process.hrtime.bigint();
+    const r = spawnSync(command, [...args, '--headless', '--autoplay', '--seed', String(seed), '--levels', '6',
+      '--data-dir', data, '--assets', path.join(w.root, 'assets')], { encoding: 'utf8', maxBuffer: 1 << 26 });
+    const wall = Number(process.hrtime.bigint() - t0) / 1e9;
+    const m = String(r.stderr).match(/stopped after ([\d.]+) s simulated/);
+    if (r.status !== 0 || !m) throw new Error(`${command} ${args.join(' ')}: exit ${r.status}\n${r.stderr}`);
+    return { levels: r.stdout.split('\n').filter((l) => l.startsWith('level ')), simulated: Number(m[1]), wall };
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+}
+
+const speed = (command, args) =>
+  Math.max(...[0, 1].map(() => { const r = headless(command, args, 1); return r.simulated / r.wall; }));
+
+const native = path.join(w.root, 'build/release/app/floatpark');
+const wasm = path.join(w.root, 'build/web/cmake/app/floatpark-node.js');
+
+const visits = [];
+for (let i = 0; i < 3; i++) visits.push(await firstVisit());
+visits.sort((a, b) => a.ms - b.ms);
+say(`web_download_mb: ${(visits[1].bytes / 1e6).toFixed(2)} MB (first visit, gzip as served, with the offline copy)`);
+say(`web_first_frame_ms: ${Math.round(visits[1].ms)} ms (median of 3 first visits, local server)`);
+
+const { fps, level } = await portraitFps();
+say(`web_fps_portrait: ${fps.toFixed(1)} fps (720x1280, SwiftShader, level ${level} bought out, frame pacing off)`);
+
+if (existsSync(native)) {
+  // Simulated seconds per wall second, whole process included, the faster of two runs each.
+  const n = speed(native, []), x = speed('node', [wasm]);
+  say(`web_vs_native_sim: ${(x / n).toFixed(2)} (six levels, seed 1: native ${Math.round(n)}x, wasm in node ${Math.round(x)}x)`);
+  const differ = [];
+  for (let seed = 1; seed <= 5; seed++) {
+    const a = headless(native, [], seed).levels.join(', ');
+    const b = headless('node', [wasm], seed).levels.join(', ');
+    if (a !== b) differ.push(`seed ${seed}: native [${a}] wasm [${b}]`);
+  }
+  say(differ.length ? `web_same_game: no\n  ${differ.join('\n  ')}` : 'web_same_game: yes (seeds 1-5, six levels, same level times)');
+} else {
+  say('web_vs_native_sim: n/a (build/release/app/floatpark is not built; ./play or ./bench builds it)');
+}
+console.log('\n' + figures.join('\n'));
