@@ -8,13 +8,14 @@ fpw_build() {
   local stage="$out/stage" cm="$out/cmake"
   mkdir -p "$stage" "$out"
 
-  # The data: the assets the game reads, and the font.
+  # The data: the assets the game reads (their times kept, so that unchanged assets relink
+  # nothing), and the font.
   rm -rf "$stage/assets"
   mkdir -p "$stage/assets"
   local f
   while IFS= read -r -d '' f; do
     mkdir -p "$stage/assets/$(dirname "$f")"
-    cp "$root/assets/$f" "$stage/assets/$f"
+    cp -p "$root/assets/$f" "$stage/assets/$f"
   done < <(cd "$root/assets" && find . -path ./tools -prune -o -type f \( -name '*.json' -o -name '*.csv' \) -print0)
   local font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
   /usr/bin/python3 "$root/scripts/web/font_chars.py" "$root" >"$stage/chars.txt"
@@ -32,21 +33,27 @@ fpw_build() {
       -DCMAKE_EXE_LINKER_FLAGS="-fexceptions"
   fi
   # The data file is packed at link time: a changed asset or font relinks.
-  find "$stage" -newer "$cm/app/floatpark.js" -type f 2>/dev/null | grep -q . && rm -f "$cm/app/floatpark.js"
+  find "$stage/assets" "$stage/font.ttf" -newer "$cm/app/floatpark.js" -type f 2>/dev/null | grep -q . && rm -f "$cm/app/floatpark.js"
   ninja -C "$cm" -j"$FPW_JOBS" floatpark >&2
 
-  cp "$cm/app/floatpark.js" "$cm/app/floatpark.wasm" "$cm/app/floatpark.data" "$out/"
-  cp "$root/app/web/page/index.html" "$root/app/web/page/manifest.webmanifest" "$out/"
-  /usr/bin/python3 "$root/scripts/web/icons.py" "$out" 192 512
+  # Each file is put in place whole (a server may be serving the folder meanwhile).
+  for f in "$cm/app/floatpark.js" "$cm/app/floatpark.wasm" "$cm/app/floatpark.data" \
+           "$root/app/web/page/index.html" "$root/app/web/page/manifest.webmanifest"; do
+    cmp -s "$f" "$out/$(basename "$f")" && continue
+    cp "$f" "$out/.$(basename "$f").new" && mv -f "$out/.$(basename "$f").new" "$out/$(basename "$f")"
+  done
+  [ -f "$out/icon-512.png" ] || /usr/bin/python3 "$root/scripts/web/icons.py" "$out" 192 512
   local files=(index.html floatpark.js floatpark.wasm floatpark.data manifest.webmanifest icon-192.png icon-512.png)
   local build
   build="$(cd "$out" && cat "${files[@]}" | sha256sum | cut -c1-16)"
   local list="['./'"
   for f in "${files[@]}"; do list+=", '$f'"; done
   list+="]"
-  sed -e "s|@BUILD@|$build|" -e "s|@FILES@|$list|" "$root/app/web/page/sw.js" >"$out/sw.js"
+  sed -e "s|@BUILD@|$build|" -e "s|@FILES@|$list|" "$root/app/web/page/sw.js" >"$out/.sw.js.new"
+  if cmp -s "$out/.sw.js.new" "$out/sw.js"; then rm -f "$out/.sw.js.new"; else mv -f "$out/.sw.js.new" "$out/sw.js"; fi
   for f in index.html floatpark.js floatpark.wasm floatpark.data sw.js manifest.webmanifest; do
-    gzip -9 -n -k -f "$out/$f"
+    [ "$out/$f.gz" -nt "$out/$f" ] && continue
+    gzip -9 -n -c "$out/$f" >"$out/.$f.gz.new" && mv -f "$out/.$f.gz.new" "$out/$f.gz"
   done
   fpw_say "built $out (build $build)"
 }

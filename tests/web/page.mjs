@@ -40,8 +40,9 @@ export function serve() {
 export async function browser(extra = []) {
   const profile = mkdtempSync(path.join(tmpdir(), 'floatpark-chromium-'));
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
-    '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check',
+    '--no-first-run', '--no-default-browser-check',
     '--disable-background-timer-throttling', '--disable-renderer-backgrounding'];
+  args.push('--autoplay-policy=no-user-gesture-required');
   // Chromium's sandbox cannot start as root; anywhere else it stays.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   args.push(...extra);
@@ -73,15 +74,20 @@ export async function waitFrames(page, frames, timeout = 60000) {
     Module._fp_frames_drawn && Module._fp_frames_drawn() >= n, { timeout, polling: 50 }, frames);
 }
 
-export const framesDrawn = (page) => page.evaluate(() => Module._fp_frames_drawn());
+export const framesDrawn = (page) => page.evaluate((r) => (eval(r) ? Module._fp_frames_drawn() : 0), ready);
+
+// The module's calls bind to the wasm the first time they are made: none may be made before it
+// has started, or the binding is lost for good.
+const ready = 'typeof Module !== "undefined" && Module.calledRun';
 
 export async function playerPosition(page) {
-  const text = await page.evaluate(() => Module.UTF8ToString(Module._fp_player_position()));
+  const text = await page.evaluate((r) => (eval(r) ? Module.UTF8ToString(Module._fp_player_position()) : ''), ready);
   const [x, y, z] = text.split(' ').map(Number);
   return { x, y, z };
 }
 
 export const savedInt = (page, key, absent = -1) =>
-  page.evaluate((k, a) => Module.ccall('fp_saved_int', 'number', ['string', 'number'], [k, a]), key, absent);
+  page.evaluate((k, a, r) => (eval(r) ? Module.ccall('fp_saved_int', 'number', ['string', 'number'], [k, a]) : a),
+    key, absent, ready);
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
