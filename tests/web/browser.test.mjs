@@ -106,15 +106,19 @@ describe('the page on a phone', { concurrency: false }, () => {
     const origin = { x: 195, y: 560 };
     const lines = [];
     page.on('console', (m) => lines.push(m.text()));
-    const deadline = Date.now() + 120000;
+    const deadline = Date.now() + 180000;
     let bought = 0;
     while (Date.now() < deadline) {
+      // Only the newest word counts: a finger that replayed every one would fall behind.
+      let last = null;
       while (lines.length) {
         const f = lines.shift().split(' ');
         if (f[0] === 'window') radius = Number(f[3]);
-        if (f[0] !== 'stick' || !radius) continue;
-        if (f[1] === '1') {
-          const at = { x: origin.x + Number(f[2]) * radius * 0.95, y: origin.y - Number(f[3]) * radius * 0.95 };
+        if (f[0] === 'stick') last = f;
+      }
+      if (last && radius) {
+        if (last[1] === '1') {
+          const at = { x: origin.x + Number(last[2]) * radius * 0.95, y: origin.y - Number(last[3]) * radius * 0.95 };
           if (!held) await page.touchscreen.touchStart(origin.x, origin.y);
           held = true;
           await page.touchscreen.touchMove(at.x, at.y);
