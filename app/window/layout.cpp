@@ -473,7 +473,7 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
     const std::vector<Rect> hud = out.hudRects();
     auto underHud = [&](const Rect& r) {
         for (const Rect& h : hud)
-            if (r.overlaps(h.grown(10 * u))) return true;
+            if (r.overlaps(h.grown(kHudGap * u))) return true;
         return false;
     };
 
@@ -775,6 +775,8 @@ std::vector<std::string> layoutProblems(const Layout& l) {
         if (!i.rect.inside(full)) out.push_back("label " + name(i) + " outside the screen" + where(i.rect));
         for (const Group& g : l.groups)
             if (i.rect.overlaps(g.rect)) out.push_back("label " + name(i) + " under the HUD" + where(i.rect));
+            else if (i.rect.overlaps(g.rect.grown(kHudGap * l.screen.unit() - 0.5f)))
+                out.push_back("label " + name(i) + " too near the HUD" + where(i.rect) + " by" + where(g.rect));
     }
     // A bubble's rows sit on it; apart from that no two things over the world overlap.
     auto onBubble = [&](size_t i) { return l.world[i].kind == Item::Kind::RingIcon || (l.world[i].kind != Item::Kind::Bubble && l.world[i].object == nullptr); };

@@ -59,6 +59,9 @@ struct Insets {
 };
 
 constexpr float kLeastUnit = 0.62f;
+// Reference pixels every label and icon over the world keeps from the HUD: one that would come
+// nearer is not drawn, so a price never reads as part of the coin counter beside it.
+constexpr float kHudGap = 24;
 
 struct Screen {
     int width = 1280, height = 720;
@@ -163,7 +166,8 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& screen, const M
                    const std::unordered_map<const Image*, float>* fills = nullptr);
 
 // What is wrong with a layout, one line each: an element outside the screen or its safe area, a
-// label over the HUD, text outside its panel, HUD groups over each other. Empty when all is well.
+// label over the HUD or nearer to it than kHudGap, text outside its panel, HUD groups over each
+// other. Empty when all is well.
 std::vector<std::string> layoutProblems(const Layout& layout);
 
 // The lines of the win panel.

@@ -89,6 +89,13 @@ const std::vector<ScreenCase> kScreens = {
     {1170, 2532, {0, 0, 141, 102}},
 };
 
+float unitOf(const ScreenCase& c) {
+    ui::Screen screen;
+    screen.width = c.width;
+    screen.height = c.height;
+    return screen.unit();
+}
+
 std::string nameOf(const ScreenCase& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
 ui::Layout layoutOf(Scene& scene, const ScreenCase& c) {
@@ -270,6 +277,46 @@ TEST(LayoutLevels, AnUpgradePriceShowsOneCoin) {
         }
         EXPECT_GT(marks, 0) << "level " << number;
     }
+}
+
+// Wherever the player walks, the door's price (the last and largest) never sits against the coin
+// counter or the sound button: drawn a clear gap away, or not drawn.
+TEST(LayoutLevels, WorldLabelsKeepAClearGapFromTheHud) {
+    Level level(1);
+    BuyLevel* door = nullptr;
+    for (SceneObject* o : level.scene().objects())
+        if (!door) door = o->get<BuyLevel>();
+    ASSERT_NE(door, nullptr);
+    for (SceneObject* o = &door->object(); o; o = o->parent()) o->setActive(true);
+    const Purchase* zone = door->object().get<Purchase>();
+    ASSERT_NE(zone, nullptr);
+    ASSERT_NE(zone->priceText.get(), nullptr);
+    const SceneObject* price = &zone->priceText->object();
+    SceneObject* player = level.scene().findByName("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec3 start = player->position();
+    for (const ScreenCase& c : {kScreens[0], kScreens[3]}) {
+        int drawn = 0;
+        float nearest = 1e9f;
+        for (float dx = -24; dx <= 24; dx += 1.5f)
+            for (float dz = -24; dz <= 24; dz += 1.5f) {
+                player->setPosition(start + Vec3{dx, 0, dz});
+                const ui::Layout l = layoutOf(level.scene(), c);
+                EXPECT_EQ(joined(ui::layoutProblems(l)), "") << nameOf(c) << " at " << dx << ", " << dz;
+                for (const Item& i : l.world) {
+                    if (i.object != price) continue;
+                    ++drawn;
+                    for (const ui::Group& g : l.groups) {
+                        const float gapX = std::max(g.rect.x0 - i.rect.x1, i.rect.x0 - g.rect.x1);
+                        const float gapY = std::max(g.rect.y0 - i.rect.y1, i.rect.y0 - g.rect.y1);
+                        nearest = std::min(nearest, std::max(gapX, gapY));
+                    }
+                }
+            }
+        EXPECT_GT(drawn, 20) << nameOf(c);
+        EXPECT_GE(nearest, ui::kHudGap * unitOf(c) - 0.5f) << nameOf(c);
+    }
+    player->setPosition(start);
 }
 
 TEST(LayoutLevels, AnArrowWhoseTargetIsOffScreenWaitsAtTheEdgePointingAtIt) {
