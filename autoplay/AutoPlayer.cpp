@@ -413,7 +413,7 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
     // A person glances at the whole screen a few times a second and keeps an eye on the
     // character all the time.
     if (now_ >= nextLook_ || !seen_.valid) {
-        seen_ = look(scene, player(scene));
+        seen_ = look(scene, player(scene), view_);
         nextLook_ = now_ + 0.1;
     } else if (SceneObject* p = player(scene)) {
         seen_.position = p->position();

@@ -72,6 +72,7 @@ private:
 
     Plan plan_;
     PlayerView seen_;
+    ViewCache view_;  // the searches of the scene behind seen_
     Handle<SceneObject> player_;
     double nextLook_ = 0;
     double now_ = 0;

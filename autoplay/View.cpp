@@ -47,11 +47,15 @@ Vec3 areaOf(const Handle<SceneObject>& area, const SceneObject& fallback, std::s
     return volumeCenter(fallback, tag);
 }
 
+enum class ActionKind { Unlock, FinalDoor, Upgrade, Hire };
+
+}  // namespace
+
 // What the scene's searches found, good while the scene's content stays as it was (the version
 // the scene bumps whenever what a search finds may change) and the character is the same one
 // (its handle reads none once its scene has ended, so a later scene in the same place is not
 // taken for this one).
-struct Found {
+struct ViewCache::Found {
     const Scene* scene = nullptr;
     Handle<SceneObject> player;
     uint64_t version = 0;
@@ -68,10 +72,20 @@ struct Found {
     Trash* trash = nullptr;
     VipFloatProducer* vipPump = nullptr;
     PlayerPool* pool = nullptr;
+    // The zone kind of each action class met so far.
+    std::vector<std::pair<const std::type_info*, ActionKind>> kinds;
 };
 
-const Found& found(const Scene& scene, SceneObject& player) {
-    static Found f;
+ViewCache::ViewCache() : found(std::make_unique<Found>()) {}
+ViewCache::~ViewCache() = default;
+ViewCache::ViewCache(ViewCache&&) noexcept = default;
+ViewCache& ViewCache::operator=(ViewCache&&) noexcept = default;
+
+namespace {
+
+using Found = ViewCache::Found;
+
+const Found& found(const Scene& scene, SceneObject& player, Found& f) {
     if (f.scene == &scene && f.player.get() == &player && f.version == scene.contentVersion()) return f;
     f.scene = &scene;
     f.player = &player;
@@ -93,11 +107,8 @@ const Found& found(const Scene& scene, SceneObject& player) {
     return f;
 }
 
-enum class ActionKind { Unlock, FinalDoor, Upgrade, Hire };
-
 // The zone kind of an action depends on its class alone: worked out once per class.
-ActionKind kindOf(IAction& action) {
-    static std::vector<std::pair<const std::type_info*, ActionKind>> known;
+ActionKind kindOf(IAction& action, std::vector<std::pair<const std::type_info*, ActionKind>>& known) {
     const std::type_info& type = typeid(action);
     for (const auto& [t, k] : known)
         if (t == &type) return k;
@@ -118,9 +129,15 @@ ActionKind kindOf(IAction& action) {
 PlayerView look(const Scene& scene) { return look(scene, scene.findByTag("Player")); }
 
 PlayerView look(const Scene& scene, SceneObject* playerObj) {
+    ViewCache fresh;
+    return look(scene, playerObj, fresh);
+}
+
+PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
     PlayerView v;
     if (!playerObj) return v;
-    const Found& seen = found(scene, *playerObj);
+    if (!cache.found) cache.found = std::make_unique<Found>();  // moved from
+    const Found& seen = found(scene, *playerObj, *cache.found);
     PlayerManager* pm = seen.manager;
     if (!pm || !pm->inventory) return v;
     v.valid = true;
@@ -154,7 +171,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj) {
         z.price = p->price;
         IAction* action = seen.actions[i];
         if (action) z.what = std::string(action->typeName());
-        switch (action ? kindOf(*action) : ActionKind::Unlock) {
+        switch (action ? kindOf(*action, cache.found->kinds) : ActionKind::Unlock) {
             case ActionKind::FinalDoor: z.kind = ZoneView::Kind::FinalDoor; break;
             case ActionKind::Upgrade: {
                 z.kind = ZoneView::Kind::Upgrade;

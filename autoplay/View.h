@@ -3,6 +3,7 @@
 // stack, the coin balance, the tutorial's arrow and title, the zones on the floor with their
 // prices, the demand bubbles over the slides, the piles at the pumps, the notes at the register
 // and the stand. The built-in player decides from this alone.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,21 @@ struct PlayerView {
     const NavWorld* map = nullptr;
 };
 
+// What a look found in the scene, kept for the next look while the scene's content stays the same
+// (the built-in player keeps one for its scene).
+class ViewCache {
+public:
+    ViewCache();
+    ~ViewCache();
+    ViewCache(ViewCache&&) noexcept;
+    ViewCache& operator=(ViewCache&&) noexcept;
+    struct Found;
+    std::unique_ptr<Found> found;
+};
+
 PlayerView look(const Scene& scene);
 // The same with the character already at hand (the object tagged "Player"; none: no view).
 PlayerView look(const Scene& scene, SceneObject* playerObj);
+PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache);
 
 }  // namespace fp

@@ -452,7 +452,12 @@ void Scene::removeDestroyed() {
             if (o->activeInHierarchy()) objectDeactivated(*o);
         }
     }
-    std::sort(doomed.begin(), doomed.end());
+    // In creation order (their addresses would make the order of the destroyed hooks differ from
+    // run to run); the pointer only breaks ties between objects that never joined the scene order.
+    auto made = [](const SceneObject* a, const SceneObject* b) {
+        return a->sceneSerial_ != b->sceneSerial_ ? a->sceneSerial_ < b->sceneSerial_ : std::less<>()(a, b);
+    };
+    std::sort(doomed.begin(), doomed.end(), made);
     doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
     std::vector<const ComponentType*> doomedKinds;
     for (SceneObject* o : doomed) {
@@ -485,7 +490,7 @@ void Scene::removeDestroyed() {
         list->live.erase(std::remove_if(list->live.begin(), list->live.end(), deadComp), list->live.end());
         if (list->live.size() != before) ++list->edits;
     }
-    auto isDoomed = [&](SceneObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o); };
+    auto isDoomed = [&](SceneObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o, made); };
     // Detach top-level doomed objects from surviving parents.
     for (SceneObject* o : doomed) {
         if (o->parent_ && !isDoomed(o->parent_)) {

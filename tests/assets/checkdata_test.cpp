@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "app/shell/checkdata.h"
@@ -49,6 +50,9 @@ struct Breakage {
     const char* says;    // a piece of the message
     std::function<void(const std::filesystem::path&)> breakIt;
 };
+// A failing case names itself.
+void PrintTo(const Breakage& c, std::ostream* os) { *os << c.name; }
+
 
 // A change to one object of level1.json, found by its path of names.
 std::function<void(const std::filesystem::path&)> inLevel1(const std::string& path, std::function<void(Json&)> edit) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,9 @@ struct Walkthrough {
     double minutes;
     std::vector<std::string> milestones;
 };
+// A failing case names itself.
+void PrintTo(const Walkthrough& w, std::ostream* os) { *os << "level " << w.level << ", " << w.minutes << " min"; }
+
 
 void trace(LevelRun& r, const test::ParkPlayer& player) {
     Scene* s = r.engine.scene();

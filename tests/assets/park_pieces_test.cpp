@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct Expect {
     int level;
     bool pool;  // the level has the player's pool
 };
+// A failing case names itself.
+void PrintTo(const Expect& e, std::ostream* os) { *os << "level " << e.level << (e.pool ? " with" : " without") << " the pool"; }
+
 
 class ParkPieces : public ::testing::TestWithParam<Expect> {};
 

@@ -7,6 +7,7 @@
 #include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "platform/physics.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
@@ -32,9 +33,7 @@ TEST(GateByPlace, OpensWhilePooledFiguresAreInsideAndClosesWhenTheLastIsGone) {
     ASSERT_EQ(pool.lists[0].size(), 2u);
     SceneObject& a = *pool.lists[0][0];
     SceneObject& b = *pool.lists[0][1];
-    auto run = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine.step(1.0 / 60);
-    };
+    auto run = [&](double seconds) { test::run(engine, seconds); };
     auto open = [&] { return std::abs(gate.leftGate->localEulerAngles().y - 90) < 1; };
     auto shut = [&] { return std::abs(gate.leftGate->localEulerAngles().y) < 1; };
     for (SceneObject* f : {&a, &b}) {

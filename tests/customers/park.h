@@ -26,10 +26,10 @@
 #include "platform/nav.h"
 #include "platform/physics.h"
 #include "platform/visuals.h"
+#include "support/frames.h"
 
 namespace fp::test {
 
-constexpr double kFrame = 1.0 / 60;
 
 inline const std::string kCustomerHeader =
     "Case,Level,TEKLI POMPA,CIFT POMPA,KARPUZ POMPASI,MUZ POMPASI,Onboarding Stage,Customer Output";
@@ -213,16 +213,11 @@ struct Park {
     }
 
     void start() { s.start(); }
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) engine.step(kFrame);
-    }
+    void run(double seconds) { test::run(engine, seconds); }
     // Steps until `done` holds (true) or the time is up (false).
-    bool runUntil(double seconds, const std::function<bool()>& done) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) {
-            if (done()) return true;
-            engine.step(kFrame);
-        }
-        return done();
+    template <class F>
+    bool runUntil(double seconds, F done) {
+        return test::runUntil(engine, seconds, done);
     }
     ConsumerGroup* group(size_t i = 0) const {
         return i < spawner->consumers.size() ? spawner->consumers[i].get() : nullptr;

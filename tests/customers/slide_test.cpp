@@ -7,6 +7,7 @@
 #include "platform/physics.h"
 #include "purchases/CheckBuying.h"
 #include "purchases/Purchase.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
@@ -239,9 +240,7 @@ TEST(GateController, LeavesStayOpenWhileAnyoneIsInside) {
     Volume& b = visitor("Consumer");
     Volume& player = visitor("Player");
     s.start();
-    auto run = [&](double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) engine.step(1.0 / 60);
-    };
+    auto run = [&](double seconds) { test::run(engine, seconds); };
     auto yaw = [](const Handle<SceneObject>& leaf) {
         float y = leaf->localEulerAngles().y;
         return y > 180 ? y - 360 : y;

@@ -8,6 +8,7 @@
 #include "core/ObjectPool.h"
 #include "platform/engine.h"
 #include "player/PlayerInventory.h"
+#include "support/frames.h"
 
 namespace fp::test {
 
@@ -52,9 +53,7 @@ struct MoneyWorld {
     }
 
     void start() { scene.start(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(1.0 / 60.0);
-    }
+    void frames(int n) { test::frames(engine, n); }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
 
     // A register note from the pool, placed and activated.

@@ -3,6 +3,7 @@
 
 #include "core/ObjectPool.h"
 #include "platform/engine.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
@@ -18,9 +19,7 @@ struct PoolScene {
         for (int i : {0, 2, 9, 13}) pool->objects[static_cast<size_t>(i)] = s.createTemplate("t" + std::to_string(i));
         s.start();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(1.0 / 60);
-    }
+    void frames(int n) { test::frames(engine, n); }
 };
 
 TEST(ObjectPool, MakesInactiveCopiesUnderItselfAndRegistersItself) {

@@ -8,11 +8,13 @@
 #include "platform/engine.h"
 #include "platform/nav.h"
 #include "platform/visuals.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using test::kFrame;
+
 
 struct NavScene {
     Engine engine;
@@ -44,17 +46,11 @@ struct NavScene {
         a.avoidancePriority = priority;
         return a;
     }
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) engine.step(kFrame);
-    }
+    void run(double seconds) { test::run(engine, seconds); }
     // Steps until `done` holds (true) or the time is up (false).
     template <class F>
     bool runUntil(double seconds, F done) {
-        for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) {
-            engine.step(kFrame);
-            if (done()) return true;
-        }
-        return false;
+        return test::runUntil(engine, seconds, done);
     }
 };
 

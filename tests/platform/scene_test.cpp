@@ -8,6 +8,7 @@
 
 #include "platform/engine.h"
 #include "platform/registry.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
@@ -29,6 +30,11 @@ struct Probe : Component {
 };
 
 struct Registry : Probe {};
+
+struct Doomed : Component {
+    std::string label;
+    void onDestroyed() override { g_calls.push_back(label); }
+};
 
 struct Ticker : Component {
     std::vector<std::string> log;
@@ -59,9 +65,7 @@ protected:
     }
     Engine engine;
     Scene& scene = engine.newScene("t");
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(1.0 / 60.0);
-    }
+    void frames(int n) { test::frames(engine, n); }
 };
 
 TEST_F(SceneTest, SingleInstancesAreCreatedFirstThenObjectsInFileOrder) {
@@ -200,6 +204,26 @@ TEST_F(SceneTest, SearchesByKindKeepSceneOrderAcrossKinds) {
     frames(1);
     EXPECT_EQ(labels(), (std::vector<std::string>{"a", "a2", "c", "d"}));
     EXPECT_EQ(scene.findFirst<Registry>()->label, "c");
+}
+
+TEST_F(SceneTest, ObjectsDestroyedTogetherAreToldInTheOrderTheyWereMadeWhereverTheyLieInMemory) {
+    scene.start();
+    // Objects made after others were freed reuse their memory, at addresses in no particular
+    // order: the second round's are told in the order they were made all the same.
+    for (int round = 0; round < 2; ++round) {
+        std::vector<SceneObject*> made;
+        std::vector<std::string> want;
+        for (int i = 0; i < 40; ++i) {
+            auto& o = scene.create("o");
+            o.add<Doomed>().label = std::to_string(round) + "." + std::to_string(i);
+            made.push_back(&o);
+            want.push_back(std::to_string(round) + "." + std::to_string(i));
+        }
+        for (size_t i = made.size(); i-- > 0;) scene.destroy(*made[i]);
+        g_calls.clear();
+        frames(1);
+        EXPECT_EQ(g_calls, want) << "round " << round;
+    }
 }
 
 TEST_F(SceneTest, CopyKeepsTemplateActiveFlag) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 
 #include "platform/log.h"
 #include "platform/numbers.h"
@@ -218,6 +219,9 @@ struct BadCase {
     BadFile make;
     bool companionsAsTheyWere = false;
 };
+// A failing case names itself.
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 
 class UnusableFile : public ::testing::TestWithParam<BadCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
@@ -11,9 +12,7 @@ protected:
     Scene& scene = engine.newScene("t");
     SceneObject& obj = scene.create("o");
     void SetUp() override { scene.start(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(1.0 / 60.0);
-    }
+    void frames(int n) { test::frames(engine, n); }
 };
 
 TEST_F(TweenTest, MoveLandsAndCompletesOnce) {

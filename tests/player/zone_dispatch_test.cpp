@@ -15,6 +15,7 @@
 #include "customers/SlideController.h"
 #include "production/BoxzoneManager.h"
 #include "production/Trash.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
@@ -86,10 +87,7 @@ struct World {
         engine.input().stick = stickAt;
     }
     void release() { engine.input().stickHeld = false; }
-    void run(double seconds) {
-        const int frames = static_cast<int>(seconds * 60 + 0.5);
-        for (int i = 0; i < frames; ++i) engine.step(1.0 / 60);
-    }
+    void run(double seconds) { test::run(engine, seconds); }
 };
 
 TEST(PlayerZones, TrashThrowsOnlyWhileTheJoystickIsReleased) {

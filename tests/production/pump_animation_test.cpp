@@ -5,6 +5,7 @@
 #include "production/PumpObject.h"
 #include "production/RawManager.h"
 #include "production/world.h"
+#include "support/frames.h"
 
 namespace fp::test {
 namespace {
@@ -25,9 +26,7 @@ TEST(PumpAnimation, StrokeLastsTwiceTheSpeedAndPausesTheBeltHalfASecond) {
 
     pump.StartPumping();
     EXPECT_FALSE(pump.isMoving);
-    auto frames = [&](int n) {
-        for (int i = 0; i < n; ++i) engine.step(1.0 / 60);
-    };
+    auto frames = [&](int n) { test::frames(engine, n); };
     frames(27);  // 0.45 s: the bottom of the stroke
     EXPECT_NEAR(pump.pumpHandle->localPosition().y, 1.0f, 0.05f);
     EXPECT_NEAR(pump.pumpRing->localScale().y, 0.22f, 0.05f);
@@ -57,9 +56,7 @@ struct Rig {
         }
         s.start();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(1.0 / 60);
-    }
+    void frames(int n) { test::frames(engine, n); }
 };
 
 TEST(RingRig, CreatedCrumpledThenInflatedAtOnce) {

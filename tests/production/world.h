@@ -12,6 +12,7 @@
 #include "production/BoxzoneManager.h"
 #include "production/Producer.h"
 #include "production/PumpObject.h"
+#include "support/frames.h"
 
 namespace fp::test {
 
@@ -105,9 +106,7 @@ struct World {
     }
 
     void start() { scene.start(); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step(1.0 / 60.0);
-    }
+    void frames(int n) { test::frames(engine, n); }
     void seconds(double s) { frames(static_cast<int>(s * 60 + 0.5)); }
     // Runs frames until `done` holds or `limit` seconds pass; returns the scene time.
     double until(const std::function<bool()>& done, double limit = 30) {

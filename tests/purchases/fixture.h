@@ -16,10 +16,10 @@
 #include "purchases/IAction.h"
 #include "purchases/Purchase.h"
 #include "settings/CustomEventManager.h"
+#include "support/frames.h"
 
 namespace fp::test {
 
-constexpr double kFrame = 1.0 / 60;
 
 // Walks the player in and out of zones: the player's own contact dispatch does the rest
 // (every physics step in a "Purchase" volume calls CanBuy on the zone entered last; leaving
@@ -133,16 +133,11 @@ struct Level {
         engine.step(kFrame);
         if (coins) inventory->SetCoin(coins);
     }
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) engine.step(kFrame);
-    }
+    void run(double seconds) { test::run(engine, seconds); }
+    // Steps until `done` holds (true) or the time is up (false).
     template <class F>
     bool runUntil(double seconds, F done) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) {
-            engine.step(kFrame);
-            if (done()) return true;
-        }
-        return false;
+        return test::runUntil(engine, seconds, done);
     }
     int coins() const { return inventory->GetCoin(); }
     MemoryAnalytics& reports() { return static_cast<MemoryAnalytics&>(engine.analytics()); }

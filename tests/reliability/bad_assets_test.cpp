@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <ostream>
 #include <regex>
 
 #include "reliability/program.h"
@@ -51,6 +52,9 @@ struct Breakage {
     const char* file;  // the file the message must name
     std::function<void(const fs::path& assets)> breakIt;
 };
+// A failing case names itself.
+void PrintTo(const Breakage& c, std::ostream* os) { *os << c.name; }
+
 
 const Breakage kBreakages[] = {
     {"SceneNotJson", "level1.json",
@@ -161,6 +165,9 @@ struct RuleBreak {
     const char* line;  // the start of the line both must print; "" when both accept the folder
     std::function<void(const fs::path& assets)> breakIt;
 };
+// A failing case names itself.
+void PrintTo(const RuleBreak& c, std::ostream* os) { *os << c.name; }
+
 
 // Keeps the header line of a table only.
 void headerOnly(const fs::path& table) {

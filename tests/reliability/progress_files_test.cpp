@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <ostream>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -37,6 +38,9 @@ struct BadProgress {
     const char* name;
     std::function<void(const fs::path& data)> make;
 };
+// A failing case names itself.
+void PrintTo(const BadProgress& c, std::ostream* os) { *os << c.name; }
+
 
 const BadProgress kBadProgress[] = {
     {"RandomBytesWithCompanions",
@@ -218,6 +222,9 @@ struct StartRace {
     const char* name;
     std::function<void(const fs::path& data)> make;
 };
+// A failing case names itself.
+void PrintTo(const StartRace& c, std::ostream* os) { *os << c.name; }
+
 
 const StartRace kStartRaces[] = {
     {"GoodProgress", [](const fs::path& data) { playABit(data, 5); }},

@@ -17,14 +17,15 @@ inline void frames(Engine& engine, int n) {
 
 inline void run(Engine& engine, double seconds) { frames(engine, framesIn(seconds)); }
 
-// Steps until `done` holds after a frame (true) or the time is up (false).
+// Steps frame by frame until `done` holds (true; no frame is stepped when it holds already) or
+// the time is up (false).
 template <class F>
 bool runUntil(Engine& engine, double seconds, F&& done) {
     for (int i = 0, n = framesIn(seconds); i < n; ++i) {
-        engine.step(kFrame);
         if (done()) return true;
+        engine.step(kFrame);
     }
-    return false;
+    return done();
 }
 
 }  // namespace fp::test

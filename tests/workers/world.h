@@ -15,11 +15,11 @@
 #include "production/BoxzoneManager.h"
 #include "production/Producer.h"
 #include "settings/CustomEventManager.h"
+#include "support/frames.h"
 #include "workers/ServerStats.h"
 
 namespace fp::test {
 
-constexpr double kFrame = 1.0 / 60;
 
 struct Yard {
     Engine engine;
@@ -95,16 +95,11 @@ struct Yard {
         return t;
     }
 
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) engine.step(kFrame);
-    }
+    void run(double seconds) { test::run(engine, seconds); }
+    // Steps until `done` holds (true) or the time is up (false).
     template <class F>
     bool runUntil(double seconds, F done) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame + 0.5); i < n; ++i) {
-            engine.step(kFrame);
-            if (done()) return true;
-        }
-        return false;
+        return test::runUntil(engine, seconds, done);
     }
 };
 
