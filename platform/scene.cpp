@@ -490,7 +490,10 @@ void Scene::removeDestroyed() {
         list->live.erase(std::remove_if(list->live.begin(), list->live.end(), deadComp), list->live.end());
         if (list->live.size() != before) ++list->edits;
     }
-    auto isDoomed = [&](SceneObject* o) { return std::binary_search(doomed.begin(), doomed.end(), o, made); };
+    // Looked up by address: the objects are freed one by one below, so none may be read on the way.
+    std::vector<SceneObject*> doomedAt = doomed;
+    std::sort(doomedAt.begin(), doomedAt.end());
+    auto isDoomed = [&](SceneObject* o) { return std::binary_search(doomedAt.begin(), doomedAt.end(), o); };
     // Detach top-level doomed objects from surviving parents.
     for (SceneObject* o : doomed) {
         if (o->parent_ && !isDoomed(o->parent_)) {
