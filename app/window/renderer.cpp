@@ -179,7 +179,9 @@ void main() {
 )";
 
 // Modes: 0 text, 1 soft disc, 2 rectangle, 3 radial fill, 4 ring, 5 fill from the left, 6 disc,
-// 7 triangle pointing up, 8 rounded rectangle (see sprite.h).
+// 7 triangle pointing up, 8 rounded rectangle (see sprite.h). One program per mode (MODE is
+// defined before the body): the software renderer runs every side of a branch for every pixel,
+// so one program holding all modes would make each pixel pay for all of them.
 const char* kSpriteFragment = R"(
 precision highp float;
 in vec2 vLocal;
@@ -189,51 +191,52 @@ flat in vec4 vParams;
 uniform sampler2D uAtlas;
 out vec4 outColor;
 void main() {
-    float mode = vParams.x;
     float a = 1.0;
     float r = length(vLocal);
     float aa = max(fwidth(r), 1e-4);
-    if (mode < 0.5) {
-        a = texture(uAtlas, vUv).r;
-    } else if (mode < 1.5) {
-        a = clamp(1.0 - r, 0.0, 1.0);
-        a = a * a * (3.0 - 2.0 * a);
-    } else if (mode < 2.5) {
-        vec2 e = 1.0 - abs(vLocal);
-        vec2 w = max(fwidth(vLocal), vec2(1e-4));
-        a = clamp(min(e.x / w.x, e.y / w.y), 0.0, 1.0);
-    } else if (mode < 3.5) {
-        float ang = atan(vLocal.x, vLocal.y) / 6.2831853;
-        if (ang < 0.0) ang += 1.0;
-        if (ang > vParams.y) discard;
-        a = clamp((1.0 - r) / aa, 0.0, 1.0);
-    } else if (mode < 4.5) {
-        float th = vParams.z > 0.0 ? vParams.z : 0.15;
-        a = clamp((1.0 - r) / aa, 0.0, 1.0) * clamp((r - (1.0 - th)) / aa, 0.0, 1.0);
-    } else if (mode < 5.5) {
-        if (vLocal.x * 0.5 + 0.5 > vParams.y) discard;
-        vec2 e = 1.0 - abs(vLocal);
-        vec2 w = max(fwidth(vLocal), vec2(1e-4));
-        a = clamp(min(e.x / w.x, e.y / w.y), 0.0, 1.0);
-    } else if (mode < 6.5) {
-        a = clamp((1.0 - r) / aa, 0.0, 1.0);
-    } else if (mode < 7.5) {
-        vec2 q = vLocal;
-        float d = min(q.y + 1.0, min(2.0 * q.x - q.y + 1.0, -2.0 * q.x - q.y + 1.0) * 0.4472136);
-        a = clamp(d / max(fwidth(d), 1e-4), 0.0, 1.0);
-    } else {
-        vec2 h = vParams.zw;
-        vec2 q = abs(vLocal) * h - h + vec2(vParams.y);
-        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vParams.y;
-        float w = max(fwidth(d), 1e-4);
-        a = clamp(0.5 - d / w, 0.0, 1.0);
-        if (vUv.x > 0.0) a *= clamp(0.5 + (d + vUv.x) / w, 0.0, 1.0);  // a frame vUv.x wide
-    }
+#if MODE == 0
+    a = texture(uAtlas, vUv).r;
+#elif MODE == 1
+    a = clamp(1.0 - r, 0.0, 1.0);
+    a = a * a * (3.0 - 2.0 * a);
+#elif MODE == 2
+    vec2 e = 1.0 - abs(vLocal);
+    vec2 w = max(fwidth(vLocal), vec2(1e-4));
+    a = clamp(min(e.x / w.x, e.y / w.y), 0.0, 1.0);
+#elif MODE == 3
+    float ang = atan(vLocal.x, vLocal.y) / 6.2831853;
+    if (ang < 0.0) ang += 1.0;
+    if (ang > vParams.y) discard;
+    a = clamp((1.0 - r) / aa, 0.0, 1.0);
+#elif MODE == 4
+    float th = vParams.z > 0.0 ? vParams.z : 0.15;
+    a = clamp((1.0 - r) / aa, 0.0, 1.0) * clamp((r - (1.0 - th)) / aa, 0.0, 1.0);
+#elif MODE == 5
+    if (vLocal.x * 0.5 + 0.5 > vParams.y) discard;
+    vec2 e = 1.0 - abs(vLocal);
+    vec2 w = max(fwidth(vLocal), vec2(1e-4));
+    a = clamp(min(e.x / w.x, e.y / w.y), 0.0, 1.0);
+#elif MODE == 6
+    a = clamp((1.0 - r) / aa, 0.0, 1.0);
+#elif MODE == 7
+    vec2 q = vLocal;
+    float d = min(q.y + 1.0, min(2.0 * q.x - q.y + 1.0, -2.0 * q.x - q.y + 1.0) * 0.4472136);
+    a = clamp(d / max(fwidth(d), 1e-4), 0.0, 1.0);
+#else
+    vec2 h = vParams.zw;
+    vec2 q = abs(vLocal) * h - h + vec2(vParams.y);
+    float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - vParams.y;
+    float w = max(fwidth(d), 1e-4);
+    a = clamp(0.5 - d / w, 0.0, 1.0);
+    if (vUv.x > 0.0) a *= clamp(0.5 + (d + vUv.x) / w, 0.0, 1.0);  // a frame vUv.x wide
+#endif
     a *= vColor.a;
     if (a <= 0.003) discard;
     outColor = vec4(vColor.rgb, a);
 }
 )";
+
+constexpr int kSpriteModes = 9;
 
 using namespace sprite;
 
@@ -487,8 +490,12 @@ struct Renderer::Impl {
         GLint viewProj = -1, sun = -1, cam = -1, sky = -1, time = -1;
     };
     MeshProgram programs[3];  // plain, painted, water
-    GLuint meshProgram = 0, spriteProgram = 0;
-    GLint spriteViewProj = -1, spriteAtlas = -1;
+    GLuint meshProgram = 0;
+    struct SpriteProgram {
+        GLuint id = 0;
+        GLint viewProj = -1, atlas = -1;
+    };
+    SpriteProgram spritePrograms[kSpriteModes];  // by mode
     GpuMesh meshes[7];
     GpuMesh coarse[7];  // round shapes far from the camera
     GpuMesh tiny[7];    // and a few pixels across
@@ -584,20 +591,44 @@ struct Renderer::Impl {
         return it->second;
     }
 
+    static int modeOf(const Sprite& s) { return std::clamp(static_cast<int>(std::lround(s.params.x)), 0, kSpriteModes - 1); }
+
+    // In runs of one mode, keeping the list's order (later sprites go over earlier ones).
     void drawSprites(const std::vector<Sprite>& list, const glm::mat4& vp, GLuint atlas, Renderer::Counts& counts) {
         if (list.empty()) return;
         counts.sprites += static_cast<int>(list.size());
-        ++counts.drawCalls;
-        glUseProgram(spriteProgram);
-        glUniformMatrix4fv(spriteViewProj, 1, GL_FALSE, &vp[0][0]);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas ? atlas : whiteTexture);
-        glUniform1i(spriteAtlas, 0);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteInstances);
         static_assert(sizeof(Sprite) == kSpriteFloats * sizeof(float));
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Sprite)), list.data(), GL_STREAM_DRAW);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list.size()));
+        int current = -1;
+        for (size_t start = 0; start < list.size();) {
+            const int mode = modeOf(list[start]);
+            size_t end = start + 1;
+            while (end < list.size() && modeOf(list[end]) == mode) ++end;
+            const SpriteProgram& p = spritePrograms[mode];
+            if (mode != current) {
+                glUseProgram(p.id);
+                glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &vp[0][0]);
+                glUniform1i(p.atlas, 0);
+                current = mode;
+            }
+            spriteAttributes(start * sizeof(Sprite));
+            ++counts.drawCalls;
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - start));
+            start = end;
+        }
+    }
+
+    // Points the per-sprite attributes at the instance buffer from `offset` bytes on.
+    static void spriteAttributes(uintptr_t offset) {
+        const int sizes[6] = {3, 3, 3, 4, 4, 4};
+        for (GLuint a = 0; a < 6; ++a) {
+            glVertexAttribPointer(1 + a, sizes[a], GL_FLOAT, GL_FALSE, kSpriteFloats * 4, reinterpret_cast<void*>(offset));
+            offset += static_cast<uintptr_t>(sizes[a]) * 4;
+        }
     }
 };
 
@@ -616,7 +647,7 @@ Renderer::~Renderer() {
     for (auto& [k, m] : impl_->kits)
         if (m.vao) m.destroy();
     for (auto& p : impl_->programs) glDeleteProgram(p.id);
-    glDeleteProgram(impl_->spriteProgram);
+    for (auto& p : impl_->spritePrograms) glDeleteProgram(p.id);
 }
 
 bool Renderer::init(std::string& error) {
@@ -633,10 +664,14 @@ bool Renderer::init(std::string& error) {
         p.time = glGetUniformLocation(p.id, "uTime");
     }
     r.meshProgram = r.programs[0].id;
-    r.spriteProgram = link(kSpriteVertex, kSpriteFragment, error);
-    if (!r.spriteProgram) return false;
-    r.spriteViewProj = glGetUniformLocation(r.spriteProgram, "uViewProj");
-    r.spriteAtlas = glGetUniformLocation(r.spriteProgram, "uAtlas");
+    for (int mode = 0; mode < kSpriteModes; ++mode) {
+        Impl::SpriteProgram& p = r.spritePrograms[mode];
+        const std::string define = "#define MODE " + std::to_string(mode) + "\n";
+        p.id = link(kSpriteVertex, kSpriteFragment, error, define.c_str());
+        if (!p.id) return false;
+        p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+        p.atlas = glGetUniformLocation(p.id, "uAtlas");
+    }
 
     r.meshes[static_cast<int>(Visual::Shape::Box)].create(makeBox());
     r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(kit::kFine));
@@ -661,14 +696,11 @@ bool Renderer::init(std::string& error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
     glGenBuffers(1, &r.spriteInstances);
     glBindBuffer(GL_ARRAY_BUFFER, r.spriteInstances);
-    const int sizes[6] = {3, 3, 3, 4, 4, 4};
-    uintptr_t offset = 0;
     for (GLuint a = 0; a < 6; ++a) {
         glEnableVertexAttribArray(1 + a);
-        glVertexAttribPointer(1 + a, sizes[a], GL_FLOAT, GL_FALSE, kSpriteFloats * 4, reinterpret_cast<void*>(offset));
         glVertexAttribDivisor(1 + a, 1);
-        offset += static_cast<uintptr_t>(sizes[a]) * 4;
     }
+    Impl::spriteAttributes(0);
     glBindVertexArray(0);
     glGenTextures(1, &r.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, r.whiteTexture);
