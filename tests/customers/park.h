@@ -232,4 +232,20 @@ inline std::vector<Consumer*> members(const ConsumerGroup& g) {
     return out;
 }
 
+// The group spawned last, bound to the park's first slide as the slide would bind it: its members
+// at the boarding place, the group's tasks as the slide's mission, ready to ride.
+inline ConsumerGroup& boundToSlide(Park& park) {
+    SlideController& slide = *park.slides[0];
+    ConsumerGroup& g = *park.group();
+    for (Consumer* c : members(g)) {
+        c->object().setPosition(slide.waitPoint());
+        c->slide = &slide;
+    }
+    g.slide = &slide;
+    slide.mission->tasks = g.mission->tasks;
+    slide.group = &g;
+    g.state = ConsumerGroup::State::READY;
+    return g;
+}
+
 }  // namespace fp::test

@@ -17,15 +17,7 @@ ConsumerGroup& oneRider(Park& park) {
     park.start();
     park.spawner->SpawnConsumers();
     park.run(kFrame);
-    ConsumerGroup& g = *park.group();
-    for (Consumer* c : members(g)) {
-        c->object().setPosition(slide.waitPoint());
-        c->slide = &slide;
-    }
-    g.slide = &slide;
-    slide.mission->tasks = g.mission->tasks;
-    slide.group = &g;
-    g.state = ConsumerGroup::State::READY;
+    ConsumerGroup& g = boundToSlide(park);
     slide.inputObjects.emplace_back(&park.ring(Types::Type::SINGLERING, slide.ringPos1->position()));
     return g;
 }

@@ -358,15 +358,7 @@ std::vector<float> ride(const std::string& demand, int size, int points, float r
     park.start();
     park.spawner->SpawnConsumers();
     park.run(kFrame);
-    ConsumerGroup& g = *park.group();
-    for (Consumer* c : members(g)) {
-        c->object().setPosition(slide.waitPoint());
-        c->slide = &slide;
-    }
-    g.slide = &slide;
-    slide.mission->tasks = g.mission->tasks;
-    slide.group = &g;
-    g.state = ConsumerGroup::State::READY;
+    ConsumerGroup& g = boundToSlide(park);
     slide.inputObjects = {&park.ring(g.consumers[0]->mission->tasks[0].type, slide.ringPos1->position())};
     std::vector<float> closest(static_cast<size_t>(points), 1e9f);
     std::vector<double> reached(static_cast<size_t>(points), -1);
@@ -393,15 +385,7 @@ ConsumerGroup& readyToRide(Park& park, const std::string& demand, int size, bool
     park.start();
     park.spawner->SpawnConsumers();
     park.run(kFrame);
-    ConsumerGroup& g = *park.group();
-    for (Consumer* c : members(g)) {
-        c->object().setPosition(slide.waitPoint());
-        c->slide = &slide;
-    }
-    g.slide = &slide;
-    slide.mission->tasks = g.mission->tasks;
-    slide.group = &g;
-    g.state = ConsumerGroup::State::READY;
+    ConsumerGroup& g = boundToSlide(park);
     for (Consumer* c : members(g))
         if (!c->mission->tasks.empty()) slide.inputObjects.emplace_back(&park.ring(c->mission->tasks[0].type, slide.ringPos1->position()));
     return g;
