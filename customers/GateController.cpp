@@ -50,20 +50,48 @@ void GateController::onPhysicsStep() {
     const ObjectPool* pool = ObjectPool::SharedInstance.get();
     const Volume* area = get<Volume>();
     if (!pool || !area || area->shape != Volume::Shape::Box) return;
+    // The gate's parent chain, root first, as toLocal walks it: the same steps in the same order
+    // for every figure, with each rotation's inverse worked out once per step.
+    struct Step {
+        Quat inverse;
+        Vec3 position;
+        Vec3 scale;
+    };
+    Step chain[16];
+    int depth = 0;
+    bool deep = false;
+    for (const SceneObject* o = &object(); o; o = o->parent()) {
+        if (depth == 16) {
+            deep = true;
+            break;
+        }
+        auto safe = [](float s) { return std::fabs(s) < 1e-9f ? 1e-9f : s; };
+        const Vec3 sc = o->localScale();
+        chain[depth++] = {o->localRotation().inverse(), o->localPosition(), {safe(sc.x), safe(sc.y), safe(sc.z)}};
+    }
+    auto toLocal = [&](Vec3 p) {
+        if (deep) return object().toLocal(p);
+        for (int i = depth - 1; i >= 0; --i) {
+            const Vec3 d = chain[i].inverse * (p - chain[i].position);
+            p = {d.x / chain[i].scale.x, d.y / chain[i].scale.y, d.z / chain[i].scale.z};
+        }
+        return p;
+    };
     auto inside = [&](const SceneObject& o) {
-        const Vec3 p = object().toLocal(o.position()) - area->center;
+        const Vec3 p = toLocal(o.position()) - area->center;
         return std::abs(p.x) <= area->size.x * 0.5f && std::abs(p.z) <= area->size.z * 0.5f;
     };
-    std::vector<Handle<SceneObject>> now;
+    now_.clear();
     for (int list : {ObjectPool::kCustomer, ObjectPool::kVipCustomer}) {
         if (list >= static_cast<int>(pool->lists.size())) continue;
         for (const Handle<SceneObject>& h : pool->lists[static_cast<size_t>(list)]) {
             const SceneObject* o = h.get();
             // A figure with a volume of its own is told by its contacts.
             if (!o || !o->activeInHierarchy() || o->tag != "Consumer" || o->get<Volume>() || !inside(*o)) continue;
-            now.push_back(h);
+            now_.push_back(h);
         }
     }
+    std::vector<Handle<SceneObject>>& now = now_;
     auto among = [](const std::vector<Handle<SceneObject>>& list, const Handle<SceneObject>& h) {
         return std::find(list.begin(), list.end(), h) != list.end();
     };
@@ -71,7 +99,7 @@ void GateController::onPhysicsStep() {
         if (!among(felt_, h)) Entered();
     for (const Handle<SceneObject>& h : felt_)
         if (!among(now, h)) Left();
-    felt_ = std::move(now);
+    felt_.swap(now_);
 }
 
 }  // namespace fp

@@ -27,6 +27,7 @@ private:
     void Entered();
     void Left();
     std::vector<Handle<SceneObject>> felt_;
+    std::vector<Handle<SceneObject>> now_;  // kept between steps for its room
 };
 
 }  // namespace fp

@@ -1,6 +1,7 @@
 #include "platform/object.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/scene.h"
 
@@ -29,17 +30,33 @@ void SceneObject::setActive(bool active) {
 }
 
 void SceneObject::markChildrenChanged() {
-    for (SceneObject* c : children_) c->markTransformChanged();
+    // A figure moved every frame would otherwise walk all its parts each time, though nothing
+    // below read its pose since the last walk.
+    if (subtreeStale_) return;
+    for (SceneObject* c : children_) {
+        c->worldPositionKept_ = false;
+        c->worldRotationKept_ = false;
+        if (!c->children_.empty()) c->markChildrenChanged();
+    }
+    subtreeStale_ = true;
+}
+
+unsigned SceneObject::nextTransformStamp() {
+    // Shared by all scenes so that stamps on one parent chain only ever grow.
+    static std::atomic<unsigned> stamp{0};
+    return stamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void SceneObject::keepWorldPosition() const {
     worldPosition_ = parent_->toWorld(localPosition_);
     worldPositionKept_ = true;
+    unmarkStaleAbove();
 }
 
 void SceneObject::keepWorldRotation() const {
     worldRotation_ = parent_->rotation() * localRotation_;
     worldRotationKept_ = true;
+    unmarkStaleAbove();
 }
 
 Vec3 SceneObject::lossyScale() const {

@@ -103,7 +103,13 @@ public:
     Vec3 toWorld(Vec3 localPoint) const;
     Vec3 toLocal(Vec3 worldPoint) const;
     // Changes the movement hooks of bodies and agents: a set position or a tween teleports.
-    unsigned transformVersion() const { return transformVersion_; }
+    // The newest change stamp on the parent chain: any change above is a new stamp, so a child's
+    // version moves without the change being carried down to every part below.
+    unsigned transformVersion() const {
+        unsigned v = transformVersion_;
+        for (const SceneObject* o = parent_; o; o = o->parent_) v = o->transformVersion_ > v ? o->transformVersion_ : v;
+        return v;
+    }
 
     // Hierarchy.
     SceneObject* parent() const { return parent_; }
@@ -149,12 +155,17 @@ private:
     friend class Scene;
     friend class Component;
     void markTransformChanged() {
-        ++transformVersion_;
+        transformVersion_ = nextTransformStamp();
         worldPositionKept_ = false;
         worldRotationKept_ = false;
         if (!children_.empty()) markChildrenChanged();
     }
     void markChildrenChanged();
+    static unsigned nextTransformStamp();
+    // A kept pose below was worked out: the subtrees above may hold kept poses again.
+    void unmarkStaleAbove() const {
+        for (const SceneObject* o = parent_; o; o = o->parent_) o->subtreeStale_ = false;
+    }
     void keepWorldPosition() const;
     void keepWorldRotation() const;
     void collectActiveSubtree(std::vector<SceneObject*>& out);
@@ -176,6 +187,8 @@ private:
     unsigned transformVersion_ = 0;
     mutable bool worldPositionKept_ = false;
     mutable bool worldRotationKept_ = false;
+    // No object below keeps a world pose: a change here need not walk the subtree again.
+    mutable bool subtreeStale_ = false;
     mutable Vec3 worldPosition_{};
     mutable Quat worldRotation_{};
     SceneObject* parent_ = nullptr;

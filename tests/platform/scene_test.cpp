@@ -522,6 +522,36 @@ TEST_F(SceneTest, WorldPoseOfAChildFollowsChangesAboveIt) {
     expectFresh("changes off the chain");
 }
 
+// A change above is carried down only as far as poses were read since the last one: a part read
+// again, or one put under a part nobody read, must still follow every later change.
+TEST_F(SceneTest, KeptPoseFollowsChangesAfterPartsBelowWereReadAgain) {
+    auto freshPosition = [](const SceneObject& o) {
+        Vec3 p = o.localPosition();
+        for (const SceneObject* u = o.parent(); u; u = u->parent()) p = u->localPosition() + u->localRotation() * scaleComponents(u->localScale(), p);
+        return p;
+    };
+    auto& top = scene.create("top");
+    auto& mid = scene.create("mid", &top);
+    auto& leaf = scene.create("leaf", &mid);
+    leaf.setLocalPosition({1, 0, 0});
+    leaf.position();
+    top.setPosition({1, 2, 3});   // walks down to the leaf
+    mid.position();               // only the middle is read again
+    top.setEulerAngles({0, 90, 0});
+    EXPECT_TRUE(leaf.position() == freshPosition(leaf));
+    // A part nobody read gains a child, which is read; the next change above must reach it.
+    auto& bare = scene.create("bare", &top);
+    top.setPosition({-2, 0, 4});  // bare has no children yet: nothing to walk below it
+    auto& late = scene.create("late", &bare);
+    late.setLocalPosition({0, 0, 2});
+    const Vec3 before = late.position();
+    const unsigned version = late.transformVersion();
+    top.setPosition({5, 5, 5});
+    EXPECT_FALSE(late.position() == before);
+    EXPECT_TRUE(late.position() == freshPosition(late));
+    EXPECT_NE(late.transformVersion(), version);
+}
+
 // setPose lands exactly where setPosition then setRotation would, under a turned, scaled parent.
 TEST_F(SceneTest, SetPoseMatchesSettingPositionThenRotation) {
     auto& top = scene.create("top");
