@@ -81,13 +81,27 @@ void GateController::onPhysicsStep() {
         const Vec3 p = toLocal(o.position()) - area->center;
         return std::abs(p.x) <= area->size.x * 0.5f && std::abs(p.z) <= area->size.z * 0.5f;
     };
+    // Most figures are far from the gate: the box's two local axes as straight lines of the world
+    // position (about the box's centre) turn those away cheaply, with a wide margin for rounding;
+    // only figures near the box are placed exactly.
+    const Vec3 centre = object().toWorld(area->center);
+    const Vec3 c0 = toLocal(centre);
+    const Vec3 dx = toLocal(centre + Vec3{1, 0, 0}) - c0, dy = toLocal(centre + Vec3{0, 1, 0}) - c0,
+               dz = toLocal(centre + Vec3{0, 0, 1}) - c0;
+    const float reachX = area->size.x * 0.5f * 1.01f + 0.25f, reachZ = area->size.z * 0.5f * 1.01f + 0.25f;
+    auto surelyOutside = [&](const SceneObject& o) {
+        const Vec3 w = o.position() - centre;
+        const float x = dx.x * w.x + dy.x * w.y + dz.x * w.z, z = dx.z * w.x + dy.z * w.y + dz.z * w.z;
+        const float slack = 1e-3f * (std::abs(w.x) + std::abs(w.y) + std::abs(w.z)) * (1 + std::abs(dx.x) + std::abs(dy.x) + std::abs(dz.x) + std::abs(dx.z) + std::abs(dy.z) + std::abs(dz.z));
+        return std::abs(x) > reachX + slack || std::abs(z) > reachZ + slack;
+    };
     now_.clear();
     for (int list : {ObjectPool::kCustomer, ObjectPool::kVipCustomer}) {
         if (list >= static_cast<int>(pool->lists.size())) continue;
         for (const Handle<SceneObject>& h : pool->lists[static_cast<size_t>(list)]) {
             const SceneObject* o = h.get();
             // A figure with a volume of its own is told by its contacts.
-            if (!o || !o->activeInHierarchy() || o->tag != "Consumer" || o->get<Volume>() || !inside(*o)) continue;
+            if (!o || !o->activeInHierarchy() || surelyOutside(*o) || o->tag != "Consumer" || o->get<Volume>() || !inside(*o)) continue;
             now_.push_back(h);
         }
     }
