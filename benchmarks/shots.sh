@@ -40,12 +40,16 @@ fresh() {
 }
 
 # shot NAME LEVEL WARMUP FRAMES [bought] [extra args...]
+# WARMUP is seconds, or UPRIGHT/WIDE when the two shapes need their own moment: the camera
+# frames the park differently for each shape, so what is in view at one moment differs.
 shot() {
-  local name=$1 level=$2 warm=$3 frames=$4
+  local name=$1 level=$2 warmups=$3 frames=$4
   shift 4
   local bought=""
   if [ "${1:-}" = bought ]; then bought=bought; shift; fi
   for size in 720x1280 1280x720; do
+    local warm=${warmups%/*}
+    [ "$size" = 1280x720 ] && warm=${warmups#*/}
     local data
     if [ "$level" = 1 ] && [ -z "$bought" ]; then data=$(fresh); else data=$(saved "$level" $bought); fi
     local file="$out/$name-$size.png"
@@ -57,11 +61,16 @@ shot() {
   done
 }
 
+# The moments are those of seed 1 with the built-in player: the pump's zone being paid at about
+# 6 s; the first group paying at the register at 30 s (the till's coins pop); both workers of
+# level 3 hired by 160 s; in level 2 the arrow moving on to the next thing to buy at 28.5 s,
+# when the player is far from it.
 shot shot1-level1-start 1 0 50
 shot shot2-level1-45s 1 45 20 --autoplay
-shot shot3-level1-paying 1 ${SHOT3_AT:-14} 10 --autoplay
+shot shot2b-level1-register-coins 1 ${SHOT2B_AT:-30} 20 --autoplay
+shot shot3-level1-paying 1 ${SHOT3_AT:-5.9} 20 --autoplay
 shot shot4-level1-ending-ride 1 ${SHOT4_AT:-209} 20 --autoplay
 shot shot4b-level1-won 1 ${SHOT4B_AT:-213.5} 20 --autoplay
-shot shot5-level3-2min 3 120 20 --autoplay
+shot shot5-level3-workers 3 ${SHOT5_AT:-215/205} 20 --autoplay
 shot shot6-level6-bought-out 6 180 20 bought --autoplay
-shot shot7-arrow-off-screen 2 ${SHOT7_AT:-40} 20 --autoplay
+shot shot7-arrow-off-screen 2 ${SHOT7_AT:-28.7} 20 --autoplay

@@ -15,6 +15,7 @@ void CashRegister::describe(FieldList<CashRegister>& f) {
     f.add("playerArea", &CashRegister::playerArea);
     f.add("moneySpawnPos", &CashRegister::moneySpawnPos);
     f.add("queueLoc", &CashRegister::queueLoc);
+    f.add("coinEffect", &CashRegister::coinEffect);
     f.add("isPlayerNearby", &CashRegister::isPlayerNearby);
     f.add("hasCashier", &CashRegister::hasCashier);
 }
@@ -27,7 +28,13 @@ void CashRegister::onFrame() {
 
 bool CashRegister::CanTakeMoney() const { return isPlayerNearby || hasCashier; }
 
+void CashRegister::PopCoins() {
+    // A payment or a collection of many notes is one burst, not one per note.
+    if (coinEffect && !coinEffect->isPlaying()) coinEffect->play();
+}
+
 void CashRegister::AddMoneyToStack(MoneyMover& _moneyMover) {
+    PopCoins();
     SceneObject& note = _moneyMover.object();
     // A limit below zero is read as no limit: there would be no shown note to merge into.
     if (currentMoney < maxVisibleMoney || maxVisibleMoney <= 0 || moneys.empty()) {
@@ -63,7 +70,10 @@ void CashRegister::SortMoney(int pos) {
     tween::rotateY(note->object(), object().eulerAngles().y, moveTimer);
 }
 
-void CashRegister::GetItem(PlayerInventory& _player) { TakeOutRoutine(_player); }
+void CashRegister::GetItem(PlayerInventory& _player) {
+    if (!moneys.empty()) PopCoins();
+    TakeOutRoutine(_player);
+}
 
 Routine CashRegister::TakeOutRoutine(Handle<PlayerInventory> player) {
     Handle<SceneObject> target = player ? &player->object() : nullptr;

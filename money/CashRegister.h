@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/visuals.h"
 #include "player/PlayerZone.h"
 
 namespace fp {
@@ -23,6 +24,8 @@ public:
     std::vector<Handle<MoneyMover>> moneys;
     Handle<SceneObject> moneySpawnPos;
     Handle<SceneObject> queueLoc;
+    // Coins popping out of the till as a group pays and as the player collects.
+    Handle<Effect> coinEffect;
     std::vector<Handle<ConsumerGroup>> consumerList;
     float moveTimer = 0.1f;
     bool isPlayerNearby = false;
@@ -40,6 +43,7 @@ public:
     void AddTestMoney();
 
 private:
+    void PopCoins();
     Routine TakeOutRoutine(Handle<PlayerInventory> player);
     Routine FlyOutRoutine(Handle<MoneyMover> note, Handle<SceneObject> target);
 };

@@ -1039,8 +1039,12 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
                         // A coin seen turning: its width follows the spin.
                         const float spin = std::fabs(std::cos(time * 14.0f + static_cast<float>(i)));
                         const float size = 0.17f * scale;
-                        r.worldFx.push_back({p, w.camRight * (size * (0.25f + 0.75f * spin)), w.camUp * size,
-                                             {1.0f, 0.80f, 0.2f, std::min(1.0f, 2.5f * (1 - t))}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+                        const float alpha = std::min(1.0f, 2.5f * (1 - t));
+                        const glm::vec3 across = w.camRight * (size * (0.25f + 0.75f * spin));
+                        r.worldFx.push_back({p, across, w.camUp * size, {1.0f, 0.80f, 0.2f, alpha}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+                        // A darker rim, as on the counter's coin: a plain disc reads as a yellow blob
+                        // once the burst's coins overlap.
+                        r.worldFx.push_back({p, across, w.camUp * size, {0.62f, 0.4f, 0.05f, alpha}, {0, 0, 1, 1}, {kRing, 1, 0.22f, 0}});
                     }
                     break;
                 }

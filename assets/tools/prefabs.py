@@ -500,14 +500,17 @@ def zone_prefabs():
     p["Register"] = obj("Register", None, [
         trigger_box((3.0, 2, 4.0), (0, 1, -0.8)),
         comp("CashRegister", maxVisibleMoney=60, playerArea="ServingZone", moneySpawnPos="NoteStack",
-             queueLoc="QueueHead")], [
+             queueLoc="QueueHead", coinEffect="Desk/Till/Coins")], [
         # The register desk: a counter with a wooden top, the till with its screen and a
         # striped sunshade over it.
         obj("Desk", (0, 0, 1.4), [rbox((2.4, 1.1, 1.0), "#ffcf5c", 0.12, offset=[0, 0.55, 0], solid=True)], [
             obj("Top", (0, 1.14, 0), [rbox((2.6, 0.08, 1.15), "#c98b4a", 0.03)]),
             obj("Till", (0, 1.38, 0), [rbox((0.8, 0.4, 0.6), "#3d4450", 0.08)], [
                 obj("Screen", (0, 0.3, -0.12), [rbox((0.5, 0.28, 0.06), "#7ef0a0", 0.03)], rotation=[-20, 0, 0]),
-                obj("Drawer", (0, -0.12, -0.31), [rbox((0.6, 0.1, 0.04), "#ffd23b", 0.02)])]),
+                obj("Drawer", (0, -0.12, -0.31), [rbox((0.6, 0.1, 0.04), "#ffd23b", 0.02)]),
+                # Pops out over the till as a group pays and as the player collects.
+                obj("Coins", (0, 0.35, 0), [comp("Effect", style="coins", duration=0.7, color="#ffd23b",
+                                                 playOnEnable=False)], scale=[1.6, 1.6, 1.6])]),
             obj("Pole", (1.05, 0, 0.35), [visual("cylinder", (0.09, 2.6, 0.09), "#ffffff", offset=[0, 1.3, 0])]),
             obj("Shade", (1.05, 2.65, 0.35), [lathe(UMBRELLA, (2.2, 0.55, 2.2), "#3aa0ff", stripes=8,
                                                     stripeColor="#ffffff")])]),

@@ -110,6 +110,36 @@ TEST(CashRegister, ServedByThePlayerOrACashierAndTheDebugKeyAddsFifty) {
     EXPECT_EQ(stackWorth(*w.reg), 50);
 }
 
+// The till's coins: one burst for a payment of many notes, another when the player collects,
+// none at an empty stack.
+TEST(CashRegister, CoinsPopOncePerPaymentAndPerCollection) {
+    MoneyWorld w(0, 8);
+    Effect& coins = w.scene.create("coins", &w.reg->object()).add<Effect>();
+    coins.style = Effect::Style::Coins;
+    coins.duration = 0.7f;
+    coins.playOnEnable = false;
+    w.reg->coinEffect = coins;
+    w.start();
+    w.frames(1);
+    w.reg->GetItem(*w.inv);
+    EXPECT_FALSE(coins.isPlaying()) << "nothing to collect";
+
+    w.payNote();
+    ASSERT_TRUE(coins.isPlaying());
+    const double paidAt = coins.startedAt();
+    for (int i = 0; i < 3; ++i) {
+        w.frames(1);
+        w.payNote();
+    }
+    EXPECT_EQ(coins.startedAt(), paidAt) << "the rest of the payment joins the burst";
+
+    w.seconds(1);
+    EXPECT_FALSE(coins.isPlaying());
+    w.reg->GetItem(*w.inv);
+    EXPECT_TRUE(coins.isPlaying());
+    EXPECT_GT(coins.startedAt(), paidAt);
+}
+
 TEST(MoneyNote, PassiveNoteComesBackFromThePoolAtScaleOneWorthOne) {
     MoneyWorld w;
     w.start();
