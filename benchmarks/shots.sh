@@ -63,14 +63,16 @@ shot() {
 
 # The moments are those of seed 1 with the built-in player: the pump's zone being paid at about
 # 6 s; the first group paying at the register at 30 s (the till's coins pop); both workers of
-# level 3 hired by 160 s; in level 2 the arrow moving on to the next thing to buy at 28.5 s,
-# when the player is far from it.
+# level 3 hired by 160 s; at 300 s in the bought-out level 6 the player carries a unicorn float
+# between the VIP pump and the ice-cream stand; in level 2 the arrow moving on to the next thing
+# to buy at 28.5 s, when the player is far from it.
 shot shot1-level1-start 1 0 50
-shot shot2-level1-45s 1 45 20 --autoplay
+shot shot2-level1-45s 1 ${SHOT2_AT:-45.6/45} 20 --autoplay
 shot shot2b-level1-register-coins 1 ${SHOT2B_AT:-30} 20 --autoplay
 shot shot3-level1-paying 1 ${SHOT3_AT:-5.9} 20 --autoplay
 shot shot4-level1-ending-ride 1 ${SHOT4_AT:-209} 20 --autoplay
 shot shot4b-level1-won 1 ${SHOT4B_AT:-213.5} 20 --autoplay
 shot shot5-level3-workers 3 ${SHOT5_AT:-215/205} 20 --autoplay
-shot shot6-level6-bought-out 6 180 20 bought --autoplay
+shot shot6-level6-bought-out 6 ${SHOT6_AT:-180} 20 bought --autoplay
+shot shot6b-level6-unicorn-and-ice-cream 6 ${SHOT6B_AT:-300} 20 bought --autoplay
 shot shot7-arrow-off-screen 2 ${SHOT7_AT:-28.7} 20 --autoplay
