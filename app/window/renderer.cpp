@@ -9,6 +9,7 @@
 #include "app/window/gl.h"
 #include "app/window/layout.h"
 #include "app/window/meshkit.h"
+#include "app/window/renderer_cull.h"
 #include "app/window/overlay.h"
 #include "app/window/sprite.h"
 #include "app/window/text.h"
@@ -389,6 +390,7 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     GLsizei indexCount = 0;
     bool closed = true;  // back faces never show (all shapes but the plane)
+    cull::Sphere bound;  // round every vertex, in the mesh's own space
     // Opaque instances by the handedness of their matrix (a mirroring scale turns the corners'
     // order round), and the transparent ones, drawn from both sides.
     // Each by the program that draws it (plain, painted, water).
@@ -404,6 +406,7 @@ struct GpuMesh {
     void create(MeshData d, bool isClosed = true) {
         d.orient();
         closed = isClosed;
+        bound = cull::around(d);
         glGenVertexArrays(1, &vao);
         glBindVertexArray(vao);
         glGenBuffers(1, &vbo);
@@ -448,6 +451,7 @@ struct GpuMesh {
     void drawList(const std::vector<float>& list, Renderer::Counts& counts) {
         if (list.empty()) return;
         counts.shapes += static_cast<int>(list.size() / kMeshFloats);
+        counts.triangles += static_cast<int>(list.size() / kMeshFloats) * (indexCount / 3);
         ++counts.drawCalls;
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
@@ -727,6 +731,8 @@ struct Walk {
     Renderer::Impl* r;
     const std::unordered_set<const SceneObject*>* skip;  // drawn by the overlay instead
     std::unordered_map<const Component*, PoseState>* poses;
+    cull::Frustum frustum;
+    int culled = 0;  // shapes left out for lying wholly outside the view
 };
 
 // Draws a figure's pose from its animation values: a bob while walking, a hop, arms up.
@@ -970,7 +976,10 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             }
             m = glm::scale(m, scale);
             const int program = programOf(*v);
-            pushMesh(v->color.a < 0.999f                       ? mesh->transparent[program]
+            // (What lies off screen is left out of the draw, not of the ground and the shadows
+            // below: a shadow or a deck can reach into the view from a shape outside it.)
+            if (w.frustum.outside(cull::transformed(mesh->bound, m))) ++w.culled;
+            else pushMesh(v->color.a < 0.999f                       ? mesh->transparent[program]
                      : glm::determinant(glm::mat3(m)) < 0.0f ? mesh->mirrored[program]
                                                                : mesh->opaque[program],
                      m, *v);
@@ -1100,6 +1109,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     const std::unordered_set<const SceneObject*> skip(replaced.begin(), replaced.end());
     w.skip = &skip;
     w.poses = &r.poses;
+    w.frustum = cull::Frustum::of(viewProj);
     for (auto& [a, p] : r.poses) p.seen = false;
     for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), false, nullptr);
     std::erase_if(r.poses, [](const auto& e) { return !e.second.seen; });
@@ -1115,6 +1125,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         if (lift > 0.6f) continue;
         const float alpha = 0.5f * (1.0f - std::clamp(lift / 0.6f, 0.0f, 1.0f) * 0.6f);
         const float radius = c.radius * 1.25f + 0.05f;
+        if (w.frustum.outside({{c.centre.x, groundY, c.centre.z}, radius})) continue;
         r.ground.push_back({{c.centre.x, groundY + 0.015f, c.centre.z}, {radius, 0, 0}, {0, 0, radius}, {0.05f, 0.08f, 0.12f, alpha}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
     }
 
@@ -1133,6 +1144,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
 
     // Draw.
     counts_ = {};
+    counts_.culled = w.culled;
     const glm::vec3 sky{0.58f, 0.80f, 0.95f};
     glViewport(0, 0, width, height);
     glClearColor(sky.r, sky.g, sky.b, 1);

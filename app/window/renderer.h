@@ -57,9 +57,10 @@ public:
     using ButtonArea = ScreenUi::ButtonArea;
     const std::vector<ButtonArea>& buttons() const;
 
-    // What the last draw drew: shape instances, sprites (letters, images, sparks, shadows) and draw calls.
+    // What the last draw drew: shape instances, sprites (letters, images, sparks, shadows), draw
+    // calls and the shapes' triangles; and the shapes it left out for lying wholly off screen.
     struct Counts {
-        int shapes = 0, sprites = 0, drawCalls = 0;
+        int shapes = 0, sprites = 0, drawCalls = 0, triangles = 0, culled = 0;
     };
     const Counts& counts() const { return counts_; }
 
