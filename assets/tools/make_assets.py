@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from prefabs import (KIND_COLOURS, all_prefabs, blob, cap, comp, label, lathe,  # noqa: E402
+from prefabs import (KIND_COLOURS, PUMP_DRUM, all_prefabs, blob, cap, comp, label, lathe,  # noqa: E402
                      obj, person, rbox, sweep, trigger_box, visual)
 
 ASSETS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -42,6 +42,20 @@ PUMP_ACTIONS = {"SINGLERING": ("BuySinglePump", "result", "Pumps/SinglePump", "S
                 "MULTIPLERING": ("BuyMultiplePump", "resultObj", "Pumps/DoublePump", "DoublePump"),
                 "TRIPLERING": ("BuyWatermelonPump", "result", "Pumps/WatermelonPump", "WatermelonPump"),
                 "QUADROLING": ("BuyBananaPump", "result", "Pumps/BananaPump", "BananaPump")}
+
+
+# What a zone sells, standing small over its tile behind the price (it goes with the zone).
+def pump_icon(kind):
+    return obj("Icon", (0, 0.95, 0.3), [rbox((0.8, 0.3, 0.7), "#e8eef5", 0.08)], [
+        obj("Drum", (0, 0.42, 0), [lathe(PUMP_DRUM, (0.6, 0.55, 0.6), KIND_COLOURS[kind], stripes=-1.2,
+                                         stripeColor="#ffffff")])])
+
+
+def slide_icon():
+    # A tower with a chute coming down from it to the side, where the camera sees its slope.
+    return obj("Icon", (0, 0.75, 0.5), None, [
+        obj("Tower", (-0.45, 0, 0), [rbox((0.4, 1.1, 0.4), "#3aa0ff", 0.08, offset=[0, 0.55, 0])]),
+        obj("Chute", (0.2, 0.45, 0), [visual("ramp", (0.4, 0.9, 0.9), "#ffd23b")], rotation=[0, -90, 0])])
 
 
 def palm(name, at, lean=0.0, height=5.0):
@@ -153,7 +167,7 @@ class Level:
         action = comp("BuySlide", slideObj=f"{path}/{name}", slideController=f"{path}/{name}",
                       slideManager=f"Park/{manager['name']}", id=slide_id)
         child = {"prefab": "Slide", "name": name, "position": [0, 0, 3.2], "active": False}
-        self.park.append(zone(zone_name, at, price, action, [child], active))
+        self.park.append(zone(zone_name, at, price, action, [child, slide_icon()], active))
         fields = manager["components"][0]["fields"]
         if self.slides_of(manager):
             fields["lockedSlides"].append(path)
@@ -173,7 +187,7 @@ class Level:
         if not upgrade_shown:
             # The tutorial shows the pump's upgrade zone itself, at its step.
             child["overrides"] = {"Upgrade": {"active": False}}
-        self.park.append(zone(zone_name, at, price, action, [child]))
+        self.park.append(zone(zone_name, at, price, action, [child, pump_icon(kind)]))
         self.pump_paths[kind] = path
         return path
 
