@@ -5,6 +5,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include <glm/gtc/type_ptr.hpp>
+
 #include "app/window/camera_math.h"
 #include "app/window/gl.h"
 #include "app/window/layout.h"
@@ -468,6 +470,64 @@ struct GpuMesh {
 
 glm::vec3 column(const glm::mat4& m, int i) { return glm::vec3(m[i]); }
 
+// Plain level ground drawn as only the parts that no higher opaque level ground covers (see
+// cull::hiddenUnder); the open plane's instances of every program are the covers.
+void uncoverGround(GpuMesh& plane, const glm::vec3& eye, std::vector<float>& scratch) {
+    std::vector<float>& list = plane.opaque[0];
+    struct Cover {
+        cull::Rect rect;
+        float y;
+    };
+    std::vector<Cover> covers;
+    std::vector<cull::Rect> parts, next;
+    scratch.clear();
+    for (size_t i = 0; i < list.size(); i += kMeshFloats) {
+        const glm::mat4 m = glm::make_mat4(&list[i]);
+        const auto keep = [&] { scratch.insert(scratch.end(), list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(i + kMeshFloats)); };
+        cull::Axes axes;
+        cull::Rect rect;
+        float y = 0;
+        if (!cull::levelAxes(m, axes) || !cull::levelRect(m, axes, rect, y) || y >= eye.y) {
+            keep();
+            continue;
+        }
+        covers.clear();
+        for (int k = 0; k < 3; ++k)
+            for (const std::vector<float>* from : {&plane.opaque[k], &plane.mirrored[k]})
+                for (size_t j = 0; j < from->size(); j += kMeshFloats) {
+                    Cover c;
+                    if (cull::levelRect(glm::make_mat4(&(*from)[j]), axes, c.rect, c.y) && c.y > y + 1e-4f && c.y < eye.y && c.rect.area() >= 1.0f)
+                        covers.push_back(c);
+                }
+        if (covers.empty()) {
+            keep();
+            continue;
+        }
+        const glm::vec2 eyeOnMap = axes.in({eye.x, eye.z});
+        parts.assign(1, rect);
+        for (const Cover& c : covers) {
+            const cull::Rect hidden = cull::hiddenUnder(c.rect, c.y, y, eyeOnMap, eye.y);
+            if (hidden.area() <= 0) continue;
+            next.clear();
+            for (const cull::Rect& p : parts) cull::minus(p, hidden, next);
+            if (next.size() > 16) continue;  // (ground cut into slivers costs more than it saves)
+            parts.swap(next);
+        }
+        // Each part keeps the instance's colour and the rest; only its corners move.
+        for (const cull::Rect& p : parts) {
+            const size_t at = scratch.size();
+            keep();
+            float* f = &scratch[at];
+            const glm::vec2 su = axes.u * (p.x1 - p.x0), sv = axes.v * (p.z1 - p.z0);
+            const glm::vec2 centre = axes.out({(p.x0 + p.x1) * 0.5f, (p.z0 + p.z1) * 0.5f});
+            f[0] = su.x, f[1] = 0, f[2] = su.y;
+            f[8] = sv.x, f[9] = 0, f[10] = sv.y;
+            f[12] = centre.x, f[14] = centre.y;
+        }
+    }
+    list.swap(scratch);
+}
+
 // What a figure's animation values make of its pose.
 // Limb turns in degrees (forward swing about the shoulder or hip; arms also out to the side).
 struct Limbs {
@@ -506,11 +566,16 @@ struct Renderer::Impl {
     std::map<int, GpuMesh> capsules;  // by height/diameter in quarters
     std::unordered_map<uint64_t, GpuMesh> kits;  // mesh-kit shapes by their parameters
     GLuint spriteVao = 0, spriteCorners = 0, spriteInstances = 0, whiteTexture = 0;
+    // Letters read the atlas from its nearest mip level only: blending two levels costs the
+    // software renderer a third of all the time it spends on the overlay, for no visible gain
+    // at the sizes letters are drawn.
+    GLuint letterSampler = 0;
     std::unordered_map<const Component*, PoseState> poses;
     double lastTime = -1;
 
     // Per-frame lists.
     std::vector<Sprite> ground, worldFx;
+    std::vector<float> groundScratch;
     ScreenUi ui;
     ui::Follow follow;
     struct GroundRect {
@@ -603,6 +668,7 @@ struct Renderer::Impl {
         counts.sprites += static_cast<int>(list.size());
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, atlas ? atlas : whiteTexture);
+        glBindSampler(0, atlas ? letterSampler : 0);
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteInstances);
         static_assert(sizeof(Sprite) == kSpriteFloats * sizeof(float));
@@ -624,6 +690,7 @@ struct Renderer::Impl {
             glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - start));
             start = end;
         }
+        glBindSampler(0, 0);
     }
 
     // Points the per-sprite attributes at the instance buffer from `offset` bytes on.
@@ -652,6 +719,7 @@ Renderer::~Renderer() {
         if (m.vao) m.destroy();
     for (auto& p : impl_->programs) glDeleteProgram(p.id);
     for (auto& p : impl_->spritePrograms) glDeleteProgram(p.id);
+    glDeleteSamplers(1, &impl_->letterSampler);
 }
 
 bool Renderer::init(std::string& error) {
@@ -713,6 +781,11 @@ bool Renderer::init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &r.letterSampler);
+    glSamplerParameteri(r.letterSampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(r.letterSampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(r.letterSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(r.letterSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     const GLenum status = glGetError();
     if (status != GL_NO_ERROR) {
         error = "OpenGL error " + std::to_string(status) + " while preparing the renderer";
@@ -1180,6 +1253,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         m.drawList(m.mirrored[program], counts_);
     };
     glCullFace(GL_BACK);
+    uncoverGround(r.meshes[static_cast<int>(Visual::Shape::Plane)], w.camPos, r.groundScratch);
     // Raised shapes before the ground, so that the ground's hidden parts fail the depth test early.
     for (program = 0; program < 3; ++program) {
         glUseProgram(r.programs[program].id);

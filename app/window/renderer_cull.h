@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -68,5 +69,74 @@ struct Frustum {
         return false;
     }
 };
+
+// Flat ground seen from above: a lawn under a deck is hidden wherever the deck covers it, yet the
+// software renderer would still test every one of those pixels against the deck's depth. The
+// lawn is drawn instead as the parts the deck leaves uncovered.
+struct Rect {
+    float x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    float area() const { return std::max(0.0f, x1 - x0) * std::max(0.0f, z1 - z0); }
+};
+
+// Level ground's own axes on the map (unit, at right angles), so that a park turned on the map
+// still cuts into rectangles.
+struct Axes {
+    glm::vec2 u{1, 0}, v{0, 1};
+    glm::vec2 in(glm::vec2 p) const { return {glm::dot(p, u), glm::dot(p, v)}; }
+    glm::vec2 out(glm::vec2 q) const { return u * q.x + v * q.y; }
+};
+
+// The unit plane (x and z in -0.5..0.5 at y 0) under `m`, when it lies level: its axes.
+inline bool levelAxes(const glm::mat4& m, Axes& axes) {
+    const glm::vec3 a{m[0]}, b{m[2]};
+    const float la = glm::length(a), lb = glm::length(b);
+    if (la < 1e-6f || lb < 1e-6f || std::fabs(a.y) > 1e-4f * la || std::fabs(b.y) > 1e-4f * lb) return false;
+    if (std::fabs(glm::dot(a, b)) > 1e-4f * la * lb) return false;
+    axes.u = glm::vec2(a.x, a.z) / la;
+    axes.v = glm::vec2(-axes.u.y, axes.u.x);
+    return true;
+}
+
+// Its rectangle in `axes` and its height, when it lies level with its sides along them.
+inline bool levelRect(const glm::mat4& m, const Axes& axes, Rect& rect, float& y) {
+    Axes own;
+    if (!levelAxes(m, own)) return false;
+    const bool alongU = std::fabs(std::fabs(glm::dot(own.u, axes.u)) - 1.0f) < 1e-4f;
+    const bool alongV = std::fabs(std::fabs(glm::dot(own.u, axes.v)) - 1.0f) < 1e-4f;
+    if (!alongU && !alongV) return false;
+    const glm::vec2 a{m[0].x, m[0].z}, b{m[2].x, m[2].z};
+    const glm::vec2 c = axes.in({m[3].x, m[3].z});
+    const float hu = 0.5f * (std::fabs(glm::dot(a, axes.u)) + std::fabs(glm::dot(b, axes.u)));
+    const float hv = 0.5f * (std::fabs(glm::dot(a, axes.v)) + std::fabs(glm::dot(b, axes.v)));
+    rect = {c.x - hu, c.y - hv, c.x + hu, c.y + hv};
+    y = m[3].y;
+    return rect.area() > 0;
+}
+
+// Appends to `out` the parts of `r` outside `hole` (up to four rectangles; `r` itself when they
+// do not overlap).
+inline void minus(const Rect& r, const Rect& hole, std::vector<Rect>& out) {
+    const Rect h{std::max(r.x0, hole.x0), std::max(r.z0, hole.z0), std::min(r.x1, hole.x1), std::min(r.z1, hole.z1)};
+    if (h.x0 >= h.x1 || h.z0 >= h.z1) {
+        out.push_back(r);
+        return;
+    }
+    if (r.x0 < h.x0) out.push_back({r.x0, r.z0, h.x0, r.z1});
+    if (h.x1 < r.x1) out.push_back({h.x1, r.z0, r.x1, r.z1});
+    if (r.z0 < h.z0) out.push_back({h.x0, r.z0, h.x1, h.z0});
+    if (h.z1 < r.z1) out.push_back({h.x0, h.z1, h.x1, r.z1});
+}
+
+// What of a level rectangle at height `y` a higher opaque one at `coverY` hides from an eye at
+// `eye` (on the map, in the rectangles' axes) `eyeY` high, above both: the cover's own area less
+// a margin, since looking in from the side the eye sees a little way under the cover's edge (as
+// far as the gap between them times how flat the view is there).
+inline Rect hiddenUnder(const Rect& cover, float coverY, float y, glm::vec2 eye, float eyeY) {
+    const float gap = coverY - y, height = std::max(1e-3f, eyeY - coverY);
+    const float dx = std::max({0.0f, eye.x - cover.x1, cover.x0 - eye.x}) + (cover.x1 - cover.x0);
+    const float dz = std::max({0.0f, eye.y - cover.z1, cover.z0 - eye.y}) + (cover.z1 - cover.z0);
+    const float margin = gap * std::sqrt(dx * dx + dz * dz) / height + 0.01f;
+    return {cover.x0 + margin, cover.z0 + margin, cover.x1 - margin, cover.z1 - margin};
+}
 
 }  // namespace fp::cull

@@ -75,5 +75,71 @@ TEST(RenderCull, OnlyWhatLiesWhollyOutsideAnySideOfTheViewIsLeftOut) {
     for (const auto& c : cases) EXPECT_EQ(f.outside({c.centre, c.radius}), c.outside) << c.what;
 }
 
+// The parts of a rectangle outside a hole cover exactly what the hole does not: sampled on a
+// grid, every point of the rectangle lies in one part unless it lies in the hole.
+TEST(RenderCull, GroundLessAHoleIsCoveredOnceWhereTheHoleIsNot) {
+    const cull::Rect lawn{-10, -6, 12, 8};
+    const struct {
+        const char* what;
+        cull::Rect hole;
+        size_t parts;
+    } cases[] = {
+        {"a deck inside", {-2, -1, 5, 3}, 4},
+        {"a deck over one side", {-12, -1, 0, 3}, 3},
+        {"a deck across the whole width", {-20, 0, 20, 2}, 2},
+        {"a deck over everything", {-20, -20, 20, 20}, 0},
+        {"a deck elsewhere", {30, 30, 40, 40}, 1},
+        {"a deck only touching an edge", {12, -6, 14, 8}, 1},
+    };
+    for (const auto& c : cases) {
+        std::vector<cull::Rect> parts;
+        cull::minus(lawn, c.hole, parts);
+        EXPECT_EQ(parts.size(), c.parts) << c.what;
+        for (float x = lawn.x0 + 0.25f; x < lawn.x1; x += 0.5f)
+            for (float z = lawn.z0 + 0.25f; z < lawn.z1; z += 0.5f) {
+                const auto inside = [&](const cull::Rect& r) { return x > r.x0 && x < r.x1 && z > r.z0 && z < r.z1; };
+                int covered = 0;
+                for (const cull::Rect& p : parts) covered += inside(p);
+                ASSERT_EQ(covered, inside(c.hole) ? 0 : 1) << c.what << " at " << x << ", " << z;
+            }
+    }
+}
+
+// A deck hides the lawn under it only where every ray from the eye to the lawn passes through
+// the deck: from straight above nearly all of it, from far off to the side a wider band along
+// its edges stays drawn. Turned ground is read in its own axes.
+TEST(RenderCull, ADeckHidesOnlyTheLawnNoRayFromTheEyeSeesUnderIt) {
+    const float turn = 0.5236f;  // the park lies turned on the map
+    const glm::mat4 lawn = glm::scale(glm::rotate(glm::mat4(1.0f), turn, glm::vec3(0, 1, 0)), {120, 1, 100});
+    const glm::mat4 deck = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), {1.5f, 0.01f, -5.5f}), turn + 1.5708f, glm::vec3(0, 1, 0)),
+                                      {46, 1, 32});
+    cull::Axes axes;
+    ASSERT_TRUE(cull::levelAxes(lawn, axes));
+    cull::Rect lawnRect, deckRect;
+    float lawnY = 1, deckY = 0;
+    ASSERT_TRUE(cull::levelRect(lawn, axes, lawnRect, lawnY));
+    ASSERT_TRUE(cull::levelRect(deck, axes, deckRect, deckY)) << "a deck turned a quarter more still lies along the lawn's axes";
+    EXPECT_NEAR(lawnRect.area(), 12000, 1);
+    EXPECT_NEAR(deckRect.area(), 46 * 32, 0.1);
+    EXPECT_FALSE(cull::levelRect(glm::rotate(deck, 0.3f, glm::vec3(0, 1, 0)), axes, deckRect, deckY)) << "turned across the lawn's axes";
+    EXPECT_FALSE(cull::levelAxes(glm::rotate(lawn, 0.2f, glm::vec3(1, 0, 0)), axes)) << "a slope is not level";
+    ASSERT_TRUE(cull::levelRect(deck, axes, deckRect, deckY));
+
+    for (const glm::vec3 eye : {glm::vec3(1.5f, 30, -5.5f), glm::vec3(40, 12, 30), glm::vec3(-60, 5, 0)}) {
+        const glm::vec2 onMap = axes.in({eye.x, eye.z});
+        const cull::Rect hidden = cull::hiddenUnder(deckRect, deckY, lawnY, onMap, eye.y);
+        EXPECT_GT(hidden.area(), 0.5f * deckRect.area()) << "most of the deck's area stays hidden from " << eye.x << ", " << eye.z;
+        // Every lawn point in the hidden part, seen from the eye, is behind the deck: the ray
+        // meets the deck's height inside the deck.
+        for (float s = hidden.x0; s <= hidden.x1; s += (hidden.x1 - hidden.x0) / 16)
+            for (float t = hidden.z0; t <= hidden.z1; t += (hidden.z1 - hidden.z0) / 16) {
+                const float k = (eye.y - deckY) / (eye.y - lawnY);
+                const glm::vec2 through = onMap + (glm::vec2(s, t) - onMap) * k;
+                ASSERT_TRUE(through.x >= deckRect.x0 && through.x <= deckRect.x1 && through.y >= deckRect.z0 && through.y <= deckRect.z1)
+                    << "a lawn point at " << s << ", " << t << " shows under the deck's edge from " << eye.x << ", " << eye.z;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace fp
