@@ -21,7 +21,6 @@
 #include "platform/store_sqlite.h"
 
 #ifdef FLOATPARK_HAS_WINDOW
-#include "app/shell/autoplay_hook.h"
 #include "app/shell/window_entry.h"
 #include "autoplay/AutoPlayer.h"
 #include "platform/engine.h"
@@ -118,20 +117,7 @@ int main(int argc, char** argv) {
     } else {
 #ifdef FLOATPARK_HAS_WINDOW
         // In a window the built-in player is a demo: it steers the same joystick a person would.
-        std::optional<fp::AutoPlayer> bot;
-        if (options.autoplay) {
-            bot.emplace(options.seed.value_or(1));
-            fp::windowAutoplayStep = [&bot, lastScene = static_cast<const fp::Scene*>(nullptr)](fp::Engine& engine, double dt) mutable {
-                if (!engine.scene()) return;
-                if (engine.scene() != lastScene) {
-                    lastScene = engine.scene();
-                    bot.emplace(7);
-                }
-                bot->step(*engine.scene(), engine.input(), dt);
-            };
-        }
-        code = fp::runWindow(options, services);
-        fp::windowAutoplayStep = nullptr;
+        code = fp::runWindow(options, services, options.autoplay ? fp::windowAutoplay() : nullptr);
 #endif
     }
     // A run whose progress is not all on disk is not done, whatever it played.

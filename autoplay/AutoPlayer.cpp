@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -390,9 +392,8 @@ void AutoPlayer::steer(const PlayerView& v, InputState& input) {
         lastMoveAt_ = now_;
         path_.clear();
     }
-    // The joystick's up walks up the screen: the camera looks along a yaw of 120 degrees.
-    static const Quat kScreenYaw = Quat::euler(0, -120, 0);
-    Vec3 stick = kScreenYaw * d;
+    // The joystick's up walks up the screen, which is turned by the camera's yaw.
+    Vec3 stick = Quat::euler(0, -v.cameraYaw, 0) * d;
     input.stickHeld = true;
     input.stick = now_ < sidestepUntil_ ? sidestep_ : Vec2{stick.x, stick.z};
     // Slow down on the last stretch so the character stops inside small zones.
@@ -517,6 +518,23 @@ void AutoPlayer::dump(const PlayerView& v) const {
     line += " | register " + std::to_string(v.registerNotes) + " queue " + std::to_string(v.registerQueue) +
             (v.registerServed ? " served" : "") + " vip " + (v.hasVipPump ? (v.vipReady ? "ready" : "busy") : "none");
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::function<void(Engine& engine, double dt)> windowAutoplay() {
+    struct Along {
+        std::optional<AutoPlayer> bot;
+        const Scene* scene = nullptr;
+    };
+    // Shared, as a std::function is copied and the player is not.
+    return [along = std::make_shared<Along>()](Engine& engine, double dt) {
+        Scene* scene = engine.scene();
+        if (!scene) return;
+        if (scene != along->scene) {
+            along->scene = scene;
+            along->bot.emplace(7);
+        }
+        along->bot->step(*scene, engine.input(), dt);
+    };
 }
 
 }  // namespace fp

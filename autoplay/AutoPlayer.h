@@ -7,6 +7,7 @@
 // itself: its only output is the joystick.
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ namespace fp {
 
 struct InputState;
 class NavWorld;
+class Engine;
 
 class AutoPlayer {
 public:
@@ -98,5 +100,9 @@ private:
     bool trace_ = std::getenv("FP_AUTOPLAY_TRACE") != nullptr;
     double nextDump_ = 0;
 };
+
+// The built-in player as a window's step, called once per frame before the engine's: a fresh
+// player for every scene it meets, driving the engine's input.
+std::function<void(Engine& engine, double dt)> windowAutoplay();
 
 }  // namespace fp

@@ -58,6 +58,7 @@ enum class ActionKind { Unlock, FinalDoor, Upgrade, Hire };
 struct ViewCache::Found {
     const Scene* scene = nullptr;
     Handle<SceneObject> player;
+    Handle<SceneObject> camera;
     uint64_t version = 0;
     std::vector<TutorialBase*> tutorials;
     std::vector<Purchase*> purchases;
@@ -90,6 +91,7 @@ const Found& found(const Scene& scene, SceneObject& player, Found& f) {
     f.scene = &scene;
     f.player = &player;
     f.version = scene.contentVersion();
+    f.camera = findCamera(scene);
     f.tutorials = scene.findAll<TutorialBase>();
     f.purchases = scene.findAll<Purchase>();
     f.actions.clear();
@@ -142,6 +144,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
     if (!pm || !pm->inventory) return v;
     v.valid = true;
     v.position = playerObj->position();
+    v.cameraYaw = cameraYaw(seen.camera.get());
     const PlayerInventory& inv = *pm->inventory;
     for (const auto& item : inv.items)
         if (item) v.stack.push_back(item->type);

@@ -52,6 +52,7 @@ struct PlayerView {
     int maxItem = 0;
     int money = 0;
     bool controlled = false;  // the game has taken the character (a ride, the VIP pump)
+    float cameraYaw = 0;      // degrees: the screen's up is this turn about the vertical
 
     bool arrowShown = false;
     Vec3 arrow;

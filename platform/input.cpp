@@ -1,5 +1,7 @@
 #include "platform/input.h"
 
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/physics.h"
 #include "platform/visuals.h"
@@ -28,6 +30,7 @@ void MoveController::describe(FieldList<MoveController>& f) {
 
 void MoveController::onFirstActive() {
     if (!joystick) joystick = scene().findFirst<Joystick>();
+    camera_ = findCamera(scene());
     if (!animator) animator = object().getInChildren<Animator>();
 }
 
@@ -40,9 +43,13 @@ void MoveController::inputStep() {
             if (Animator* a = animator.get()) a->setFloat("Speed", dir.length());
     }
     if (gameEnded) dir = Vec3{};
-    // The level's camera looks along a yaw of 120 degrees.
-    static const Quat kCameraYaw = Quat::euler(0, 120, 0);
-    dir = kCameraYaw * dir;
+    const SceneObject* camera = camera_.get();
+    const Quat rotation = camera ? camera->rotation() : Quat::identity();
+    if (!(rotation == cameraRotation_)) {
+        cameraRotation_ = rotation;
+        screenTurn_ = Quat::euler(0, cameraYaw(camera), 0);
+    }
+    dir = screenTurn_ * dir;
     if (dir.length() > 1) dir = dir.normalized();
     moveDirection = dir;
 }
@@ -93,6 +100,17 @@ void MoveController::reportBumps(const std::vector<Volume*>& bumped) {
                 otherH->object().components()[i]->onCollided(*ownH);
     }
     touching_ = std::move(now);
+}
+
+SceneObject* findCamera(const Scene& scene) { return scene.findByName("Main Camera"); }
+
+float cameraYaw(const SceneObject* camera) {
+    if (!camera) return kYawWithoutCamera;
+    // Read back to a thousandth of a degree: the angle comes out of the rotation with the rounding
+    // of the trigonometry, and the level's own number (120 in the shipped levels) must come back
+    // exactly, whichever maths library the program was built with.
+    const float yaw = camera->rotation().eulerAngles().y;
+    return static_cast<float>(std::round(static_cast<double>(yaw) * 1000.0) / 1000.0);
 }
 
 bool keyDown(int key) {

@@ -46,18 +46,32 @@ public:
     static void describe(FieldList<MoveController>& f);
     void onFirstActive() override;
     void onFrame() override;
-    // The input step: joystick to move direction (turned 120° about the vertical).
+    // The input step: joystick to move direction, turned by the yaw of the level's camera so that
+    // the joystick's up walks up the screen.
     void inputStep();
     Vec3 velocity() const { return velocity_; }
 
 private:
     void reportBumps(const std::vector<Volume*>& bumped);
     Vec3 velocity_{};
+    Handle<SceneObject> camera_;
+    // The camera's turn, worked out again only when its rotation changes.
+    Quat cameraRotation_{0, 0, 0, 0};
+    Quat screenTurn_ = Quat::identity();
     std::vector<Handle<Volume>> touching_;
     std::vector<Volume*> bumpedScratch_;
 };
 
 // Key-down queries for this frame.
 bool keyDown(int key);
+
+// The level's camera: the object named "Main Camera", through which the window shows the scene
+// (none: nullptr).
+SceneObject* findCamera(const Scene& scene);
+// The yaw of the view the window shows when a scene has no camera.
+inline constexpr float kYawWithoutCamera = 120;
+// The turn about the vertical that a camera looks along (its yaw alone, in degrees): it takes the
+// joystick's up to the way up the screen. Without a camera, kYawWithoutCamera.
+float cameraYaw(const SceneObject* camera);
 
 }  // namespace fp

@@ -1,11 +1,16 @@
 #pragma once
 // The window front end (app/window/), built when FLOATPARK_HAS_WINDOW is defined.
 // Returns the exit code: 0 done, 3 bad data, 4 no display (with a message suggesting --headless).
+// `autoplay`, when given, is the built-in player's step (see WindowGame::Setup).
+#include <functional>
+
 #include "app/shell/cli.h"
 #include "app/shell/services.h"
 
 namespace fp {
 
-int runWindow(const Options& options, Services& services);
+class Engine;
+
+int runWindow(const Options& options, Services& services, std::function<void(Engine& engine, double dt)> autoplay = {});
 
 }  // namespace fp

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/autoplay_hook.h"
 #include "app/shell/cli.h"
 #include "app/shell/datadir.h"
 #include "app/shell/services.h"
@@ -47,7 +46,6 @@ struct Session {
     std::unique_ptr<Store> store;
     std::unique_ptr<FileAnalytics> analytics;
     std::optional<Services> services;
-    std::optional<AutoPlayer> bot;
     GLFWwindow* window = nullptr;
     std::unique_ptr<WindowGame> game;
     int cssWidth = 0, cssHeight = 0, safeVersion = -1;
@@ -214,17 +212,6 @@ int main(int argc, char** argv) {
         return 3;
     }
     s.services.emplace(Services{*s.options.dataDir, *s.options.assets, *s.store, *s.analytics, s.log});
-    if (s.options.autoplay) {
-        s.bot.emplace(s.options.seed.value_or(1));
-        windowAutoplayStep = [lastScene = static_cast<const Scene*>(nullptr)](Engine& engine, double dt) mutable {
-            if (!engine.scene()) return;
-            if (engine.scene() != lastScene) {
-                lastScene = engine.scene();
-                session->bot.emplace(7);
-            }
-            session->bot->step(*engine.scene(), engine.input(), dt);
-        };
-    }
 
     glfwSetErrorCallback([](int, const char* text) { std::fprintf(stderr, "floatpark: window: %s\n", text); });
     if (glfwInit() != GLFW_TRUE) {
@@ -245,7 +232,8 @@ int main(int argc, char** argv) {
         return 4;
     }
     glfwMakeContextCurrent(s.window);
-    s.game = WindowGame::open(s.window, s.options, *s.services, {s.options.font, {}});
+    s.game = WindowGame::open(s.window, s.options, *s.services,
+                              {s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr});
     if (!s.game) return 4;
     if (!notice.empty()) showNotice(notice);
     if (!s.game->start()) {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/shell/autoplay_hook.h"
 #include "app/shell/early_tables.h"
 #include "app/window/renderer.h"
 #include "app/window/sound_al.h"
@@ -343,7 +342,7 @@ bool WindowGame::start() {
         // Undrawn frames first, when a script asks for a park that has been running a while.
         const double warmUp = envNumber("FLOATPARK_WARMUP_SECONDS", 0);
         for (double t = 0; t < warmUp && !(s.setup.stopAsked && s.setup.stopAsked()); t += kFixedFrame) {
-            if (s.options.autoplay && windowAutoplayStep) windowAutoplayStep(s.engine, kFixedFrame);
+            if (s.options.autoplay && s.setup.autoplay) s.setup.autoplay(s.engine, kFixedFrame);
             s.engine.step(kFixedFrame);
             s.engine.input() = InputState{};
         }
@@ -397,19 +396,19 @@ bool WindowGame::State::step() {
         reportedReleases = controls.releases;
         reportPlayer(engine, "released");
     }
-    if (options.autoplay && windowAutoplayStep) {
+    if (options.autoplay && setup.autoplay) {
         if (mouseIntent) {
             // The player's hand goes out to the driver; the game hears only the mouse.
             // The player's own joystick carries over from frame to frame, as it would.
             InputState fromMouse = std::move(engine.input());
             engine.input() = std::move(botInput);
             engine.input().keysDown.clear();
-            windowAutoplayStep(engine, dt);
+            setup.autoplay(engine, dt);
             botInput = std::move(engine.input());
             engine.input() = std::move(fromMouse);
             intent.write(botInput);
         } else {
-            windowAutoplayStep(engine, dt);
+            setup.autoplay(engine, dt);
         }
     }
     const auto gameStart = std::chrono::steady_clock::now();

@@ -38,6 +38,10 @@ public:
         std::optional<std::filesystem::path> font;
         // Asked between the undrawn warm-up frames, so a signal can end a long warm-up.
         std::function<bool()> stopAsked;
+        // The built-in player's step (with --autoplay): called once per frame before the engine
+        // steps, with the frame's length; it drives the engine's input like a person would. Unset:
+        // --autoplay leaves the player to the mouse and keys.
+        std::function<void(Engine& engine, double dt)> autoplay;
     };
 
     // Makes the renderer, font, sound and engine in the window's current GL context and listens to

@@ -11,6 +11,7 @@
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
 #include "guidance/Pointer.h"
+#include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/visuals.h"
 #include "player/Cam.h"
@@ -804,7 +805,7 @@ View sceneView(Scene& scene, int width, int height, Follow* follow, double dt) {
     View v;
     Vec3 eye{0, 20, -20};
     Quat rot = Quat::euler(45, 0, 0);
-    SceneObject* cam = scene.findByName("Main Camera");
+    SceneObject* cam = findCamera(scene);
     Cam* rig = nullptr;
     if (!cam) {
         rig = scene.findFirst<Cam>();
@@ -818,7 +819,7 @@ View sceneView(Scene& scene, int width, int height, Follow* follow, double dt) {
         eye = cam->position();
         rot = cam->rotation();
     } else {
-        rot = Quat::euler(50, 120, 0);
+        rot = Quat::euler(50, kYawWithoutCamera, 0);
         const Vec3 target = player ? player->position() : Vec3{};
         eye = target - (rot * Vec3::forward()) * 18.0f;
     }

@@ -65,7 +65,7 @@ void toggleFullscreen(GLFWwindow* window, int (&windowedPos)[4]) {
 
 }  // namespace
 
-int runWindow(const Options& options, Services& services) {
+int runWindow(const Options& options, Services& services, std::function<void(Engine& engine, double dt)> autoplay) {
     glfwSetErrorCallback([](int, const char* text) { std::fprintf(stderr, "floatpark: window: %s\n", text); });
     const char* display = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -98,7 +98,8 @@ int runWindow(const Options& options, Services& services) {
     {
         stopRequested = 0;
         std::unique_ptr<WindowGame> game =
-            WindowGame::open(window, options, services, {options.font, [] { return stopRequested != 0; }});
+            WindowGame::open(window, options, services,
+                             {options.font, [] { return stopRequested != 0; }, std::move(autoplay)});
         if (!game) {
             glfwDestroyWindow(window);
             return 4;

@@ -1,6 +1,8 @@
 // The built-in player steers the same joystick a person does, and only that.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "autoplay/AutoPlayer.h"
 #include "autoplay/View.h"
 #include "core/ObjectType.h"
@@ -45,24 +47,34 @@ struct Park {
     }
 };
 
+// The joystick's up is the screen's up: the player reads the camera's yaw as the controller does,
+// so it reaches the bin whichever way the camera looks.
 TEST(AutoPlayer, WalksToTheTrashWithAUselessFullStackAndStopsThere) {
-    Park park;
-    auto& bin = park.scene.create("Trash");
-    bin.setPosition({6, 0, -4});
-    bin.add<Trash>();
-    auto& vol = bin.add<Volume>();
-    vol.isTrigger = true;
-    bin.tag = "Trash";
-    park.scene.start();
-    park.inventory->maxItem = 2;  // after the saved limit is read
-    park.carry(Types::Type::SINGLERING, 2);
-    AutoPlayer bot;
-    park.play(bot, 6);
-    EXPECT_EQ(bot.goalName(), "trash");
-    Vec3 p = park.player.position();
-    EXPECT_LT(std::hypot(p.x - 6, p.z + 4), 0.8f);
-    // Standing still: the joystick is released.
-    EXPECT_FALSE(park.engine.input().stickHeld);
+    const struct {
+        const char* name;
+        std::optional<float> cameraYaw;
+    } cases[] = {{"no camera", std::nullopt}, {"the levels' camera", 120.0f}, {"a camera at another yaw", 35.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Park park;
+        if (c.cameraYaw) park.scene.create("Main Camera").setEulerAngles({45, *c.cameraYaw, 0});
+        auto& bin = park.scene.create("Trash");
+        bin.setPosition({6, 0, -4});
+        bin.add<Trash>();
+        auto& vol = bin.add<Volume>();
+        vol.isTrigger = true;
+        bin.tag = "Trash";
+        park.scene.start();
+        park.inventory->maxItem = 2;  // after the saved limit is read
+        park.carry(Types::Type::SINGLERING, 2);
+        AutoPlayer bot;
+        park.play(bot, 6);
+        EXPECT_EQ(bot.goalName(), "trash");
+        Vec3 p = park.player.position();
+        EXPECT_LT(std::hypot(p.x - 6, p.z + 4), 0.8f);
+        // Standing still: the joystick is released.
+        EXPECT_FALSE(park.engine.input().stickHeld);
+    }
 }
 
 TEST(AutoPlayer, SeesTheStackAndMoneyWithoutChangingThem) {

@@ -43,8 +43,8 @@ TEST(CharacterBump, WalkingIntoAWallIsOneCollisionForBothSides) {
             engine.step(1.0 / 60);
         }
     };
-    // Up on the stick walks along the camera's yaw of 120 degrees: aim straight at +z instead.
-    Vec3 towardWall = Quat::euler(0, -120, 0) * Vec3{0, 0, 1};
+    // Without a camera the stick is turned by the yaw of the view shown then: aim straight at +z.
+    Vec3 towardWall = Quat::euler(0, -kYawWithoutCamera, 0) * Vec3{0, 0, 1};
     walk({towardWall.x, towardWall.z}, 90);
     EXPECT_LT(player.position().z, 3.0f);
     EXPECT_EQ(playerSide.bumps, 1);

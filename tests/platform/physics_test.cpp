@@ -460,7 +460,7 @@ TEST_F(PhysicsTest, CharacterStopsAtSolidStaticGeometryOnly) {
         }
         s.start();
         // Up on the stick walks along the camera's yaw: hold it so that the walk is toward +x.
-        Vec3 toward = Quat::euler(0, -120, 0) * Vec3{1, 0, 0.3f}.normalized();
+        Vec3 toward = Quat::euler(0, -kYawWithoutCamera, 0) * Vec3{1, 0, 0.3f}.normalized();
         e.input().stickHeld = true;
         e.input().stick = {toward.x, toward.z};
         for (int i = 0; i < 120; ++i) e.step(1.0 / 60.0);
@@ -513,7 +513,7 @@ TEST_F(PhysicsTest, CharacterMeetsGeometryAsItIsAfterRunTimeChanges) {
         };
         SceneObject* wall = c.change == Case::AddedLater ? nullptr : makeWall();
         s.start();
-        Vec3 toward = Quat::euler(0, -120, 0) * Vec3{1, 0, 0.3f}.normalized();
+        Vec3 toward = Quat::euler(0, -kYawWithoutCamera, 0) * Vec3{1, 0, 0.3f}.normalized();
         e.input().stickHeld = true;
         e.input().stick = {toward.x, toward.z};
         for (int i = 0; i < 120; ++i) {

@@ -37,7 +37,7 @@ struct ContactWorld : World {
         trigger(bin, {8, 2, 8});
         start();
     }
-    // Holds the joystick toward `target` (the camera turns input by 120 degrees) until the
+    // Holds the joystick toward `target` (without a camera, input is turned by the view's yaw) until the
     // character is close, then lets go and lets it come to rest.
     void walkTo(Vec3 target) {
         InputState& in = engine.input();
@@ -45,7 +45,7 @@ struct ContactWorld : World {
             Vec3 d = target - playerObj->position();
             d.y = 0;
             if (d.length() < 0.4f) break;
-            Vec3 stick = Quat::euler(0, -120, 0) * d.normalized();
+            Vec3 stick = Quat::euler(0, -kYawWithoutCamera, 0) * d.normalized();
             in.stickHeld = true;
             in.stick = {stick.x, stick.z};
             frames(1);
