@@ -12,7 +12,7 @@ namespace fp {
 FigureParts dressFigure(SceneObject& figure, const std::vector<Handle<SceneObject>>& bodys) {
     SceneObject* body = nullptr;
     if (!bodys.empty()) {
-        const int index = random().rangeInt(0, static_cast<int>(bodys.size()));
+        const int index = figure.scene().engine().random().rangeInt(0, static_cast<int>(bodys.size()));
         if (const Handle<SceneObject>& chosen = bodys[static_cast<size_t>(index)]) {
             body = &figure.scene().copy(*chosen, &figure);
             body->setLocalPosition({});
@@ -33,7 +33,7 @@ void turnToward(const SceneObject& self, SceneObject& who, Vec3 target, float sp
     Vec3 direction = target - who.position();
     if (!withY) direction.y = 0;
     if (direction.lengthSquared() < 1e-12f) return;
-    const float fraction = std::min(1.0f, static_cast<float>(deltaTime()) * speed);
+    const float fraction = std::min(1.0f, static_cast<float>(who.scene().deltaTime()) * speed);
     who.setRotation(slerp(self.rotation(), Quat::lookRotation(direction), fraction));
 }
 
@@ -46,7 +46,7 @@ bool sameBits(Quat a, Quat b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) 
 }  // namespace
 
 void turnToward(SceneObject& who, Vec3 target, float speed, bool withY, TurnMemo& memo) {
-    const float fraction = std::min(1.0f, static_cast<float>(deltaTime()) * speed);
+    const float fraction = std::min(1.0f, static_cast<float>(who.scene().deltaTime()) * speed);
     // Same pose (the version covers the parents too), same target, same step: same result.
     if (memo.settled && memo.who == &who && memo.version == who.transformVersion() && sameBits(memo.target, target) &&
         sameBits(memo.fraction, fraction) && memo.withY == withY)

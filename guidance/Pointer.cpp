@@ -76,14 +76,14 @@ void TutorialBase::showObject(SceneObject* o, bool shown) {
     if (o) o->setActive(shown);
 }
 
-void TutorialBase::store(int value) { fp::store().setInt(saveKey(), value); }
+void TutorialBase::store(int value) { Component::store().setInt(saveKey(), value); }
 
 void TutorialBase::go(int next) {
     setState(next);
     store(next);
 }
 
-int TutorialBase::savedStep() const { return fp::store().getInt(saveKey(), 0); }
+int TutorialBase::savedStep() const { return Component::store().getInt(saveKey(), 0); }
 
 PlayerManager* TutorialBase::playerManager() const {
     if (PlayerManager* p = player.get()) return p;
@@ -196,7 +196,7 @@ TutorialBase::Step TutorialBase::moneyStep(int threshold, std::function<void()> 
                 [this, threshold] { return money() >= threshold; },
                 [this] {
                     send("CollectedStartMoney");
-                    fp::store().setInt("willMoneySpawn", 1);
+                    Component::store().setInt("willMoneySpawn", 1);
                     go(1);
                     isMove = false;
                 }};

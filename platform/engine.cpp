@@ -242,4 +242,11 @@ void Engine::quit() {
     if (scene_) scene_->quit();
 }
 
+Engine& Component::engine() const { return scene().engine(); }
+Store& Component::store() const { return scene().engine().store(); }
+Log& Component::debugLog() const { return scene().engine().log(); }
+Random& Component::random() const { return scene().engine().random(); }
+double Component::deltaTime() const { return scene().deltaTime(); }
+bool Component::keyDown(int key) const { return scene().engine().input().keysDown.count(key) > 0; }
+
 }  // namespace fp

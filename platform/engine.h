@@ -2,8 +2,7 @@
 // The engine: the services every scene uses (clock, random generator, log, store, analytics,
 // sound, input, assets) and the running scene with loading by build index.
 //
-// One engine is current at a time (`Engine::current()`); game code reaches the services
-// through the free functions below.
+// Components reach the services through their scene (Component::engine(), store(), random(), ...).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -153,12 +152,8 @@ private:
     Engine* previous_ = nullptr;
 };
 
-// Services of the current engine, for game code.
-inline Engine& engine() { return Engine::current(); }
+// Services of the current engine, for code that has no component at hand.
 inline Store& store() { return Engine::current().store(); }
 inline Log& debugLog() { return Engine::current().log(); }
-inline Random& random() { return Engine::current().random(); }
-inline double deltaTime() { return Engine::current().deltaTime(); }
-inline double timeNow() { return Engine::current().time(); }
 
 }  // namespace fp

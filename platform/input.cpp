@@ -113,9 +113,4 @@ float cameraYaw(const SceneObject* camera) {
     return static_cast<float>(std::round(static_cast<double>(yaw) * 1000.0) / 1000.0);
 }
 
-bool keyDown(int key) {
-    const auto& k = Engine::current().input().keysDown;
-    return k.count(key) > 0;
-}
-
 }  // namespace fp

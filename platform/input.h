@@ -62,9 +62,6 @@ private:
     std::vector<Volume*> bumpedScratch_;
 };
 
-// Key-down queries for this frame.
-bool keyDown(int key);
-
 // The level's camera: the object named "Main Camera", through which the window shows the scene
 // (none: nullptr).
 SceneObject* findCamera(const Scene& scene);

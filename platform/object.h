@@ -29,6 +29,9 @@ namespace fp {
 class Scene;
 class Engine;
 class Volume;
+class Store;
+class Log;
+class Random;
 struct ComponentType;
 
 class SceneObject : public Lifetime {
@@ -233,6 +236,14 @@ public:
 
     template <class T>
     T* get() const { return object_->get<T>(); }
+
+    // The engine's services, reached through this component's scene.
+    Engine& engine() const;
+    Store& store() const;
+    Log& debugLog() const;
+    Random& random() const;
+    double deltaTime() const;  // the scene's: the physics step inside physics-step calls
+    bool keyDown(int key) const;  // pressed this frame
 
     // Delayed calls owned by this component (dropped when it is destroyed).
     void callAfter(double seconds, std::function<void()> fn);

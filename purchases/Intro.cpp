@@ -12,15 +12,15 @@ void Intro::describe(FieldList<Intro>& f) { (void)f; }
 void Intro::onCreated() {
     engine().targetFrameRate = 60;
     level = SaveKeys::PlayerLevel.read();
-    const int scenes = static_cast<int>(SceneNames().size());
+    const int scenes = static_cast<int>(SceneNames(engine()).size());
     if (scenes > 0) engine().loadScene(SceneIndexFor(level, scenes));
 }
 
 int SceneIndexFor(int level, int sceneCount) { return std::max(0, std::min(level, sceneCount - 1)); }
 
-std::vector<std::string> SceneNames() {
+std::vector<std::string> SceneNames(const Engine& engine) {
     std::vector<std::string> names;
-    for (const auto& file : engine().sceneList()) names.push_back(std::filesystem::path(file).stem().string());
+    for (const auto& file : engine.sceneList()) names.push_back(std::filesystem::path(file).stem().string());
     return names;
 }
 

@@ -15,6 +15,6 @@ public:
 // Build index of a level: index N is level N; levels past the last scene repeat it.
 int SceneIndexFor(int level, int sceneCount);
 // The scenes of the build by index, each as its file name without folder and extension.
-std::vector<std::string> SceneNames();
+std::vector<std::string> SceneNames(const Engine& engine);
 
 }  // namespace fp

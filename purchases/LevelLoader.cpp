@@ -19,7 +19,7 @@ void LevelLoader::onFirstActive() {
     store().clear();
     SaveKeys::PlayerLevel.write(SaveKeys::levelAfter(level));
     SaveKeys::SoundOn.write(sound);
-    const int scenes = static_cast<int>(SceneNames().size());
+    const int scenes = static_cast<int>(SceneNames(engine()).size());
     if (scenes > 0) engine().loadScene(SceneIndexFor(SaveKeys::levelAfter(level), scenes));
 }
 
