@@ -113,7 +113,8 @@ int demandTables(const uint8_t* data, size_t size) {
     }
 
     if (customers && demands) {
-        ConsumerDatabase db;
+        // On an object of a scene that never starts: its tables are set here, not read.
+        ConsumerDatabase& db = e.newScene("tables").create("ConsumerDatabase").add<ConsumerDatabase>();
         db.consumerNumberData = std::move(*customers);
         db.consumerDemandData = std::move(*demands);
         db.isLoaded = true;
