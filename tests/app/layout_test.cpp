@@ -21,13 +21,14 @@
 #include "purchases/BuyLevel.h"
 #include "purchases/LevelUp.h"
 #include "purchases/Purchase.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
 
 using ui::Item;
 
-constexpr double kFrame = 1.0 / 60;
+using test::kFrame;
 
 TEST(LayoutText, LinesBreakWhereTheyMustAndTheirEndsCarryNoSpaces) {
     const ui::Metrics m = ui::Metrics::fixed();
@@ -73,9 +74,7 @@ struct Level {
         engine.loadSceneNow(0);
         run(1);
     }
-    void run(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame); i < n; ++i) engine.step(kFrame);
-    }
+    void run(double seconds) { test::run(engine, seconds); }
     Scene& scene() { return *engine.scene(); }
 };
 

@@ -20,11 +20,12 @@
 #include "platform/visuals.h"
 #include "settings/SettingScript.h"
 #include "tests/assets/park_player.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
+using test::kFrame;
 
 struct LevelRun {
     std::unique_ptr<Store> own = makeMemoryStore();
@@ -49,10 +50,8 @@ struct LevelRun {
     }
     int buildIndex() const { return index; }
     void run(double seconds, test::ParkPlayer* player = nullptr) {
-        for (int i = 0, n = static_cast<int>(seconds / kFrame); i < n; ++i) {
-            if (player) player->frame();
-            engine.step(kFrame);
-        }
+        if (player) test::run(engine, seconds, [&] { player->frame(); });
+        else test::run(engine, seconds);
     }
     std::vector<std::string> problems() const {
         std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "production/Trash.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
@@ -40,10 +41,7 @@ struct Park {
     }
     // Runs the player and the game together for `seconds`.
     void play(AutoPlayer& bot, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            bot.step(scene, engine.input(), 1.0 / 60);
-            engine.step(1.0 / 60);
-        }
+        test::run(engine, seconds, [&] { bot.step(scene, engine.input(), test::kFrame); });
     }
 };
 

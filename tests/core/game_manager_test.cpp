@@ -9,6 +9,7 @@
 #include "production/Producer.h"
 #include "purchases/IAction.h"
 #include "purchases/Purchase.h"
+#include "support/frames.h"
 
 namespace fp {
 namespace {
@@ -20,11 +21,6 @@ struct CountingAction : IAction {
 };
 
 MemoryAnalytics& reports(Engine& e) { return static_cast<MemoryAnalytics&>(e.analytics()); }
-
-void runSeconds(Engine& e, double seconds) {
-    const int frames = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < frames; ++i) e.step(1.0 / 60);
-}
 
 TEST(GameManager, RestorePassSkipsDontCheckAndUpgradeZones) {
     Engine engine;
@@ -98,7 +94,7 @@ TEST(GameManager, PlayTimeCountsFromTheStartAndIsSavedAndReportedOnQuitting) {
     EXPECT_EQ(reports(engine).reports[0].kind, AnalyticsReport::Kind::GameStarted);
     EXPECT_EQ(reports(engine).reports[0].level, "1");
 
-    runSeconds(engine, 89.5);
+    test::run(engine, 89.5);
     EXPECT_EQ(gm.time, 120.0f);
     engine.quit();
     EXPECT_EQ(store().getFloat("Time", -1), 120.0f);

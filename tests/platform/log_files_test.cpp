@@ -1,39 +1,18 @@
 // The files the game appends to: only regular files are opened, and a line is whole or absent.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include "platform/analytics.h"
 #include "platform/log_files.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace fp {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileSizeLimit;
 using test::TempDir;
-
-// Writes past `bytes` fail, or are cut short where they cross it, as on a disk that fills.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(LineFile, ALineCutShortByAFullDiskIsTakenBackWhole) {
     TempDir dir;

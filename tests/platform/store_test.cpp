@@ -2,13 +2,11 @@
 // are not ours, held by another game, or cannot be written.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -20,12 +18,14 @@
 #include "platform/numbers.h"
 #include "platform/store.h"
 #include "platform/store_sqlite.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace fp {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileSizeLimit;
 using test::TempDir;
 
 // A raw connection, as another program would have it.
@@ -332,26 +332,6 @@ TEST(SqliteStore, AFileThatCannotBeCreatedIsAFailure) {
         EXPECT_EQ(e.kind, StoreOpenError::Kind::Failed);
     }
 }
-
-// The file-size limit stands in for a full disk: writes past the WAL's current end fail.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 // Runs `body` in a child process that then dies without closing anything, as a killed game does.
 void inKilledProcess(const std::function<void()>& body) {

@@ -17,6 +17,15 @@ inline void frames(Engine& engine, int n) {
 
 inline void run(Engine& engine, double seconds) { frames(engine, framesIn(seconds)); }
 
+// The same with `beforeFrame` called before each frame (a player at the controls).
+template <class F>
+void run(Engine& engine, double seconds, F&& beforeFrame) {
+    for (int i = 0, n = framesIn(seconds); i < n; ++i) {
+        beforeFrame();
+        engine.step(kFrame);
+    }
+}
+
 // Steps frame by frame until `done` holds (true; no frame is stepped when it holds already) or
 // the time is up (false).
 template <class F>
