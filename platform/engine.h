@@ -128,6 +128,14 @@ public:
     // Called after every scene switch (the headless runner counts levels with it).
     std::function<void(int buildIndex)> onSceneLoaded;
 
+    // Template objects built from prefabs with their prefab's names, so that a saved scene can
+    // name them (the scene loader keeps the list; entries of ended scenes read none).
+    struct PrefabTemplate {
+        Handle<SceneObject> object;
+        std::string prefab;
+    };
+    std::vector<PrefabTemplate>& prefabTemplates() { return prefabTemplates_; }
+
 private:
     void switchScene();
 
@@ -149,6 +157,7 @@ private:
     double time_ = 0;
     double dt_ = 0;
     uint64_t frames_ = 0;
+    std::vector<PrefabTemplate> prefabTemplates_;
     Engine* previous_ = nullptr;
 };
 

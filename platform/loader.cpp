@@ -67,21 +67,17 @@ std::string segmentOf(const SceneObject& o, const std::vector<SceneObject*>& sib
     return earlier == 0 ? o.name : o.name + "[" + std::to_string(earlier) + "]";
 }
 
-// Templates made from prefabs, so that saving can name them. Entries of ended scenes read none.
-std::vector<std::pair<Handle<SceneObject>, std::string>>& prefabTemplates() {
-    static std::vector<std::pair<Handle<SceneObject>, std::string>> list;
-    return list;
+// Templates made from prefabs are kept by the engine with their names, so that saving can name
+// them. Entries of ended scenes read none.
+void rememberTemplate(Engine& engine, SceneObject& t, const std::string& prefab) {
+    auto& list = engine.prefabTemplates();
+    std::erase_if(list, [](const Engine::PrefabTemplate& e) { return !e.object; });
+    list.push_back({Handle<SceneObject>(&t), prefab});
 }
 
-void rememberTemplate(SceneObject& t, const std::string& prefab) {
-    auto& list = prefabTemplates();
-    std::erase_if(list, [](const auto& e) { return !e.first; });
-    list.emplace_back(Handle<SceneObject>(&t), prefab);
-}
-
-const std::string* templatePrefabName(const SceneObject* t) {
-    for (const auto& [h, name] : prefabTemplates())
-        if (h.get() == t) return &name;
+const std::string* templatePrefabName(Engine& engine, const SceneObject* t) {
+    for (const Engine::PrefabTemplate& e : engine.prefabTemplates())
+        if (e.object.get() == t) return &e.prefab;
     return nullptr;
 }
 
@@ -434,7 +430,7 @@ private:
         prefabStack_ = {name};
         SceneObject& t = buildObject(pd.doc, "", nullptr, true, true, name);
         templates_[name] = &t;
-        rememberTemplate(t, name);
+        rememberTemplate(engine_, t, name);
         return t;
     }
 
@@ -550,7 +546,7 @@ public:
     Json refOf(const SceneObject* target) override {
         if (!target) return nullptr;
         if (target->isTemplate()) {
-            const std::string* name = target->parent() ? nullptr : templatePrefabName(target);
+            const std::string* name = target->parent() ? nullptr : templatePrefabName(scene_.engine(), target);
             return name ? Json{{"prefab", *name}} : Json();
         }
         std::vector<std::string> segs;
