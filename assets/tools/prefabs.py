@@ -510,7 +510,7 @@ def zone_prefabs():
                 obj("Drawer", (0, -0.12, -0.31), [rbox((0.6, 0.1, 0.04), "#ffd23b", 0.02)]),
                 # Pops out over the till as a group pays and as the player collects.
                 obj("Coins", (0, 0.35, 0), [comp("Effect", style="coins", duration=0.7, color="#ffd23b",
-                                                 playOnEnable=False)], scale=[1.6, 1.6, 1.6])]),
+                                                 playOnEnable=False)], scale=[2.2, 2.2, 2.2])]),
             obj("Pole", (1.05, 0, 0.35), [visual("cylinder", (0.09, 2.6, 0.09), "#ffffff", offset=[0, 1.3, 0])]),
             obj("Shade", (1.05, 2.65, 0.35), [lathe(UMBRELLA, (2.2, 0.55, 2.2), "#3aa0ff", stripes=8,
                                                     stripeColor="#ffffff")])]),
