@@ -73,7 +73,6 @@ void ScreenUi::text(const ui::TextBlock& t, glm::vec2 centre, ui::Tint color, fl
     const float rim = std::max(1.3f, em * 0.075f);
     const glm::vec4 c = rgba(color);
     const glm::vec4 ink{kInk.r, kInk.g, kInk.b, kInk.a * c.a};
-    static const glm::vec2 kAround[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
     const size_t first = screen_.size();
     std::vector<Sprite> letters;
     for (size_t li = 0; li < t.lines.size(); ++li) {
@@ -96,19 +95,20 @@ void ScreenUi::text(const ui::TextBlock& t, glm::vec2 centre, ui::Tint color, fl
             penX += g.advance * px;
         }
     }
-    // The outline under all the letters, then the letters.
-    for (const Sprite& l : letters)
-        for (const glm::vec2& d : kAround) {
-            Sprite o = l;
-            o.centre += glm::vec3(d * rim, 0);
-            o.color = ink;
-            screen_.push_back(o);
-        }
+    // The ink under all the letters (an outline rim wide every way and a drop shadow below and to
+    // the right, each letter's in one quad grown to hold them), then the letters.
+    const glm::vec2 shadow{0.04f * em, -0.09f * em};
+    const glm::vec2 grow = sprite::inkGrowth(rim, shadow);
+    const float toAtlas = 1.0f / (px * static_cast<float>(FontAtlas::kAtlasSize));  // screen pixels to atlas units
     for (const Sprite& l : letters) {
-        Sprite shade = l;
-        shade.centre += glm::vec3(0.04f * em, -0.09f * em, 0);
-        shade.color = {ink.r, ink.g, ink.b, ink.a * 0.5f};
-        screen_.push_back(shade);
+        Sprite o = l;
+        o.ax.x += grow.x;
+        o.ay.y += grow.y;
+        // (The atlas's v runs down the screen.)
+        o.uv += glm::vec4(-grow.x, -grow.y, grow.x, grow.y) * toAtlas;
+        o.params = {kLetterInk, rim * toAtlas, shadow.x * toAtlas, -shadow.y * toAtlas};
+        o.color = ink;
+        screen_.push_back(o);
     }
     (void)first;
     screen_.insert(screen_.end(), letters.begin(), letters.end());

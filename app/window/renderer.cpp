@@ -170,8 +170,10 @@ out vec2 vLocal;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vParams;
+flat out vec4 vRect;
 void main() {
     vec3 p = iCenter + aCorner.x * iAxisX + aCorner.y * iAxisY;
+    vRect = iUv;
     vLocal = aCorner;
     vec2 t = aCorner * 0.5 + 0.5;
     vUv = vec2(mix(iUv.x, iUv.z, t.x), mix(iUv.w, iUv.y, t.y));
@@ -182,7 +184,7 @@ void main() {
 )";
 
 // Modes: 0 text, 1 soft disc, 2 rectangle, 3 radial fill, 4 ring, 5 fill from the left, 6 disc,
-// 7 triangle pointing up, 8 rounded rectangle (see sprite.h). One program per mode (MODE is
+// 7 triangle pointing up, 8 rounded rectangle, 9 a letter's ink (see sprite.h). One program per mode (MODE is
 // defined before the body): the software renderer runs every side of a branch for every pixel,
 // so one program holding all modes would make each pixel pay for all of them.
 const char* kSpriteFragment = R"(
@@ -191,8 +193,16 @@ in vec2 vLocal;
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vParams;
+flat in vec4 vRect;
 uniform sampler2D uAtlas;
 out vec4 outColor;
+#if MODE == 9
+// The letter's coverage at `uv`, nothing outside its own rectangle of the atlas.
+float letterAt(vec2 uv, vec2 lo, vec2 hi) {
+    vec2 q = clamp(uv, lo, hi);
+    return q == uv ? texture(uAtlas, q).r : 0.0;
+}
+#endif
 void main() {
     float a = 1.0;
     float r = length(vLocal);
@@ -225,6 +235,21 @@ void main() {
     vec2 q = vLocal;
     float d = min(q.y + 1.0, min(2.0 * q.x - q.y + 1.0, -2.0 * q.x - q.y + 1.0) * 0.4472136);
     a = clamp(d / max(fwidth(d), 1e-4), 0.0, 1.0);
+#elif MODE == 9
+    // One quad instead of a copy of the letter per direction of the outline and one for the
+    // shadow: the same layers of one colour, so their coverages combine as they would blended.
+    vec2 grow = vec2(max(vParams.y, abs(vParams.z)), max(vParams.y, abs(vParams.w)));
+    vec2 lo = min(vRect.xy, vRect.zw) + grow, hi = max(vRect.xy, vRect.zw) - grow;
+    float rim = vParams.y, d = rim * 0.7;
+    float clear = (1.0 - vColor.a * letterAt(vUv + vec2(rim, 0.0), lo, hi)) * (1.0 - vColor.a * letterAt(vUv - vec2(rim, 0.0), lo, hi)) *
+                  (1.0 - vColor.a * letterAt(vUv + vec2(0.0, rim), lo, hi)) * (1.0 - vColor.a * letterAt(vUv - vec2(0.0, rim), lo, hi)) *
+                  (1.0 - vColor.a * letterAt(vUv + vec2(d, d), lo, hi)) * (1.0 - vColor.a * letterAt(vUv + vec2(-d, d), lo, hi)) *
+                  (1.0 - vColor.a * letterAt(vUv + vec2(d, -d), lo, hi)) * (1.0 - vColor.a * letterAt(vUv - vec2(d, d), lo, hi));
+    clear *= 1.0 - 0.5 * vColor.a * letterAt(vUv - vParams.zw, lo, hi);
+    a = 1.0 - clear;
+    if (a <= 0.003) discard;
+    outColor = vec4(vColor.rgb, a);
+    return;
 #else
     vec2 h = vParams.zw;
     vec2 q = abs(vLocal) * h - h + vec2(vParams.y);
@@ -239,7 +264,7 @@ void main() {
 }
 )";
 
-constexpr int kSpriteModes = 9;
+constexpr int kSpriteModes = 10;
 
 using namespace sprite;
 
