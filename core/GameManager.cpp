@@ -12,9 +12,9 @@ void GameManager::describe(FieldList<GameManager>& f) {
 }
 
 void GameManager::onCreated() {
-    time = SaveKeys::Time.read();
+    time = SaveKeys::Time.read(engine());
     gm = this;
-    level = SaveKeys::PlayerLevel.read();
+    level = SaveKeys::PlayerLevel.read(engine());
     callRepeating(0, 1, [this] { UpdateTime(); });
     engine().analytics().gameStarted(formatInt(level));
     gatherWorld();
@@ -40,12 +40,12 @@ void GameManager::gatherWorld() {
 // the next level, whose time starts from nothing.
 void GameManager::UpdateTime() {
     time += 1;
-    if (SaveKeys::PlayerLevel.read() == level) SaveKeys::Time.write(time);
+    if (SaveKeys::PlayerLevel.read(engine()) == level) SaveKeys::Time.write(engine(), time);
 }
 
 void GameManager::onQuitting() {
-    level = SaveKeys::PlayerLevel.read();
-    SaveKeys::Time.write(time);
+    level = SaveKeys::PlayerLevel.read(engine());
+    SaveKeys::Time.write(engine(), time);
     engine().analytics().gameFinished(false, gm ? gm->time : time, formatInt(level));
 }
 

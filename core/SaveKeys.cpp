@@ -7,30 +7,30 @@
 
 namespace fp::SaveKeys {
 
-int IntKey::read() const {
-    const int value = store().getInt(name, absent);
+int IntKey::read(Engine& engine) const {
+    const int value = engine.store().getInt(name, absent);
     if (value >= min && value <= max) return value;
-    debugLog().warning("saved value \"" + std::string(name) + "\" = " + formatInt(value) + " is outside " +
-                       formatInt(min) + ".." + formatInt(max) + "; using " + formatInt(absent));
+    engine.log().warning("saved value \"" + std::string(name) + "\" = " + formatInt(value) + " is outside " +
+                         formatInt(min) + ".." + formatInt(max) + "; using " + formatInt(absent));
     return absent;
 }
-void IntKey::write(int value) const { store().setInt(name, value); }
-float FloatKey::read() const {
-    const float value = store().getFloat(name, absent);
+void IntKey::write(Engine& engine, int value) const { engine.store().setInt(name, value); }
+float FloatKey::read(Engine& engine) const {
+    const float value = engine.store().getFloat(name, absent);
     if (std::isfinite(value) && value >= 0) return value;
-    debugLog().warning("saved value \"" + std::string(name) + "\" = " + formatFloat(value) +
-                       " is not a finite number of 0 or more; using " + formatFloat(absent));
+    engine.log().warning("saved value \"" + std::string(name) + "\" = " + formatFloat(value) +
+                         " is not a finite number of 0 or more; using " + formatFloat(absent));
     return absent;
 }
 
 int levelAfter(int level) { return level < kMaxPlayerLevel ? level + 1 : kMaxPlayerLevel; }
-void FloatKey::write(float value) const { store().setFloat(name, value); }
+void FloatKey::write(Engine& engine, float value) const { engine.store().setFloat(name, value); }
 
 std::string pumpKey(std::string_view objectName) { return std::string(objectName) + "Prod"; }
 std::string slideKey(std::string_view objectName) { return std::string(objectName) + "Slide"; }
 std::string slideSoldKey(int id) { return formatInt(id) + "SlideisSold"; }
-int readSlideSold(int id) { return store().getInt(slideSoldKey(id), 0); }
-void writeSlideSold(int id, int value) { store().setInt(slideSoldKey(id), value); }
+int readSlideSold(Engine& engine, int id) { return engine.store().getInt(slideSoldKey(id), 0); }
+void writeSlideSold(Engine& engine, int id, int value) { engine.store().setInt(slideSoldKey(id), value); }
 
 namespace {
 
@@ -56,12 +56,12 @@ bool parseInto(std::string_view text, std::string_view kinds, std::vector<double
 
 }  // namespace
 
-std::vector<double> readFields(std::string_view key, std::string_view absent, std::string_view kinds) {
+std::vector<double> readFields(Engine& engine, std::string_view key, std::string_view absent, std::string_view kinds) {
     std::vector<double> out;
-    const std::string stored = store().getString(key, absent);
+    const std::string stored = engine.store().getString(key, absent);
     if (parseInto(stored, kinds, out)) return out;
-    debugLog().warning("saved value \"" + std::string(key) + "\" = \"" + stored +
-                       "\" cannot be read; using \"" + std::string(absent) + "\"");
+    engine.log().warning("saved value \"" + std::string(key) + "\" = \"" + stored +
+                         "\" cannot be read; using \"" + std::string(absent) + "\"");
     if (parseInto(absent, kinds, out)) return out;
     // Only a caller asking for more fields than its own absent value has gets here.
     return std::vector<double>(kinds.size(), 0.0);
@@ -74,76 +74,76 @@ std::string joinFields(std::initializer_list<std::string> fields) {
 std::string scaled(float value, float scale) { return formatScaled(value, scale); }
 std::string field(int value) { return formatInt(value); }
 
-int readLevel(std::string_view key, std::string_view absent) {
-    return static_cast<int>(readFields(key, absent, "i")[0]);
+int readLevel(Engine& engine, std::string_view key, std::string_view absent) {
+    return static_cast<int>(readFields(engine, key, absent, "i")[0]);
 }
 
-PlayerValue readPlayer() {
-    auto f = readFields(Player.name, Player.absent, "ii");
+PlayerValue readPlayer(Engine& engine) {
+    auto f = readFields(engine, Player.name, Player.absent, "ii");
     return {static_cast<int>(f[0]), static_cast<int>(f[1])};
 }
 
-void writePlayer(const PlayerValue& v) {
-    store().setString(Player.name, joinFields({field(v.level), field(v.maxItem)}));
+void writePlayer(Engine& engine, const PlayerValue& v) {
+    engine.store().setString(Player.name, joinFields({field(v.level), field(v.maxItem)}));
 }
 
-PumpValue readPump(std::string_view objectName) {
-    auto f = readFields(pumpKey(objectName), PumpAbsent, "iiif");
+PumpValue readPump(Engine& engine, std::string_view objectName) {
+    auto f = readFields(engine, pumpKey(objectName), PumpAbsent, "iiif");
     return {static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2]),
             static_cast<float>(f[3]) / 10.0f};
 }
 
-void writePump(std::string_view objectName, const PumpValue& v) {
-    store().setString(pumpKey(objectName), joinFields({field(v.level), field(v.inputCapacity),
+void writePump(Engine& engine, std::string_view objectName, const PumpValue& v) {
+    engine.store().setString(pumpKey(objectName), joinFields({field(v.level), field(v.inputCapacity),
                                                        field(v.outputCapacity), scaled(v.productionTime, 10)}));
 }
 
-BoxesAreaValue readBoxesArea() {
-    auto f = readFields(BoxesArea.name, BoxesArea.absent, "if");
+BoxesAreaValue readBoxesArea(Engine& engine) {
+    auto f = readFields(engine, BoxesArea.name, BoxesArea.absent, "if");
     return {static_cast<int>(f[0]), static_cast<float>(f[1]) / 100.0f};
 }
 
-void writeBoxesArea(const BoxesAreaValue& v) {
-    store().setString(BoxesArea.name, joinFields({field(v.level), scaled(v.delay, 100)}));
+void writeBoxesArea(Engine& engine, const BoxesAreaValue& v) {
+    engine.store().setString(BoxesArea.name, joinFields({field(v.level), scaled(v.delay, 100)}));
 }
 
-SlideValue readSlide(std::string_view objectName, std::string_view absent) {
-    auto f = readFields(slideKey(objectName), absent, "ii");
+SlideValue readSlide(Engine& engine, std::string_view objectName, std::string_view absent) {
+    auto f = readFields(engine, slideKey(objectName), absent, "ii");
     return {static_cast<int>(f[0]), static_cast<int>(f[1])};
 }
 
-void writeSlide(std::string_view objectName, const SlideValue& v) {
-    store().setString(slideKey(objectName), joinFields({field(v.level), field(v.inputCapacity)}));
+void writeSlide(Engine& engine, std::string_view objectName, const SlideValue& v) {
+    engine.store().setString(slideKey(objectName), joinFields({field(v.level), field(v.inputCapacity)}));
 }
 
-HireValue readHire(const TextKey& key) {
-    auto f = readFields(key.name, key.absent, "ii");
+HireValue readHire(Engine& engine, const TextKey& key) {
+    auto f = readFields(engine, key.name, key.absent, "ii");
     // A count past what anyone could hire would spawn workers for ever.
     if (f[1] < 0 || f[1] > kMaxHired) {
-        debugLog().warning("saved value \"" + std::string(key.name) + "\" counts " + formatInt(static_cast<int>(f[1])) +
-                           " workers, outside 0.." + formatInt(kMaxHired) + "; using \"" + std::string(key.absent) + "\"");
+        engine.log().warning("saved value \"" + std::string(key.name) + "\" counts " + formatInt(static_cast<int>(f[1])) +
+                             " workers, outside 0.." + formatInt(kMaxHired) + "; using \"" + std::string(key.absent) + "\"");
         return {0, 0};
     }
     return {static_cast<int>(f[0]), static_cast<int>(f[1])};
 }
 
-void writeHire(const TextKey& key, int count) { store().setString(key.name, "1_" + field(count)); }
+void writeHire(Engine& engine, const TextKey& key, int count) { engine.store().setString(key.name, "1_" + field(count)); }
 
-WorkerValue readWorker(const TextKey& key, std::string_view absent) {
-    auto f = readFields(key.name, absent, "ifi");
+WorkerValue readWorker(Engine& engine, const TextKey& key, std::string_view absent) {
+    auto f = readFields(engine, key.name, absent, "ifi");
     return {static_cast<int>(f[0]), static_cast<float>(f[1]) / 10.0f, static_cast<int>(f[2])};
 }
 
-void writeWorker(const TextKey& key, const WorkerValue& v) {
-    store().setString(key.name, joinFields({field(v.level), scaled(v.speed, 10), field(v.maxItem)}));
+void writeWorker(Engine& engine, const TextKey& key, const WorkerValue& v) {
+    engine.store().setString(key.name, joinFields({field(v.level), scaled(v.speed, 10), field(v.maxItem)}));
 }
 
-void clearForNextLevel() {
-    const int level = PlayerLevel.read();
-    const int sound = SoundOn.read();
-    store().clear();
-    PlayerLevel.write(levelAfter(level));
-    SoundOn.write(sound);
+void clearForNextLevel(Engine& engine) {
+    const int level = PlayerLevel.read(engine);
+    const int sound = SoundOn.read(engine);
+    engine.store().clear();
+    PlayerLevel.write(engine, levelAfter(level));
+    SoundOn.write(engine, sound);
 }
 
 }  // namespace fp::SaveKeys

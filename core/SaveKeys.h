@@ -1,6 +1,7 @@
 #pragma once
 // The catalogue of saved progress: every key, its type, its value when absent and the
-// "_"-joined formats. All game code reads and writes the store through these.
+// "_"-joined formats. All game code reads and writes the store through these, in the engine given
+// (its store, and its debug log for warnings).
 //
 // Composite values are decimal fields joined by "_"; times and speeds are stored scaled to whole
 // numbers (x 10 or x 100). A stored value that cannot be parsed (too few fields, a field that is
@@ -12,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace fp {
+class Engine;
+}
+
 namespace fp::SaveKeys {
 
 // A stored value outside a key's range (when it has one) reads as the value when absent, with a
@@ -21,15 +26,15 @@ struct IntKey {
     int absent;
     int min = INT_MIN;
     int max = INT_MAX;
-    int read() const;
-    void write(int value) const;
+    int read(Engine& engine) const;
+    void write(Engine& engine, int value) const;
 };
 
 struct FloatKey {
     std::string_view name;
     float absent;
-    float read() const;  // a stored value that is not finite or below 0 reads as absent
-    void write(float value) const;
+    float read(Engine& engine) const;  // a stored value that is not finite or below 0 reads as absent
+    void write(Engine& engine, float value) const;
 };
 
 // The highest level number kept: completing it keeps it (the last scene is replayed for every
@@ -92,15 +97,15 @@ std::string pumpKey(std::string_view objectName);
 std::string slideKey(std::string_view objectName);
 // A slide's bought flag: its id in decimal + "SlideisSold".
 std::string slideSoldKey(int id);
-int readSlideSold(int id);
-void writeSlideSold(int id, int value);
+int readSlideSold(Engine& engine, int id);
+void writeSlideSold(Engine& engine, int id, int value);
 
 // ---- composite values ----
 // Field kinds: 'i' a decimal integer, 'f' a decimal number. Returns one value per kind, read
 // from the stored text (fields beyond those asked for are ignored); when the stored text has too
 // few fields or one of them is not a number of its kind, the fields of `absent` stand in and a
 // warning naming the key goes to the debug log.
-std::vector<double> readFields(std::string_view key, std::string_view absent, std::string_view kinds);
+std::vector<double> readFields(Engine& engine, std::string_view key, std::string_view absent, std::string_view kinds);
 // Joins fields with "_".
 std::string joinFields(std::initializer_list<std::string> fields);
 // A scaled time or speed field ("24" for 2.4 x 10).
@@ -108,15 +113,15 @@ std::string scaled(float value, float scale);
 std::string field(int value);
 
 // The level field alone (upgrades that read only the level).
-int readLevel(std::string_view key, std::string_view absent);
+int readLevel(Engine& engine, std::string_view key, std::string_view absent);
 
 // "Player": carrying-upgrade level and carrying limit.
 struct PlayerValue {
     int level = 0;
     int maxItem = 3;
 };
-PlayerValue readPlayer();
-void writePlayer(const PlayerValue& v);
+PlayerValue readPlayer(Engine& engine);
+void writePlayer(Engine& engine, const PlayerValue& v);
 
 // A pump (name + "Prod"): level, capacities and production time in seconds (stored x 10).
 struct PumpValue {
@@ -125,16 +130,16 @@ struct PumpValue {
     int outputCapacity = 3;
     float productionTime = 3.5f;
 };
-PumpValue readPump(std::string_view objectName);
-void writePump(std::string_view objectName, const PumpValue& v);
+PumpValue readPump(Engine& engine, std::string_view objectName);
+void writePump(Engine& engine, std::string_view objectName, const PumpValue& v);
 
 // "BoxesArea": box-supply level and delay between boxes in seconds (stored x 100).
 struct BoxesAreaValue {
     int level = 0;
     float delay = 1.5f;
 };
-BoxesAreaValue readBoxesArea();
-void writeBoxesArea(const BoxesAreaValue& v);
+BoxesAreaValue readBoxesArea(Engine& engine);
+void writeBoxesArea(Engine& engine, const BoxesAreaValue& v);
 
 // A slide (name + "Slide"): level and input capacity; `absent` is SlideAbsent for the slide,
 // SlideUpgradeAbsent for its upgrade.
@@ -142,17 +147,17 @@ struct SlideValue {
     int level = 0;
     int inputCapacity = 55;
 };
-SlideValue readSlide(std::string_view objectName, std::string_view absent = SlideAbsent);
-void writeSlide(std::string_view objectName, const SlideValue& v);
+SlideValue readSlide(Engine& engine, std::string_view objectName, std::string_view absent = SlideAbsent);
+void writeSlide(Engine& engine, std::string_view objectName, const SlideValue& v);
 
 // "PumperisSold" / "CarrierisSold": 1 once any was hired, and how many.
 struct HireValue {
     int hired = 0;
     int count = 0;
 };
-HireValue readHire(const TextKey& key);
+HireValue readHire(Engine& engine, const TextKey& key);
 // Writes "1_" followed by the count.
-void writeHire(const TextKey& key, int count);
+void writeHire(Engine& engine, const TextKey& key, int count);
 
 // "ServerPumper" / "ServerCarrier": level, walking speed (stored x 10), carrying limit; written
 // with exactly these three fields.
@@ -161,11 +166,11 @@ struct WorkerValue {
     float speed = 2;
     int maxItem = 1;
 };
-WorkerValue readWorker(const TextKey& key, std::string_view absent);
-inline WorkerValue readWorker(const TextKey& key) { return readWorker(key, key.absent); }
-void writeWorker(const TextKey& key, const WorkerValue& v);
+WorkerValue readWorker(Engine& engine, const TextKey& key, std::string_view absent);
+inline WorkerValue readWorker(Engine& engine, const TextKey& key) { return readWorker(engine, key, key.absent); }
+void writeWorker(Engine& engine, const TextKey& key, const WorkerValue& v);
 
 // Level completion: everything but the level number (raised by one) and the sound choice goes.
-void clearForNextLevel();
+void clearForNextLevel(Engine& engine);
 
 }  // namespace fp::SaveKeys

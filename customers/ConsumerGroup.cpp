@@ -25,7 +25,7 @@ void ConsumerGroup::onCreated() {
     mission = get<Mission>();
     if (!mission) mission = &object().add<Mission>();
     manager = ConsumerManager::shared;
-    level = SaveKeys::PlayerLevel.read();
+    level = SaveKeys::PlayerLevel.read(engine());
     exitLocation = scene().findByTag("ExitLocation");
 }
 

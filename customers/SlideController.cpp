@@ -33,7 +33,7 @@ void SlideController::onFirstActive() {
     if (!mission) mission = &object().add<Mission>();
     objectMoveTime = GameManager::objectMoveTime;
     if (GameManager::gm && GameManager::gm->isAdScene) return;
-    const SaveKeys::SlideValue saved = SaveKeys::readSlide(object().name);
+    const SaveKeys::SlideValue saved = SaveKeys::readSlide(engine(), object().name);
     level = saved.level;
     inputCapacity = saved.inputCapacity;
 }

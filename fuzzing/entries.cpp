@@ -159,19 +159,19 @@ int savedValues(const uint8_t* data, size_t size) {
     s.setString(SaveKeys::slideKey("Slide"), text);
     s.setString(SaveKeys::PumperisSold.name, text);
     s.setString(SaveKeys::ServerCarrier.name, text);
-    (void)SaveKeys::readPlayer();
-    (void)SaveKeys::readPump("Pump");
-    (void)SaveKeys::readBoxesArea();
-    (void)SaveKeys::readSlide("Slide");
-    (void)SaveKeys::readSlide("Slide", SaveKeys::SlideUpgradeAbsent);
-    (void)SaveKeys::readHire(SaveKeys::PumperisSold);
-    (void)SaveKeys::readWorker(SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent);
-    (void)SaveKeys::readLevel(SaveKeys::Player.name, SaveKeys::Player.absent);
+    (void)SaveKeys::readPlayer(e);
+    (void)SaveKeys::readPump(e, "Pump");
+    (void)SaveKeys::readBoxesArea(e);
+    (void)SaveKeys::readSlide(e, "Slide");
+    (void)SaveKeys::readSlide(e, "Slide", SaveKeys::SlideUpgradeAbsent);
+    (void)SaveKeys::readHire(e, SaveKeys::PumperisSold);
+    (void)SaveKeys::readWorker(e, SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent);
+    (void)SaveKeys::readLevel(e, SaveKeys::Player.name, SaveKeys::Player.absent);
     for (std::string_view kinds : {"i", "f", "iiif", "ifif", "ffffff"}) {
-        if (SaveKeys::readFields("Player", "0_3", kinds).size() != kinds.size())
+        if (SaveKeys::readFields(e, "Player", "0_3", kinds).size() != kinds.size())
             fault("readFields gave a wrong number of fields for " + shown(text));
         // The text as the value when absent (nothing stored under the key).
-        if (SaveKeys::readFields("absent-key", text, kinds).size() != kinds.size())
+        if (SaveKeys::readFields(e, "absent-key", text, kinds).size() != kinds.size())
             fault("readFields with the text as absent value gave a wrong number of fields");
     }
 

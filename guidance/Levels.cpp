@@ -578,7 +578,7 @@ void Level5Tut::onFirstActive() {
         else c->OpenAll();
     }
     // The door costs more with every level played.
-    int price = SaveKeys::PlayerLevel.read() * 500 - 500;  // the level's range keeps this inside an int
+    int price = SaveKeys::PlayerLevel.read(engine()) * 500 - 500;  // the level's range keeps this inside an int
     if (price >= 501 && buyLevel) {
         buyLevel->price = price;
         if (buyLevel->priceText) buyLevel->priceText->text = std::to_string(price);

@@ -20,7 +20,7 @@ void Money::onFirstActive() {
         SpawnMoney(false);
     } else {
         int coins = inventory ? inventory->GetCoin() : 0;
-        if (SaveKeys::willMoneySpawn.read() == 0 || coins == 0) SpawnMoney(true);
+        if (SaveKeys::willMoneySpawn.read(engine()) == 0 || coins == 0) SpawnMoney(true);
     }
     isFirst = true;
 }

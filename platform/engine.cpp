@@ -16,10 +16,6 @@
 
 namespace fp {
 
-namespace {
-Engine* g_current = nullptr;
-}
-
 // The ranges are mapped from the generator's raw 64-bit draws here rather than by the standard
 // library's distributions, whose algorithms differ from one standard library to another: a seed
 // then plays the same game whichever library the program was built with.
@@ -71,22 +67,12 @@ Engine::Engine(EngineServices s, std::filesystem::path assetsDir) : assetsDir_(s
     analytics_ = s.analytics ? s.analytics : ownedAnalytics_.get();
     log_ = s.log ? s.log : ownedLog_.get();
     sound_ = s.sound ? s.sound : ownedSound_.get();
-    previous_ = g_current;
-    g_current = this;
 }
 
 Engine::~Engine() {
     if (scene_) scene_->end();
     scene_.reset();
-    g_current = previous_;
 }
-
-Engine& Engine::current() {
-    if (!g_current) throw std::logic_error("no engine is running");
-    return *g_current;
-}
-
-bool Engine::hasCurrent() { return g_current != nullptr; }
 
 double Engine::deltaTime() const { return scene_ ? scene_->deltaTime() : dt_; }
 

@@ -73,9 +73,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& current();
-    static bool hasCurrent();
-
     Store& store() { return *store_; }
     Analytics& analytics() { return *analytics_; }
     Log& log() { return *log_; }
@@ -158,11 +155,6 @@ private:
     double dt_ = 0;
     uint64_t frames_ = 0;
     std::vector<PrefabTemplate> prefabTemplates_;
-    Engine* previous_ = nullptr;
 };
-
-// Services of the current engine, for code that has no component at hand.
-inline Store& store() { return Engine::current().store(); }
-inline Log& debugLog() { return Engine::current().log(); }
 
 }  // namespace fp

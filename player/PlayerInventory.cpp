@@ -34,7 +34,7 @@ void PlayerInventory::describe(FieldList<PlayerInventory>& f) {
 void PlayerInventory::onCreated() {
     if (!isPlayer) return;
     if (!source) source = get<SoundSource>();
-    coin = SaveKeys::PlayerMoney.read();
+    coin = SaveKeys::PlayerMoney.read(engine());
     findCheckBuying();
     SetCoin(coin);
 }
@@ -58,7 +58,7 @@ void PlayerInventory::SetCoin(int newCoin) {
         notifyCheckBuying();
     }
     // Only the player's balance is saved: a worker's stack must never overwrite it.
-    if (isPlayer) SaveKeys::PlayerMoney.write(coin);
+    if (isPlayer) SaveKeys::PlayerMoney.write(engine(), coin);
 }
 
 void PlayerInventory::AddDebugMoney(int addedMoney) { SetCoin(coin + addedMoney); }

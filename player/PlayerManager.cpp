@@ -92,7 +92,7 @@ void PlayerManager::onCreated() {
 
 void PlayerManager::onFirstActive() {
     if (GameManager::gm && GameManager::gm->isAdScene) return;
-    const SaveKeys::PlayerValue saved = SaveKeys::readPlayer();
+    const SaveKeys::PlayerValue saved = SaveKeys::readPlayer(engine());
     level = saved.level;
     if (PlayerInventory* inv = inventory.get()) inv->maxItem = saved.maxItem;
 }

@@ -18,7 +18,7 @@ void BoxzoneManager::describe(FieldList<BoxzoneManager>& f) {
 
 void BoxzoneManager::onFirstActive() {
     objectMoveTime = GameManager::objectMoveTime;
-    SaveKeys::BoxesAreaValue saved = SaveKeys::readBoxesArea();
+    SaveKeys::BoxesAreaValue saved = SaveKeys::readBoxesArea(engine());
     level = saved.level;
     gettinObjectDelay = saved.delay;
 }

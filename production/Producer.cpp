@@ -40,7 +40,7 @@ std::string Producer::saveKey() const { return SaveKeys::pumpKey(object().name);
 
 void Producer::onFirstActive() {
     if (!(GameManager::gm && GameManager::gm->isAdScene)) {
-        SaveKeys::PumpValue saved = SaveKeys::readPump(object().name);
+        SaveKeys::PumpValue saved = SaveKeys::readPump(engine(), object().name);
         level = saved.level;
         inputCapacity = saved.inputCapacity;
         outputCapacity = saved.outputCapacity;

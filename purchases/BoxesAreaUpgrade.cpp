@@ -25,13 +25,13 @@ void BoxesAreaUpgrade::Apply(int L, bool top) {
 }
 
 void BoxesAreaUpgrade::Save() {
-    if (boxManager) SaveKeys::writeBoxesArea({boxManager->level, boxManager->gettinObjectDelay});
+    if (boxManager) SaveKeys::writeBoxesArea(engine(), {boxManager->level, boxManager->gettinObjectDelay});
 }
 
 // Only the level comes back: the delay follows from the ladder.
 int BoxesAreaUpgrade::Restore() {
     if (!boxManager) boxManager = scene().findFirst<BoxzoneManager>();
-    const int level = SaveKeys::readLevel(SaveKeys::BoxesArea.name, SaveKeys::BoxesArea.absent);
+    const int level = SaveKeys::readLevel(engine(), SaveKeys::BoxesArea.name, SaveKeys::BoxesArea.absent);
     if (boxManager) boxManager->level = level;
     return level;
 }

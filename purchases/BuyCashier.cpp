@@ -22,13 +22,13 @@ void BuyCashier::Result() { Hire(false); }
 void BuyCashier::Check() {
     if (!cashRegister) cashRegister = scene().findFirst<CashRegister>();
     purchase = object().get<Purchase>();
-    if (SaveKeys::CashierSold.read() == 1) Hire(true);
+    if (SaveKeys::CashierSold.read(engine()) == 1) Hire(true);
 }
 
 void BuyCashier::Hire(bool restoring) {
     if (!purchase) purchase = object().get<Purchase>();
     if (purchase) FinishZone(*purchase);
-    if (!restoring) SaveKeys::CashierSold.write(1);
+    if (!restoring) SaveKeys::CashierSold.write(engine(), 1);
     SceneObject* servingZone = cashRegister ? cashRegister->playerArea.get() : nullptr;
     if (server && cashRegister) {
         server->cashRegister = cashRegister;

@@ -16,13 +16,13 @@ void BuyIceCream::describe(FieldList<BuyIceCream>& f) {
 void BuyIceCream::Result() { Unlock(false); }
 
 void BuyIceCream::Check() {
-    if (SaveKeys::IceCreamStandSold.read() == 1) Unlock(true);
+    if (SaveKeys::IceCreamStandSold.read(engine()) == 1) Unlock(true);
 }
 
 void BuyIceCream::Unlock(bool restoring) {
     if (!purchase) purchase = object().get<Purchase>();
     if (purchase) FinishZone(*purchase);
-    if (!restoring) SaveKeys::IceCreamStandSold.write(1);
+    if (!restoring) SaveKeys::IceCreamStandSold.write(engine(), 1);
     if (resultObj) {
         resultObj->setParent(nullptr);
         resultObj->setActive(true);

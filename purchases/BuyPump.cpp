@@ -42,7 +42,7 @@ void BuyPump::Check() {
     CopyId();
     gm = GameManager::gm;
     purchase = object().get<Purchase>();
-    if (kind_.key->read() != 1) return;
+    if (kind_.key->read(engine()) != 1) return;
     Unlock(true);
 }
 
@@ -52,7 +52,7 @@ void BuyPump::Unlock(bool restoring) {
     if (!purchase) purchase = object().get<Purchase>();
     if (!gm) gm = GameManager::gm;
     if (purchase) FinishZone(*purchase);
-    if (!restoring) kind_.key->write(1);
+    if (!restoring) kind_.key->write(engine(), 1);
 
     SceneObject* pump = machine();
     if (pump) pump->setActive(true);

@@ -19,11 +19,11 @@ void BuyServer::Result() {
     Handle<Purchase>& zone = ownZone();
     if (!zone) zone = object().get<Purchase>();
     if (zone) FinishZone(*zone);
-    const SaveKeys::HireValue hired = SaveKeys::readHire(*kind_.soldKey);
-    kind_.justBoughtKey->write(1);
+    const SaveKeys::HireValue hired = SaveKeys::readHire(engine(), *kind_.soldKey);
+    kind_.justBoughtKey->write(engine(), 1);
     const int n = hired.count + 1;
     Spawn();
-    SaveKeys::writeHire(*kind_.soldKey, n);
+    SaveKeys::writeHire(engine(), *kind_.soldKey, n);
     SendEvent(kind_.hiredEvent + formatInt(n));
     // The player standing in the upgrade zone must step out before buying there.
     if (Purchase* upgrade = upgradePurchase()) upgrade->HoldUntilStepOut();
@@ -37,11 +37,11 @@ void BuyServer::Check() {
     Handle<Purchase>& zone = ownZone();
     zone = object().get<Purchase>();
     FindParts();
-    const SaveKeys::HireValue hired = SaveKeys::readHire(*kind_.soldKey);
+    const SaveKeys::HireValue hired = SaveKeys::readHire(engine(), *kind_.soldKey);
     if (hired.hired != 1) return;
     if (zone) FinishZone(*zone);
     for (int i = 0; i < hired.count; ++i) Spawn();
-    const int level = SaveKeys::readLevel(LevelKey(), SaveKeys::WorkerAbsent);
+    const int level = SaveKeys::readLevel(engine(), LevelKey(), SaveKeys::WorkerAbsent);
     if (SceneObject* area = upgradeZone()) area->setActive(true);
     object().setActive(false);
     if ((level == 2 || level == 5 || level == 8) && zone) zone->HoldUntilStepOut();

@@ -31,7 +31,7 @@ void BuySlide::Check() {
     purchase = object().get<Purchase>();
     // Restored already in this run (the zone finished but its routine still waits on the pool).
     if (purchase && purchase->isFinish) return;
-    if (SaveKeys::readSlideSold(id) == 1) UnlockRoutine(true);
+    if (SaveKeys::readSlideSold(engine(), id) == 1) UnlockRoutine(true);
 }
 
 Routine BuySlide::UnlockRoutine(bool restoring) {
@@ -41,7 +41,7 @@ Routine BuySlide::UnlockRoutine(bool restoring) {
         tween::move(*pool, newPoolTransform->position(), 1).ease(Ease::OutElastic);
         co_await wait(0.5);
     }
-    SaveKeys::writeSlideSold(id, 1);
+    SaveKeys::writeSlideSold(engine(), id, 1);
     if (slideObj) {
         slideObj->setActive(true);
         slideObj->setParent(object().parent());

@@ -11,7 +11,7 @@ void Intro::describe(FieldList<Intro>& f) { (void)f; }
 
 void Intro::onCreated() {
     engine().targetFrameRate = 60;
-    level = SaveKeys::PlayerLevel.read();
+    level = SaveKeys::PlayerLevel.read(engine());
     const int scenes = static_cast<int>(SceneNames(engine()).size());
     if (scenes > 0) engine().loadScene(SceneIndexFor(level, scenes));
 }

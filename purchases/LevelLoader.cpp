@@ -11,14 +11,14 @@ namespace fp {
 void LevelLoader::describe(FieldList<LevelLoader>& f) { (void)f; }
 
 void LevelLoader::onFirstActive() {
-    level = SaveKeys::PlayerLevel.read();
+    level = SaveKeys::PlayerLevel.read(engine());
     const float score = GameManager::gm ? GameManager::gm->time : 0;
     engine().analytics().gameFinished(true, score, formatInt(level));
     SendEvent("Completed");
-    const int sound = SaveKeys::SoundOn.read();
+    const int sound = SaveKeys::SoundOn.read(engine());
     store().clear();
-    SaveKeys::PlayerLevel.write(SaveKeys::levelAfter(level));
-    SaveKeys::SoundOn.write(sound);
+    SaveKeys::PlayerLevel.write(engine(), SaveKeys::levelAfter(level));
+    SaveKeys::SoundOn.write(engine(), sound);
     const int scenes = static_cast<int>(SceneNames(engine()).size());
     if (scenes > 0) engine().loadScene(SceneIndexFor(SaveKeys::levelAfter(level), scenes));
 }

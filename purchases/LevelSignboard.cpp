@@ -8,7 +8,7 @@ namespace fp {
 void LevelSignboard::describe(FieldList<LevelSignboard>& f) { f.add("text", &LevelSignboard::text); }
 
 void LevelSignboard::onFirstActive() {
-    if (text) text->text = "关卡\n" + formatInt(SaveKeys::PlayerLevel.read());
+    if (text) text->text = "关卡\n" + formatInt(SaveKeys::PlayerLevel.read(engine()));
 }
 
 }  // namespace fp

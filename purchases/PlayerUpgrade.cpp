@@ -36,11 +36,11 @@ void PlayerUpgrade::Apply(int L, bool top) {
 
 void PlayerUpgrade::Save() {
     if (!player) return;
-    SaveKeys::writePlayer({player->level, player->inventory ? player->inventory->maxItem : 0});
+    SaveKeys::writePlayer(engine(), {player->level, player->inventory ? player->inventory->maxItem : 0});
 }
 
 int PlayerUpgrade::Restore() {
-    const SaveKeys::PlayerValue v = SaveKeys::readPlayer();
+    const SaveKeys::PlayerValue v = SaveKeys::readPlayer(engine());
     if (player) {
         player->level = v.level;
         if (player->inventory) player->inventory->maxItem = v.maxItem;

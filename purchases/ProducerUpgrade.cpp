@@ -47,13 +47,13 @@ void ProducerUpgrade::Apply(int L, bool top) {
 
 void ProducerUpgrade::Save() {
     if (!producer) return;
-    SaveKeys::writePump(producer->object().name,
+    SaveKeys::writePump(engine(), producer->object().name,
                         {producer->level, producer->inputCapacity, producer->outputCapacity, producer->productionTime});
 }
 
 int ProducerUpgrade::Restore() {
     if (!producer) return 0;
-    const SaveKeys::PumpValue v = SaveKeys::readPump(producer->object().name);
+    const SaveKeys::PumpValue v = SaveKeys::readPump(engine(), producer->object().name);
     producer->level = v.level;
     producer->inputCapacity = v.inputCapacity;
     producer->outputCapacity = v.outputCapacity;

@@ -39,12 +39,12 @@ std::string ServerUpgrade::EventName() const {
 }
 
 int ServerUpgrade::Restore() {
-    level = SaveKeys::readLevel(LevelKey(), SaveKeys::WorkerAbsent);
+    level = SaveKeys::readLevel(engine(), LevelKey(), SaveKeys::WorkerAbsent);
     return level;
 }
 
 void ServerUpgrade::Result() {
-    const int saved = SaveKeys::readLevel(LevelKey(), SaveKeys::WorkerAbsent);
+    const int saved = SaveKeys::readLevel(engine(), LevelKey(), SaveKeys::WorkerAbsent);
     store().setInt(JustBoughtKey(), 0);
     isUpgraded = true;
     level = saved + 1;
@@ -73,7 +73,7 @@ void ServerUpgrade::Save() {
         if (tempStat->agent) v.speed = tempStat->agent->speed;
         if (tempStat->inventory) v.maxItem = tempStat->inventory->maxItem;
     }
-    SaveKeys::writeWorker(levelKeyOf(type), v);
+    SaveKeys::writeWorker(engine(), levelKeyOf(type), v);
 }
 
 void ServerUpgrade::AfterLevel(int L, bool top) {

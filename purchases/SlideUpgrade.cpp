@@ -35,12 +35,12 @@ void SlideUpgrade::Apply(int L, bool top) {
 }
 
 void SlideUpgrade::Save() {
-    if (slide) SaveKeys::writeSlide(slide->object().name, {slide->level, slide->inputCapacity});
+    if (slide) SaveKeys::writeSlide(engine(), slide->object().name, {slide->level, slide->inputCapacity});
 }
 
 int SlideUpgrade::Restore() {
     if (!slide) return 0;
-    const SaveKeys::SlideValue v = SaveKeys::readSlide(slide->object().name, SaveKeys::SlideUpgradeAbsent);
+    const SaveKeys::SlideValue v = SaveKeys::readSlide(engine(), slide->object().name, SaveKeys::SlideUpgradeAbsent);
     slide->level = v.level;
     slide->inputCapacity = v.inputCapacity;
     return v.level;

@@ -10,7 +10,7 @@ void CustomEventManager::onCreated() { SharedInstance = this; }
 void CustomEventManager::SendCustomEvent(const std::string& eventName) {
     // The level is read at the moment of sending, so events sent while a level completes still
     // carry that level's number.
-    const int level = SaveKeys::PlayerLevel.read();
+    const int level = SaveKeys::PlayerLevel.read(engine());
     engine().analytics().custom("level" + formatInt(level) + "-" + eventName);
 }
 

@@ -11,7 +11,7 @@ void SettingScript::describe(FieldList<SettingScript>& f) {
 }
 
 void SettingScript::onFirstActive() {
-    const int saved = SaveKeys::SoundOn.read();
+    const int saved = SaveKeys::SoundOn.read(engine());
     engine().sound().volume = static_cast<float>(saved);
     if (saved == 0) isSoundOn = false;
     ChangeButtonTexture();
@@ -24,10 +24,10 @@ void SettingScript::OpenCloseSound() {
     isSoundOn = !isSoundOn;
     if (wasOn) {
         engine().sound().volume = 0;
-        SaveKeys::SoundOn.write(0);
+        SaveKeys::SoundOn.write(engine(), 0);
     } else {
         engine().sound().volume = 1;
-        SaveKeys::SoundOn.write(1);
+        SaveKeys::SoundOn.write(engine(), 1);
     }
     ChangeButtonTexture();
 }

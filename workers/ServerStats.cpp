@@ -21,8 +21,8 @@ void ServerStats::CheckStats() {
     if (GameManager::gm && GameManager::gm->isAdScene) return;
     if (type == ServerType::cashier) return;
     const SaveKeys::WorkerValue v = type == ServerType::carrier
-                                        ? SaveKeys::readWorker(SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent)
-                                        : SaveKeys::readWorker(SaveKeys::ServerPumper);
+                                        ? SaveKeys::readWorker(engine(), SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent)
+                                        : SaveKeys::readWorker(engine(), SaveKeys::ServerPumper);
     if (!agent) agent = object().get<WalkAgent>();
     if (!inventory) inventory = object().get<PlayerInventory>();
     level = v.level;

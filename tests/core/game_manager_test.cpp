@@ -86,7 +86,7 @@ TEST(GameManager, GathersSlidesInManagerOrderAndOnlyActivePumps) {
 
 TEST(GameManager, PlayTimeCountsFromTheStartAndIsSavedAndReportedOnQuitting) {
     Engine engine;
-    store().setFloat("Time", 30);
+    engine.store().setFloat("Time", 30);
     Scene& s = engine.newScene();
     GameManager& gm = s.create("registry").add<GameManager>();
     s.start();
@@ -97,7 +97,7 @@ TEST(GameManager, PlayTimeCountsFromTheStartAndIsSavedAndReportedOnQuitting) {
     test::run(engine, 89.5);
     EXPECT_EQ(gm.time, 120.0f);
     engine.quit();
-    EXPECT_EQ(store().getFloat("Time", -1), 120.0f);
+    EXPECT_EQ(engine.store().getFloat("Time", -1), 120.0f);
     ASSERT_EQ(reports(engine).reports.size(), 2u);
     const AnalyticsReport& finished = reports(engine).reports[1];
     EXPECT_EQ(finished.kind, AnalyticsReport::Kind::GameFinished);
@@ -108,12 +108,12 @@ TEST(GameManager, PlayTimeCountsFromTheStartAndIsSavedAndReportedOnQuitting) {
 
 TEST(GameManager, ReportsCarryTheSavedLevelReadAgainOnQuitting) {
     Engine engine;
-    store().setInt("PlayerLevel", 3);
+    engine.store().setInt("PlayerLevel", 3);
     Scene& s = engine.newScene();
     s.create("registry").add<GameManager>();
     s.start();
     EXPECT_EQ(reports(engine).reports[0].level, "3");
-    store().setInt("PlayerLevel", 4);
+    engine.store().setInt("PlayerLevel", 4);
     engine.quit();
     EXPECT_EQ(reports(engine).reports.back().level, "4");
 }

@@ -17,25 +17,25 @@ TEST(SaveKeys, KeysFormedFromNames) {
 
 TEST(SaveKeys, AbsentValuesOfAFreshStore) {
     Engine engine;
-    EXPECT_EQ(K::PlayerLevel.read(), 1);
-    EXPECT_EQ(K::SoundOn.read(), 1);
-    EXPECT_EQ(K::Time.read(), 0.0f);
-    EXPECT_EQ(K::PlayerMoney.read(), 0);
-    const K::PlayerValue player = K::readPlayer();
+    EXPECT_EQ(K::PlayerLevel.read(engine), 1);
+    EXPECT_EQ(K::SoundOn.read(engine), 1);
+    EXPECT_EQ(K::Time.read(engine), 0.0f);
+    EXPECT_EQ(K::PlayerMoney.read(engine), 0);
+    const K::PlayerValue player = K::readPlayer(engine);
     EXPECT_EQ(player.level, 0);
     EXPECT_EQ(player.maxItem, 3);
-    const K::PumpValue pump = K::readPump("Pump");
+    const K::PumpValue pump = K::readPump(engine, "Pump");
     EXPECT_EQ(pump.level, 0);
     EXPECT_EQ(pump.inputCapacity, 3);
     EXPECT_EQ(pump.outputCapacity, 3);
     EXPECT_FLOAT_EQ(pump.productionTime, 3.5f);
-    EXPECT_FLOAT_EQ(K::readBoxesArea().delay, 1.5f);
-    EXPECT_EQ(K::readSlide("Slide").inputCapacity, 55);
-    EXPECT_EQ(K::readSlide("Slide", K::SlideUpgradeAbsent).inputCapacity, 2);
-    const K::HireValue hire = K::readHire(K::CarrierisSold);
+    EXPECT_FLOAT_EQ(K::readBoxesArea(engine).delay, 1.5f);
+    EXPECT_EQ(K::readSlide(engine, "Slide").inputCapacity, 55);
+    EXPECT_EQ(K::readSlide(engine, "Slide", K::SlideUpgradeAbsent).inputCapacity, 2);
+    const K::HireValue hire = K::readHire(engine, K::CarrierisSold);
     EXPECT_EQ(hire.hired, 0);
     EXPECT_EQ(hire.count, 0);
-    const K::WorkerValue worker = K::readWorker(K::ServerPumper);
+    const K::WorkerValue worker = K::readWorker(engine, K::ServerPumper);
     EXPECT_EQ(worker.level, 0);
     EXPECT_FLOAT_EQ(worker.speed, 2.0f);
     EXPECT_EQ(worker.maxItem, 1);
@@ -44,39 +44,39 @@ TEST(SaveKeys, AbsentValuesOfAFreshStore) {
 
 TEST(SaveKeys, WrittenValuesUseTheFixedFormats) {
     Engine engine;
-    K::writePump("Pump", {2, 5, 6, 2.4f});
-    EXPECT_EQ(store().getString("PumpProd", ""), "2_5_6_24");
-    K::writeBoxesArea({1, 1.2f});
-    EXPECT_EQ(store().getString("BoxesArea", ""), "1_120");
-    K::writeWorker(K::ServerPumper, {2, 2.4f, 2});
-    EXPECT_EQ(store().getString("ServerPumper", ""), "2_24_2");
-    K::writeHire(K::CarrierisSold, 2);
-    EXPECT_EQ(store().getString("CarrierisSold", ""), "1_2");
-    K::writePlayer({3, 6});
-    EXPECT_EQ(store().getString("Player", ""), "3_6");
-    K::writeSlide("Slide2", {1, 60});
-    EXPECT_EQ(store().getString("Slide2Slide", ""), "1_60");
-    K::writeSlideSold(2, 1);
-    EXPECT_EQ(store().getInt("2SlideisSold", 0), 1);
+    K::writePump(engine, "Pump", {2, 5, 6, 2.4f});
+    EXPECT_EQ(engine.store().getString("PumpProd", ""), "2_5_6_24");
+    K::writeBoxesArea(engine, {1, 1.2f});
+    EXPECT_EQ(engine.store().getString("BoxesArea", ""), "1_120");
+    K::writeWorker(engine, K::ServerPumper, {2, 2.4f, 2});
+    EXPECT_EQ(engine.store().getString("ServerPumper", ""), "2_24_2");
+    K::writeHire(engine, K::CarrierisSold, 2);
+    EXPECT_EQ(engine.store().getString("CarrierisSold", ""), "1_2");
+    K::writePlayer(engine, {3, 6});
+    EXPECT_EQ(engine.store().getString("Player", ""), "3_6");
+    K::writeSlide(engine, "Slide2", {1, 60});
+    EXPECT_EQ(engine.store().getString("Slide2Slide", ""), "1_60");
+    K::writeSlideSold(engine, 2, 1);
+    EXPECT_EQ(engine.store().getInt("2SlideisSold", 0), 1);
 
     // And read back the same.
-    const K::PumpValue pump = K::readPump("Pump");
+    const K::PumpValue pump = K::readPump(engine, "Pump");
     EXPECT_EQ(pump.inputCapacity, 5);
     EXPECT_FLOAT_EQ(pump.productionTime, 2.4f);
-    EXPECT_FLOAT_EQ(K::readBoxesArea().delay, 1.2f);
-    EXPECT_FLOAT_EQ(K::readWorker(K::ServerPumper).speed, 2.4f);
+    EXPECT_FLOAT_EQ(K::readBoxesArea(engine).delay, 1.2f);
+    EXPECT_FLOAT_EQ(K::readWorker(engine, K::ServerPumper).speed, 2.4f);
 }
 
 TEST(SaveKeys, ThreeFieldWorkerValueReadsLikeTheFiveFieldAbsentValue) {
     Engine engine;
-    const K::WorkerValue absent = K::readWorker(K::ServerCarrier);
-    store().setString("ServerCarrier", "0_20_1");
-    const K::WorkerValue saved = K::readWorker(K::ServerCarrier);
+    const K::WorkerValue absent = K::readWorker(engine, K::ServerCarrier);
+    engine.store().setString("ServerCarrier", "0_20_1");
+    const K::WorkerValue saved = K::readWorker(engine, K::ServerCarrier);
     EXPECT_EQ(saved.level, absent.level);
     EXPECT_FLOAT_EQ(saved.speed, absent.speed);
     EXPECT_EQ(saved.maxItem, absent.maxItem);
-    store().setString("ServerPumper", "5_28_4");
-    const K::WorkerValue pumper = K::readWorker(K::ServerPumper);
+    engine.store().setString("ServerPumper", "5_28_4");
+    const K::WorkerValue pumper = K::readWorker(engine, K::ServerPumper);
     EXPECT_EQ(pumper.level, 5);
     EXPECT_FLOAT_EQ(pumper.speed, 2.8f);
     EXPECT_EQ(pumper.maxItem, 4);
@@ -98,43 +98,43 @@ TEST(SaveKeys, MalformedValuesReadAsAbsentWithAWarning) {
     };
     for (const Case& c : cases) {
         Engine engine;
-        store().setString("PumpProd", c.stored);
+        engine.store().setString("PumpProd", c.stored);
         K::PumpValue v;
-        ASSERT_NO_THROW(v = K::readPump("Pump")) << c.why;
+        ASSERT_NO_THROW(v = K::readPump(engine, "Pump")) << c.why;
         EXPECT_EQ(v.level, 0) << c.why;
         EXPECT_EQ(v.inputCapacity, 3) << c.why;
         EXPECT_EQ(v.outputCapacity, 3) << c.why;
         EXPECT_FLOAT_EQ(v.productionTime, 3.5f) << c.why;
         EXPECT_TRUE(engine.log().contains("PumpProd")) << c.why;
         // The stored text stays until the game writes the key.
-        EXPECT_EQ(store().getString("PumpProd", "?"), c.stored) << c.why;
+        EXPECT_EQ(engine.store().getString("PumpProd", "?"), c.stored) << c.why;
     }
 }
 
 TEST(SaveKeys, FieldsParseWithSpacesAndExtraFieldsAreIgnored) {
     Engine engine;
-    store().setString("PumpProd", " 2_ 5_6 _24_9_9");
-    const K::PumpValue v = K::readPump("Pump");
+    engine.store().setString("PumpProd", " 2_ 5_6 _24_9_9");
+    const K::PumpValue v = K::readPump(engine, "Pump");
     EXPECT_EQ(v.level, 2);
     EXPECT_EQ(v.inputCapacity, 5);
     EXPECT_EQ(v.outputCapacity, 6);
     EXPECT_FLOAT_EQ(v.productionTime, 2.4f);
-    store().setString("BoxesArea", "4");
-    EXPECT_EQ(K::readLevel("BoxesArea", K::BoxesArea.absent), 4);
+    engine.store().setString("BoxesArea", "4");
+    EXPECT_EQ(K::readLevel(engine, "BoxesArea", K::BoxesArea.absent), 4);
 }
 
 TEST(SaveKeys, LevelCompletionKeepsOnlyTheLevelAndTheSoundChoice) {
     Engine engine;
-    K::SoundOn.write(0);
-    K::PlayerMoney.write(430);
-    K::writePlayer({1, 4});
-    K::Time.write(55);
-    K::clearForNextLevel();
-    EXPECT_EQ(store().getInt("PlayerLevel", -1), 2);
-    EXPECT_EQ(store().getInt("SoundOn", -1), 0);
-    EXPECT_FALSE(store().has("playerMoney"));
-    EXPECT_FALSE(store().has("Player"));
-    EXPECT_FALSE(store().has("Time"));
+    K::SoundOn.write(engine, 0);
+    K::PlayerMoney.write(engine, 430);
+    K::writePlayer(engine, {1, 4});
+    K::Time.write(engine, 55);
+    K::clearForNextLevel(engine);
+    EXPECT_EQ(engine.store().getInt("PlayerLevel", -1), 2);
+    EXPECT_EQ(engine.store().getInt("SoundOn", -1), 0);
+    EXPECT_FALSE(engine.store().has("playerMoney"));
+    EXPECT_FALSE(engine.store().has("Player"));
+    EXPECT_FALSE(engine.store().has("Time"));
 }
 
 }  // namespace

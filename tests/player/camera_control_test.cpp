@@ -81,7 +81,7 @@ struct PlayerScene {
 
 TEST(PlayerManager, ReadsTheCarryingLevelAndLimit) {
     PlayerScene f;
-    store().setString("Player", "2_5");
+    f.engine.store().setString("Player", "2_5");
     f.s.start();
     EXPECT_EQ(f.pm->level, 2);
     EXPECT_EQ(f.inv->maxItem, 5);

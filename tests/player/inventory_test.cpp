@@ -150,21 +150,21 @@ TEST(PlayerInventory, LayoutSnapsInsteadOfTweeningWhenTweensAreOverloaded) {
 
 TEST(PlayerInventory, BalanceIsLoadedShownAndSaved) {
     Holder h;
-    store().setInt("playerMoney", 430);
+    h.engine.store().setInt("playerMoney", 430);
     h.s.start();
     EXPECT_EQ(h.inv->GetCoin(), 430);
     EXPECT_EQ(h.label.get<Label>()->text, "430");
     h.inv->SetCoin(12);
     h.inv->AddDebugMoney(5);
     EXPECT_EQ(h.inv->GetCoin(), 17);
-    EXPECT_EQ(store().getInt("playerMoney", -1), 17);
+    EXPECT_EQ(h.engine.store().getInt("playerMoney", -1), 17);
     EXPECT_EQ(h.label.get<Label>()->text, "17");
     EXPECT_TRUE(tween::isTweening(h.label));  // the label pulses
 }
 
 TEST(PlayerInventory, AWorkerNeverShowsTheSignPlaysSoundsOrTouchesTheBalance) {
     Holder h(false);
-    store().setInt("playerMoney", 99);
+    h.engine.store().setInt("playerMoney", 99);
     h.inv->maxItem = 1;
     h.s.start();
     EXPECT_EQ(h.inv->GetCoin(), 0);
@@ -176,7 +176,7 @@ TEST(PlayerInventory, AWorkerNeverShowsTheSignPlaysSoundsOrTouchesTheBalance) {
     h.inv->playClip("coin");
     EXPECT_TRUE(h.engine.sound().played.empty());
     h.inv->SetCoin(5);
-    EXPECT_EQ(store().getInt("playerMoney", -1), 99);
+    EXPECT_EQ(h.engine.store().getInt("playerMoney", -1), 99);
     // Its box timer runs on its own, stopping just above 20.
     for (int i = 0; i < 60 * 25; ++i) h.engine.step(1.0 / 60);
     EXPECT_GT(h.inv->boxPickupTimer, 20.0f);

@@ -25,7 +25,7 @@ const char* kScene = R"({
 
 TEST(PlayerScene, AnAdvertisementSceneKeepsTheScenesCarryingLimitWhateverTheFileOrder) {
     Engine engine;
-    store().setString("Player", "1_4");
+    engine.store().setString("Player", "1_4");
     Scene& s = engine.newScene();
     loadSceneJson(s, Json::parse(kScene), "player.json");
     s.start();

@@ -122,7 +122,7 @@ TEST(PlayerZones, Money2PickupsAddTheirWorthAndNeverJoinTheStack) {
         EXPECT_EQ(mover.moneyValue, 1) << stackable;
         EXPECT_FALSE(note.activeSelf()) << stackable;
         EXPECT_TRUE(w.inv->items.empty()) << stackable;
-        EXPECT_EQ(store().getInt("playerMoney", 0), 5) << stackable;
+        EXPECT_EQ(w.engine.store().getInt("playerMoney", 0), 5) << stackable;
     }
 }
 
@@ -154,8 +154,8 @@ TEST(PlayerZones, ABoxIsTakenUnderTheCarryingCondition) {
         World w;
         BoxzoneManager& area = w.zone("area", "BoxArea", {0, 0, 0}).add<BoxzoneManager>();
         w.pm->isMoneyStackable = c.stackable;
-        store().setInt("playerMoney", 5);
-        store().setString("Player", "0_3");
+        w.engine.store().setInt("playerMoney", 5);
+        w.engine.store().setString("Player", "0_3");
         w.s.start();
         area.gettinObjectDelay = 0.1f;
         for (int i = 0; i < c.carried; ++i) w.carry();

@@ -20,7 +20,7 @@ TEST(CustomEventManager, NamesCarryTheLevelSavedAtTheMomentOfSending) {
     s.start();
     ASSERT_TRUE(CustomEventManager::SharedInstance);
     CustomEventManager::SharedInstance->SendCustomEvent("CollectedStartMoney");
-    store().setInt("PlayerLevel", 2);
+    engine.store().setInt("PlayerLevel", 2);
     CustomEventManager::SharedInstance->SendCustomEvent("CarrierHired2");
     EXPECT_EQ(reports(engine).customNames(),
               (std::vector<std::string>{"level1-CollectedStartMoney", "level2-CarrierHired2"}));
@@ -80,7 +80,7 @@ TEST(SettingScript, NothingSavedMeansSoundOnWithTheOnFace) {
 
 TEST(SettingScript, ASavedChoiceIsAppliedAtStart) {
     SettingsScene f;
-    store().setInt("SoundOn", 0);
+    f.engine.store().setInt("SoundOn", 0);
     f.start();
     EXPECT_FALSE(f.settings->soundIsOn());
     EXPECT_EQ(f.engine.sound().volume, 0.0f);
@@ -92,12 +92,12 @@ TEST(SettingScript, PressingTwiceRestoresTheStartingChoice) {
     SettingsScene f;
     f.start();
     f.settings->OpenCloseSound();
-    EXPECT_EQ(store().getInt("SoundOn", -1), 0);
+    EXPECT_EQ(f.engine.store().getInt("SoundOn", -1), 0);
     EXPECT_EQ(f.engine.sound().volume, 0.0f);
     EXPECT_TRUE(f.off->activeSelf());
     EXPECT_FALSE(f.on->activeSelf());
     f.settings->OpenCloseSound();
-    EXPECT_EQ(store().getInt("SoundOn", -1), 1);
+    EXPECT_EQ(f.engine.store().getInt("SoundOn", -1), 1);
     EXPECT_EQ(f.engine.sound().volume, 1.0f);
     EXPECT_TRUE(f.on->activeSelf());
     EXPECT_FALSE(f.off->activeSelf());
@@ -105,8 +105,8 @@ TEST(SettingScript, PressingTwiceRestoresTheStartingChoice) {
 
 TEST(SettingScript, TheChoiceSurvivesLevelCompletion) {
     SettingsScene f;
-    store().setInt("SoundOn", 0);
-    SaveKeys::clearForNextLevel();
+    f.engine.store().setInt("SoundOn", 0);
+    SaveKeys::clearForNextLevel(f.engine);
     f.start();
     EXPECT_FALSE(f.settings->soundIsOn());
     EXPECT_EQ(f.engine.sound().volume, 0.0f);
