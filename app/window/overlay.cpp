@@ -70,7 +70,6 @@ void ScreenUi::text(const ui::TextBlock& t, glm::vec2 centre, ui::Tint color, fl
     const float px = em / static_cast<float>(FontAtlas::kPixelSize);
     const float lineH = font_->lineHeight() * px;
     const float height = t.height * scale;
-    const float rim = std::max(1.3f, em * 0.075f);
     const glm::vec4 c = rgba(color);
     const glm::vec4 ink{kInk.r, kInk.g, kInk.b, kInk.a * c.a};
     const size_t first = screen_.size();
@@ -95,9 +94,10 @@ void ScreenUi::text(const ui::TextBlock& t, glm::vec2 centre, ui::Tint color, fl
             penX += g.advance * px;
         }
     }
-    // The ink under all the letters (an outline rim wide every way and a drop shadow below and to
-    // the right, each letter's in one quad grown to hold them), then the letters.
+    // The ink under all the letters (the atlas's outline and a drop shadow below and to the
+    // right, each letter's in one quad grown to hold them), then the letters.
     const glm::vec2 shadow{0.04f * em, -0.09f * em};
+    const float rim = FontAtlas::kOutline * px + px;  // (and a pixel of the atlas for its soft edge)
     const glm::vec2 grow = sprite::inkGrowth(rim, shadow);
     const float toAtlas = 1.0f / (px * static_cast<float>(FontAtlas::kAtlasSize));  // screen pixels to atlas units
     for (const Sprite& l : letters) {
@@ -106,7 +106,7 @@ void ScreenUi::text(const ui::TextBlock& t, glm::vec2 centre, ui::Tint color, fl
         o.ay.y += grow.y;
         // (The atlas's v runs down the screen.)
         o.uv += glm::vec4(-grow.x, -grow.y, grow.x, grow.y) * toAtlas;
-        o.params = {kLetterInk, rim * toAtlas, shadow.x * toAtlas, -shadow.y * toAtlas};
+        o.params = {kLetterInk, 0, shadow.x * toAtlas, -shadow.y * toAtlas};
         o.color = ink;
         screen_.push_back(o);
     }

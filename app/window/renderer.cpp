@@ -170,10 +170,8 @@ out vec2 vLocal;
 out vec2 vUv;
 out vec4 vColor;
 flat out vec4 vParams;
-flat out vec4 vRect;
 void main() {
     vec3 p = iCenter + aCorner.x * iAxisX + aCorner.y * iAxisY;
-    vRect = iUv;
     vLocal = aCorner;
     vec2 t = aCorner * 0.5 + 0.5;
     vUv = vec2(mix(iUv.x, iUv.z, t.x), mix(iUv.w, iUv.y, t.y));
@@ -193,16 +191,8 @@ in vec2 vLocal;
 in vec2 vUv;
 in vec4 vColor;
 flat in vec4 vParams;
-flat in vec4 vRect;
 uniform sampler2D uAtlas;
 out vec4 outColor;
-#if MODE == 9
-// The letter's coverage at `uv`, nothing outside its own rectangle of the atlas.
-float letterAt(vec2 uv, vec2 lo, vec2 hi) {
-    vec2 q = clamp(uv, lo, hi);
-    return q == uv ? texture(uAtlas, q).r : 0.0;
-}
-#endif
 void main() {
     float a = 1.0;
     float r = length(vLocal);
@@ -236,17 +226,11 @@ void main() {
     float d = min(q.y + 1.0, min(2.0 * q.x - q.y + 1.0, -2.0 * q.x - q.y + 1.0) * 0.4472136);
     a = clamp(d / max(fwidth(d), 1e-4), 0.0, 1.0);
 #elif MODE == 9
-    // One quad instead of a copy of the letter per direction of the outline and one for the
-    // shadow: the same layers of one colour, so their coverages combine as they would blended.
-    vec2 grow = vec2(max(vParams.y, abs(vParams.z)), max(vParams.y, abs(vParams.w)));
-    vec2 lo = min(vRect.xy, vRect.zw) + grow, hi = max(vRect.xy, vRect.zw) - grow;
-    float rim = vParams.y, d = rim * 0.7;
-    float clear = (1.0 - vColor.a * letterAt(vUv + vec2(rim, 0.0), lo, hi)) * (1.0 - vColor.a * letterAt(vUv - vec2(rim, 0.0), lo, hi)) *
-                  (1.0 - vColor.a * letterAt(vUv + vec2(0.0, rim), lo, hi)) * (1.0 - vColor.a * letterAt(vUv - vec2(0.0, rim), lo, hi)) *
-                  (1.0 - vColor.a * letterAt(vUv + vec2(d, d), lo, hi)) * (1.0 - vColor.a * letterAt(vUv + vec2(-d, d), lo, hi)) *
-                  (1.0 - vColor.a * letterAt(vUv + vec2(d, -d), lo, hi)) * (1.0 - vColor.a * letterAt(vUv - vec2(d, d), lo, hi));
-    clear *= 1.0 - 0.5 * vColor.a * letterAt(vUv - vParams.zw, lo, hi);
-    a = 1.0 - clear;
+    // The outline from the atlas's second channel and the shadow, the letter moved, from the
+    // first: two layers of one colour, combined as they would be blended one over the other.
+    float outline = texture(uAtlas, vUv).g;
+    float shade = texture(uAtlas, vUv - vParams.zw).r;
+    a = 1.0 - (1.0 - vColor.a * outline) * (1.0 - 0.5 * vColor.a * shade);
     if (a <= 0.003) discard;
     outColor = vec4(vColor.rgb, a);
     return;

@@ -17,9 +17,9 @@ namespace sprite {
 // Modes. kRadial: params.y the fill (clockwise from the top); kRing: params.z the thickness;
 // kFillLeft: params.y the fill; kRounded: params.y the corner radius, params.z and .w the half
 // width and height in the same units, and uv (t, 0, t, 0) makes it a frame t wide; kTriangle
-// points along +ay; kLetterInk: the dark ink under a letter of the atlas, its outline (the letter
-// pushed out every way by params.y) and its drop shadow (the letter moved by params.z, .w), all
-// in atlas coordinates, on the letter's quad and uv rectangle grown by inkGrowth().
+// points along +ay; kLetterInk: the dark ink under a letter of the atlas, its outline (kept in
+// the atlas) and its drop shadow (the letter moved by params.z, .w in atlas coordinates), on the
+// letter's quad and uv rectangle grown by inkGrowth() of the outline's width.
 constexpr float kText = 0, kSoft = 1, kRect = 2, kRadial = 3, kRing = 4, kFillLeft = 5, kDisc = 6, kTriangle = 7,
                 kRounded = 8, kLetterInk = 9;
 

@@ -1,5 +1,8 @@
 #include "app/window/text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -60,7 +63,7 @@ std::string FontAtlas::open(const std::optional<std::filesystem::path>& file) {
 
 void FontAtlas::clearAtlas() {
     glyphs_.clear();
-    pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    pixels_.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 2, 0);
     penX_ = penY_ = 1;
     rowHeight_ = 0;
     dirty_ = true;
@@ -77,30 +80,48 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t c) {
         g.advance = static_cast<float>(slot->advance.x) / 64.0f;
         g.left = static_cast<float>(slot->bitmap_left);
         g.top = static_cast<float>(slot->bitmap_top);
-        if (w > 0 && h > 0 && w < kAtlasSize - 2 && h < kAtlasSize - 2) {
-            if (penX_ + w + 2 > kAtlasSize) {
+        const int cellW = w + 2 * kBorder, cellH = h + 2 * kBorder;
+        if (w > 0 && h > 0 && cellW < kAtlasSize - 2 && cellH < kAtlasSize - 2) {
+            if (penX_ + cellW + 1 > kAtlasSize) {
                 penX_ = 1;
-                penY_ += rowHeight_ + 2;
+                penY_ += rowHeight_ + 1;
                 rowHeight_ = 0;
             }
-            if (penY_ + h + 2 > kAtlasSize) {
+            if (penY_ + cellH + 1 > kAtlasSize) {
                 // Full: start again with the glyphs still in use.
                 clearAtlas();
                 return glyph(c);
             }
+            const int x0 = penX_ + kBorder, y0 = penY_ + kBorder;
+            const auto at = [](int x, int y) { return (static_cast<size_t>(y) * kAtlasSize + static_cast<size_t>(x)) * 2; };
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x)
-                    pixels_[static_cast<size_t>(penY_ + y) * kAtlasSize + static_cast<size_t>(penX_ + x)] =
-                        bm.buffer[y * bm.pitch + x];
+                for (int x = 0; x < w; ++x) pixels_[at(x0 + x, y0 + y)] = bm.buffer[y * bm.pitch + x];
+            // The outline: the letter read (between its pixels) every eighth of a turn kOutline
+            // away, the copies laid over one another.
+            const auto letter = [&](float x, float y) {
+                const auto px = [&](int ix, int iy) {
+                    return ix < 0 || iy < 0 || ix >= w || iy >= h ? 0.0f : static_cast<float>(bm.buffer[iy * bm.pitch + ix]) / 255.0f;
+                };
+                const float fx = std::floor(x - 0.5f), fy = std::floor(y - 0.5f), tx = x - 0.5f - fx, ty = y - 0.5f - fy;
+                const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+                return (px(ix, iy) * (1 - tx) + px(ix + 1, iy) * tx) * (1 - ty) + (px(ix, iy + 1) * (1 - tx) + px(ix + 1, iy + 1) * tx) * ty;
+            };
+            static const float kAround[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+            for (int y = -kBorder; y < h + kBorder; ++y)
+                for (int x = -kBorder; x < w + kBorder; ++x) {
+                    float clear = 1;
+                    for (const auto& d : kAround) clear *= 1 - letter(static_cast<float>(x) + 0.5f - d[0] * kOutline, static_cast<float>(y) + 0.5f - d[1] * kOutline);
+                    pixels_[at(x0 + x, y0 + y) + 1] = static_cast<uint8_t>(std::lround((1 - clear) * 255.0f));
+                }
             const float inv = 1.0f / kAtlasSize;
-            g.u0 = static_cast<float>(penX_) * inv;
-            g.v0 = static_cast<float>(penY_) * inv;
-            g.u1 = static_cast<float>(penX_ + w) * inv;
-            g.v1 = static_cast<float>(penY_ + h) * inv;
+            g.u0 = static_cast<float>(x0) * inv;
+            g.v0 = static_cast<float>(y0) * inv;
+            g.u1 = static_cast<float>(x0 + w) * inv;
+            g.v1 = static_cast<float>(y0 + h) * inv;
             g.width = static_cast<float>(w);
             g.height = static_cast<float>(h);
-            penX_ += w + 2;
-            rowHeight_ = std::max(rowHeight_, h);
+            penX_ += cellW + 1;
+            rowHeight_ = std::max(rowHeight_, cellH);
             dirty_ = true;
         }
     } else {
@@ -117,13 +138,13 @@ unsigned FontAtlas::texture() {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlasSize, kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RG8, kAtlasSize, kAtlasSize, 0, GL_RG, GL_UNSIGNED_BYTE, nullptr);
         dirty_ = true;
     }
     if (dirty_ && !pixels_.empty()) {
         glBindTexture(GL_TEXTURE_2D, texture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RED, GL_UNSIGNED_BYTE, pixels_.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kAtlasSize, kAtlasSize, GL_RG, GL_UNSIGNED_BYTE, pixels_.data());
         glGenerateMipmap(GL_TEXTURE_2D);
         dirty_ = false;
     }

@@ -18,6 +18,11 @@ class FontAtlas {
 public:
     static constexpr int kPixelSize = 48;  // glyphs are rasterised at this em height
     static constexpr int kAtlasSize = 2048;
+    // Each letter's outline is kept beside it in the atlas's second channel: the letter pushed
+    // out this far (atlas pixels) every way. It reaches into a clear border of kBorder round the
+    // letter's rectangle, wide enough for the outline and a drop shadow read from there.
+    static constexpr float kOutline = 3.6f;
+    static constexpr int kBorder = 10;
 
     FontAtlas() = default;
     ~FontAtlas();
@@ -40,7 +45,8 @@ public:
     float lineHeight() const { return lineHeight_; }
     float ascender() const { return ascender_; }
 
-    // The GL texture (R8, mipmapped), refreshed with any new glyphs; created on first use.
+    // The GL texture (RG8, mipmapped: the letters, their outlines), refreshed with any new
+    // glyphs; created on first use.
     unsigned texture();
 
 private:
@@ -53,7 +59,7 @@ private:
     float lineHeight_ = kPixelSize * 1.2f;
     float ascender_ = kPixelSize * 0.9f;
     std::unordered_map<char32_t, Glyph> glyphs_;
-    std::vector<uint8_t> pixels_;
+    std::vector<uint8_t> pixels_;  // two bytes a pixel: the letter, its outline
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
     bool dirty_ = true;
     unsigned texture_ = 0;
