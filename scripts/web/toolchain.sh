@@ -164,10 +164,14 @@ fpw_sqlite() {
 }
 
 # Recast, Detour and DetourCrowd from the C++ sources npm's recastjs carries (Debian's source
-# tarballs are not in the archive). They are older than Debian's 1.5.1 library: three small
-# adaptations bring them to the interface the game uses.
+# tarballs are not in the archive). They are older than Debian's 1.5.1 library: small changes
+# bring them to the interface the game uses and to the detail meshes 1.5.1 builds, so that a seed
+# plays the same game here as on the desktop.
 fpw_recast() {
-  [ -f "$FPW_PREFIX/lib/libRecast.a" ] && return 0
+  # Rebuilt whenever the changes made to the copy change.
+  local stamp
+  stamp="$FPW_PREFIX/.recast-$(sha256sum "$FPW_ROOT/scripts/web/recast_sources.py" | cut -c1-16)"
+  [ -f "$stamp" ] && [ -f "$FPW_PREFIX/lib/libRecast.a" ] && return 0
   local src="$FPW_CACHE/src/recastjs"
   if [ ! -d "$src" ]; then
     local tmp="$FPW_CACHE/src/.get-recastjs"
@@ -181,6 +185,8 @@ fpw_recast() {
   fpw_emcmake -S "$FPW_CACHE/src/recast" -B "$b"
   ninja -C "$b" -j"$FPW_JOBS" install >&2
   rm -rf "$b"
+  rm -f "$FPW_PREFIX"/.recast-*
+  touch "$stamp"
 }
 
 # Header-only libraries and their CMake packages, from the Debian -dev packages.
