@@ -12,6 +12,7 @@
 #include "app/window/layout.h"
 #include "app/window/meshkit.h"
 #include "app/window/renderer_cull.h"
+#include "app/window/renderer_sprites.h"
 #include "app/window/overlay.h"
 #include "app/window/sprite.h"
 #include "app/window/text.h"
@@ -1302,7 +1303,9 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     const GLuint atlas = font_ && font_->ready() ? font_->texture() : 0;
     glDisable(GL_DEPTH_TEST);
     const glm::mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    r.drawSprites(r.ui.screen(), ortho, atlas, counts_);
+    // (Each run of one mode is a draw call and a change of program; the overlay's order of
+    // letters, their ink, coins and panels would make several dozen.)
+    r.drawSprites(sprite::intoRuns(r.ui.screen(), Impl::modeOf), ortho, atlas, counts_);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
