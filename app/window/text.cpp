@@ -37,6 +37,14 @@ bool FontAtlas::openFace(const std::string& file, int index) {
         ascender_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
     }
     clearAtlas();
+    // A font cut down to the characters the game shows (the browser's) fits the atlas whole:
+    // drawn in at once, the texture is sent once, not again on each frame a character first
+    // shows in (a software renderer stalls the whole frame on each such upload).
+    if (face->num_glyphs <= kWholeFontGlyphs) {
+        FT_UInt index = 0;
+        for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
+            glyph(static_cast<char32_t>(c));
+    }
     return true;
 }
 

@@ -23,6 +23,7 @@ public:
     // letter's rectangle, wide enough for the outline and a drop shadow read from there.
     static constexpr float kOutline = 3.6f;
     static constexpr int kBorder = 10;
+    static constexpr long kWholeFontGlyphs = 600;  // fonts up to this many glyphs are drawn in whole when opened
 
     FontAtlas() = default;
     ~FontAtlas();
