@@ -3,9 +3,12 @@
 //   it), compressed as the server sends it, counted by the server;
 // - web_first_frame_ms: from the start of navigation to the first drawn frame, first visit,
 //   headless chromium, local server (the median of three fresh profiles);
-// - web_fps_portrait: frames per second at 720×1280 under SwiftShader, the sixth level bought out
-//   after 180 simulated seconds, frame pacing off, 600 frames timed by the game itself (its
-//   line, with the game's and the drawing's share, is shown too);
+// - web_fps_portrait: frames per second in a 720×1280 page under SwiftShader, the sixth level
+//   bought out after 180 simulated seconds, frame pacing off, 600 frames timed by the game itself
+//   (its line, with the game's and the drawing's share, is shown too). The canvas's framebuffer
+//   is what the page gives a software renderer (post.js: 360 pixels across the shorter side,
+//   scaled up by the browser), named in the figure; the same at one framebuffer pixel per CSS
+//   pixel is shown beside it;
 // - web_vs_native_sim: simulated seconds per wall second of the headless six-level run (seed 1),
 //   the wasm build under node divided by the native release build (the faster of two runs each).
 // Also tells whether seeds 1 to 5 complete their levels at the same simulated times in both.
@@ -60,14 +63,19 @@ async function portraitFps() {
     const level = await w.savedInt(page, 'PlayerLevel');
     await page.screenshot({ path: path.join(w.root, 'build/web/bench-portrait.png') });
     // The game times its own frames (600 of them) and writes the figure with its parts.
-    await page.goto(server.url + '?seed=1&autoplay&warmup=180&fps=600', { waitUntil: 'load' });
-    await page.waitForFunction(() => false, { timeout: 1000 }).catch(() => 0);
-    const deadline = Date.now() + 300000;
-    let line;
-    while (!(line = log.find((l) => l.startsWith('fps: '))) && Date.now() < deadline) await w.sleep(200);
-    const fps = line ? Number(line.split(' ')[1]) : NaN;
-    say(`  (${line ?? 'no fps line'})`);
-    return { fps, level };
+    const timed = async (query) => {
+      log.length = 0;
+      await page.goto(server.url + '?seed=1&autoplay&warmup=180&fps=600' + query, { waitUntil: 'load' });
+      const deadline = Date.now() + 300000;
+      let line;
+      while (!(line = log.find((l) => l.startsWith('fps: '))) && Date.now() < deadline) await w.sleep(200);
+      say(`  (${line ?? 'no fps line'})`);
+      const m = line && line.match(/^fps: ([\d.]+) .* frames of (\d+x\d+) /);
+      return m ? { fps: Number(m[1]), frame: m[2] } : { fps: NaN, frame: '?' };
+    };
+    const { fps, frame } = await timed('');
+    const full = await timed('&pixelratio=1');
+    return { fps, frame, full, level };
   } finally {
     await browser.close();
     await server.stop();
@@ -102,8 +110,9 @@ visits.sort((a, b) => a.ms - b.ms);
 say(`web_download_mb: ${(visits[1].bytes / 1e6).toFixed(2)} MB (first visit, gzip as served, with the offline copy)`);
 say(`web_first_frame_ms: ${Math.round(visits[1].ms)} ms (median of 3 first visits, local server)`);
 
-const { fps, level } = await portraitFps();
-say(`web_fps_portrait: ${fps.toFixed(1)} fps (720x1280, SwiftShader, level ${level} bought out, frame pacing off)`);
+const { fps, frame, full, level } = await portraitFps();
+say(`web_fps_portrait: ${fps.toFixed(1)} fps (720x1280 page, SwiftShader, canvas framebuffer ${frame} scaled up, ` +
+  `level ${level} bought out, frame pacing off; ${full.fps.toFixed(1)} fps at ${full.frame}, one pixel per CSS pixel)`);
 
 if (existsSync(native)) {
   // Simulated seconds per wall second, whole process included, the faster of two runs each.

@@ -70,7 +70,11 @@ void fitCanvas(Session& s) {
     const int h = EM_ASM_INT({ return window.innerHeight | 0; });
     const int version = EM_ASM_INT({ return Module.fpSafeVersion | 0; });
     if (w <= 0 || h <= 0 || (w == s.cssWidth && h == s.cssHeight && version == s.safeVersion)) return;
-    if (w != s.cssWidth || h != s.cssHeight) glfwSetWindowSize(s.window, w, h);
+    if (w != s.cssWidth || h != s.cssHeight) {
+        // The pixel ratio may follow the page's size (post.js).
+        EM_ASM({ GLFW.scale = GLFW.getDevicePixelRatio(); });
+        glfwSetWindowSize(s.window, w, h);
+    }
     s.cssWidth = w;
     s.cssHeight = h;
     s.safeVersion = version;
@@ -223,6 +227,9 @@ int main(int argc, char** argv) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // the framebuffer at the device's pixel ratio
     glfwWindowHint(GLFW_SAMPLES, 0);
+    // An opaque canvas the page's compositor copies instead of blending, and no stencil.
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
     const int w = EM_ASM_INT({ return window.innerWidth | 0; });
     const int h = EM_ASM_INT({ return window.innerHeight | 0; });
     s.window = glfwCreateWindow(w > 0 ? w : 390, h > 0 ? h : 844, "floatpark", nullptr, nullptr);

@@ -35,16 +35,17 @@ describe('the page on a phone', { concurrency: false }, () => {
       css: [innerWidth, innerHeight],
       canvas: [Module.canvas.width, Module.canvas.height],
       box: [Module.canvas.clientWidth, Module.canvas.clientHeight],
-      cap: Module.fpPixelRatioCap,
+      software: Module.fpSoftwareRenderer,
       saves: Module.fpSavesLoaded,
       notice: !document.getElementById('notice').hidden,
       loading: !document.getElementById('loading').hidden,
     }));
     assert.deepEqual(shown.css, [390, 844]);
     assert.deepEqual(shown.box, [390, 844], 'the canvas covers the screen');
-    // SwiftShader: one framebuffer pixel per CSS pixel, whatever the device's ratio (2 here).
-    assert.equal(shown.cap, 1);
-    assert.deepEqual(shown.canvas, [390, 844]);
+    // SwiftShader: about 360 framebuffer pixels across the shorter side, whatever the device's
+    // ratio (2 here), the picture scaled up to the screen.
+    assert.equal(shown.software, true);
+    assert.deepEqual(shown.canvas, [360, 779]);
     assert.equal(shown.saves, true, 'IndexedDB is in use' + dump());
     assert.equal(shown.notice, false, 'no notice while saves work');
     assert.equal(shown.loading, false, 'the loading note goes with the first frame');
@@ -53,6 +54,21 @@ describe('the page on a phone', { concurrency: false }, () => {
     await w.sleep(500);
     assert.ok((await w.framesDrawn(page)) > before, 'frames keep coming');
     assert.ok(!log.some((l) => l.startsWith('page error')), dump());
+  });
+
+  test('turned on its side, the canvas follows at the same pixels per CSS pixel', async () => {
+    const size = () => page.evaluate(() => [Module.canvas.width, Module.canvas.height, Module.canvas.clientWidth]);
+    await page.setViewport({ ...w.phone, width: 844, height: 390 });
+    await w.waitFrames(page, (await w.framesDrawn(page)) + 5);
+    assert.deepEqual(await size(), [779, 360, 844]);
+    // A wider window has more CSS pixels across its shorter side: fewer framebuffer pixels each,
+    // down to one per two.
+    await page.setViewport({ ...w.phone, width: 1280, height: 1000 });
+    await w.waitFrames(page, (await w.framesDrawn(page)) + 5);
+    assert.deepEqual(await size(), [640, 500, 1280]);
+    await page.setViewport(w.phone);
+    await w.waitFrames(page, (await w.framesDrawn(page)) + 5);
+    assert.deepEqual(await size(), [360, 779, 390]);
   });
 
   test('a finger dragged on the screen walks the character; lifted, it stops; the page stays put', async () => {

@@ -1,20 +1,31 @@
 // Runs once the module's library is set up, before main: the canvas's pixel ratio, the safe area,
 // page hide, and a page that neither scrolls, zooms nor selects under the fingers.
 (function () {
-  // Software WebGL pays for every pixel: one framebuffer pixel per CSS pixel there; a graphics
-  // card gets the device's ratio up to 3.
-  var cap = 3;
+  // A graphics card gets the device's pixel ratio, up to 3. Software WebGL pays for every pixel
+  // on the processor: there the canvas holds about kSoftwareSide framebuffer pixels across the
+  // screen's shorter side, never more than one per CSS pixel nor fewer than one per two, and the
+  // browser scales the picture up to the screen. The page's own word "pixelratio=R" sets the
+  // ratio outright, to compare.
+  var kSoftwareSide = 360;
+  var software = false;
   try {
     var gl = document.createElement('canvas').getContext('webgl2');
     var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
     var renderer = gl ? String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : '';
-    if (/SwiftShader|llvmpipe|softpipe|Software/i.test(renderer)) cap = 1;
+    software = /SwiftShader|llvmpipe|softpipe|Software/i.test(renderer);
     var lose = gl && gl.getExtension('WEBGL_lose_context');
     if (lose) lose.loseContext();
   } catch (e) {}
-  Module.fpPixelRatioCap = cap;
+  var forced = Number(new URLSearchParams(location.search).get('pixelratio'));
+  if (!(forced >= 0.25 && forced <= 3)) forced = 0;
+  Module.fpSoftwareRenderer = software;
   GLFW.getDevicePixelRatio = function () {
-    return Math.min((typeof devicePixelRatio == 'number' && devicePixelRatio) || 1, cap);
+    if (forced) return forced;
+    if (software) {
+      var side = Math.min(window.innerWidth, window.innerHeight) || kSoftwareSide;
+      return Math.min(1, Math.max(0.5, kSoftwareSide / side));
+    }
+    return Math.min((typeof devicePixelRatio == 'number' && devicePixelRatio) || 1, 3);
   };
 
   // The safe area as CSS gives it (env(safe-area-inset-*) on the probe's padding), in CSS pixels.

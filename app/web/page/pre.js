@@ -1,17 +1,19 @@
 // Runs before the game's module starts: the command line from the page's address, the save folder
 // mounted on IndexedDB and loaded before main, and the hooks main calls back.
 //
-// The address's query is the command line: "?seed=3&autoplay" is "--seed 3 --autoplay". Two more
+// The address's query is the command line: "?seed=3&autoplay" is "--seed 3 --autoplay". Some
 // words are the page's own: "nostorage" plays without IndexedDB (as private browsing may),
 // "touchdriver" makes the built-in player tell its joystick instead of moving it (for tests that
-// play with real touches), "warmup=S" runs S simulated seconds before the first frame, and
-// "fps=N" times N frames and writes the figure to the console.
+// play with real touches), "warmup=S" runs S simulated seconds before the first frame,
+// "fps=N" times N frames and writes the figure to the console, and "pixelratio=R" sets the
+// canvas's framebuffer pixels per CSS pixel (post.js).
 (function () {
   var params = new URLSearchParams(location.search);
   var args = [];
   var env = {};
   params.forEach(function (value, key) {
-    if (key === 'nostorage' || key === 'touchdriver' || key === 'warmup' || key === 'fps') return;
+    if (key === 'nostorage' || key === 'touchdriver' || key === 'warmup' || key === 'fps' ||
+        key === 'pixelratio') return;
     if (!/^[a-z][a-z-]*$/.test(key)) return;
     args.push('--' + key);
     if (value !== '') args.push(value);
