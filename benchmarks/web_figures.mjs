@@ -51,19 +51,26 @@ async function portraitFps() {
     const bought = { PlayerLevel: '6', '1SlideisSold': '1', '2SlideisSold': '1', '3SlideisSold': '1', '4SlideisSold': '1',
       '5SlideisSold': '1', SinglePumpisSold: '1', MultiplePumpisSold: '1', WatermelonPumpisSold: '1', BananaPumpisSold: '1',
       IceCreamStandSold: '1', CashierSold: '1', PumperisSold: '1_2', CarrierisSold: '1_2' };
-    for (const [k, v] of Object.entries(bought))
-      await page.evaluate((a, b) => Module.ccall('fp_set_saved', null, ['string', 'string'], [a, b]), k, v);
-    await w.waitFrames(page, (await w.framesDrawn(page)) + 40);
-    const asked = await page.evaluate(() => Module.fpSaveRequests);
-    await page.waitForFunction((n) => Module.fpSavesCovered >= n, { timeout: 20000 }, asked);
+    // Each visit below plays on and saves: every one starts again from the park just bought out.
+    const buyOut = async () => {
+      await page.goto(server.url + '?seed=1&reset', { waitUntil: 'load' });
+      await w.waitFrames(page, 3);
+      for (const [k, v] of Object.entries(bought))
+        await page.evaluate((a, b) => Module.ccall('fp_set_saved', null, ['string', 'string'], [a, b]), k, v);
+      await w.waitFrames(page, (await w.framesDrawn(page)) + 40);
+      const asked = await page.evaluate(() => Module.fpSaveRequests);
+      await page.waitForFunction((n) => Module.fpSavesCovered >= n, { timeout: 20000 }, asked);
+    };
     const log = [];
     page.on('console', (m) => log.push(m.text()));
+    await buyOut();
     await page.goto(server.url + '?seed=1&autoplay&warmup=180', { waitUntil: 'load' });
     await w.waitFrames(page, 30, 120000);
     const level = await w.savedInt(page, 'PlayerLevel');
     await page.screenshot({ path: path.join(w.root, 'build/web/bench-portrait.png') });
     // The game times its own frames (600 of them) and writes the figure with its parts.
     const timed = async (query) => {
+      await buyOut();
       log.length = 0;
       await page.goto(server.url + '?seed=1&autoplay&warmup=180&fps=600' + query, { waitUntil: 'load' });
       const deadline = Date.now() + 300000;
