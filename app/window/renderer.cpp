@@ -682,7 +682,6 @@ struct Renderer::Impl {
         glBindVertexArray(spriteVao);
         glBindBuffer(GL_ARRAY_BUFFER, spriteInstances);
         static_assert(sizeof(Sprite) == kSpriteFloats * sizeof(float));
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(Sprite)), list.data(), GL_STREAM_DRAW);
         int current = -1;
         for (size_t start = 0; start < list.size();) {
             const int mode = modeOf(list[start]);
@@ -695,7 +694,10 @@ struct Renderer::Impl {
                 glUniform1i(p.atlas, 0);
                 current = mode;
             }
-            spriteAttributes(start * sizeof(Sprite));
+            // Each run sent on its own and read from the buffer's start (as init points the
+            // attributes): pointing them further into one buffer of the whole list for each run
+            // cost the browser's software WebGL several times what drawing the sprites did.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((end - start) * sizeof(Sprite)), list.data() + start, GL_STREAM_DRAW);
             ++counts.drawCalls;
             glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - start));
             start = end;
