@@ -1277,10 +1277,6 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
                 for (auto& [k, m] : r.capsules) drawOpaque(m);
         }
         for (auto& [k, m] : r.kits) drawOpaque(m);
-        // The software renderer starts filling pixels only when it is handed the draws so far:
-        // handing them over program by program lets its threads fill while this one goes on
-        // sending the rest of the frame.
-        glFlush();
     }
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
