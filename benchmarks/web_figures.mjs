@@ -10,7 +10,9 @@
 //   scaled up by the browser), named in the figure; the same at one framebuffer pixel per CSS
 //   pixel is shown beside it;
 // - web_vs_native_sim: simulated seconds per wall second of the headless six-level run (seed 1),
-//   the wasm build under node divided by the native release build (the faster of two runs each).
+//   the wasm build under node divided by the native release build: five runs of each, taken in
+//   turn so that a change in the machine's load falls on both, the median of the five ratios of
+//   a wasm run to the native run beside it (and each build's median speed).
 // Also tells whether seeds 1 to 5 complete their levels at the same simulated times in both.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
@@ -105,8 +107,8 @@ function headless(command, args, seed) {
   }
 }
 
-const speed = (command, args) =>
-  Math.max(...[0, 1].map(() => { const r = headless(command, args, 1); return r.simulated / r.wall; }));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const speed = (command, args) => { const r = headless(command, args, 1); return r.simulated / r.wall; };
 
 const native = path.join(w.root, 'build/release/app/floatpark');
 const wasm = path.join(w.root, 'build/web/cmake/app/floatpark-node.js');
@@ -122,9 +124,12 @@ say(`web_fps_portrait: ${fps.toFixed(1)} fps (720x1280 page, SwiftShader, canvas
   `level ${level} bought out, frame pacing off; ${full.fps.toFixed(1)} fps at ${full.frame}, one pixel per CSS pixel)`);
 
 if (existsSync(native)) {
-  // Simulated seconds per wall second, whole process included, the faster of two runs each.
-  const n = speed(native, []), x = speed('node', [wasm]);
-  say(`web_vs_native_sim: ${(x / n).toFixed(2)} (six levels, seed 1: native ${Math.round(n)}x, wasm in node ${Math.round(x)}x)`);
+  // Simulated seconds per wall second, whole process included, native and wasm runs in turn.
+  const n = [], x = [];
+  for (let i = 0; i < 5; i++) { n.push(speed(native, [])); x.push(speed('node', [wasm])); }
+  const ratio = median(x.map((v, i) => v / n[i]));
+  say(`web_vs_native_sim: ${ratio.toFixed(2)} (six levels, seed 1, median of 5 runs in turn: native ${Math.round(median(n))}x, ` +
+    `wasm in node ${Math.round(median(x))}x; ratios ${x.map((v, i) => (v / n[i]).toFixed(2)).join(' ')})`);
   const differ = [];
   for (let seed = 1; seed <= 5; seed++) {
     const a = headless(native, [], seed).levels.join(', ');
