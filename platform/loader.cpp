@@ -644,15 +644,15 @@ Json saveScene(const Scene& scene) {
     return doc;
 }
 
-void installSceneLoader(Engine& engine) {
+void installSceneLoader(Engine& engine, std::function<void(Scene&)> onBuilt) {
     // The levels share much of their ground: their walking worlds share the traces of their tiles.
     auto traces = std::make_shared<nav::TraceCache>();
-    engine.setSceneBuilder([traces](Scene& scene, const std::string& file) {
+    engine.setSceneBuilder([traces, onBuilt = std::move(onBuilt)](Scene& scene, const std::string& file) {
         // The worlds come first so the file's layer pairs land in the contact world.
         scene.setPhysics(makePhysicsWorld());
         scene.setNav(makeNavWorld(traces));
         loadSceneFile(scene, file);
-        if (onSceneBuilt) onSceneBuilt(scene);
+        if (onBuilt) onBuilt(scene);
     });
 }
 

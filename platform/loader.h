@@ -92,10 +92,9 @@ void loadSceneJson(Scene& scene, const Json& document, const std::string& displa
 Json saveScene(const Scene& scene);
 
 // Makes engine.loadSceneNow(i) build assets/<sceneList[i]> into a scene with a contact world
-// (the file's layer pairs applied) and a walking world, then calls onSceneBuilt (if set).
-void installSceneLoader(Engine& engine);
-// Called with every scene the installed loader built, before it starts.
-inline std::function<void(Scene&)> onSceneBuilt;
+// (the file's layer pairs applied) and a walking world, then calls `onBuilt` (if given) with it,
+// before it starts: what onBuilt throws refuses the scene as a bad file does.
+void installSceneLoader(Engine& engine, std::function<void(Scene&)> onBuilt = {});
 
 // Loads a file without starting anything; returns the error ("file: where: what"), or "" when the
 // file is sound.

@@ -15,13 +15,4 @@ void readTablesBeforeStart(Scene& scene) {
     throw LoadError(what);
 }
 
-TablesReadWhenBuilt::TablesReadWhenBuilt() : previous_(onSceneBuilt) {
-    onSceneBuilt = [previous = previous_](Scene& scene) {
-        if (previous) previous(scene);
-        readTablesBeforeStart(scene);
-    };
-}
-
-TablesReadWhenBuilt::~TablesReadWhenBuilt() { onSceneBuilt = previous_; }
-
 }  // namespace fp

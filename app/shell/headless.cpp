@@ -124,8 +124,7 @@ int runHeadless(const Options& options, Services& services) {
     NotedStore store(services.store, services.log);
     Engine engine(EngineServices{&store, &services.analytics, &services.log, &sound}, services.assets);
     store.setEngine(engine);
-    installSceneLoader(engine);
-    const TablesReadWhenBuilt earlyTables;
+    installSceneLoader(engine, readTablesBeforeStart);
     try {
         engine.loadSceneList();
     } catch (const LoadError& e) {

@@ -272,7 +272,6 @@ struct WindowGame::State {
     Target target;
     AlSound sound;
     Engine engine;
-    std::optional<TablesReadWhenBuilt> earlyTables;  // made after the scene loader, whose hook it wraps
     Controls controls;
 
     bool screenshot = false;
@@ -316,8 +315,7 @@ std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& 
         return nullptr;
     }
     s->engine.random().seed(options.seed.value_or(static_cast<uint64_t>(std::time(nullptr))));
-    installSceneLoader(s->engine);
-    s->earlyTables.emplace();
+    installSceneLoader(s->engine, readTablesBeforeStart);
 
     s->controls.renderer = &s->renderer;
     glfwSetWindowUserPointer(window, &s->controls);

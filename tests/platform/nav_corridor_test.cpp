@@ -76,20 +76,14 @@ TEST(NavCorridor, RandomWalksOnAParkGoAsDetoursCorridorGoes) {
 
 TEST(NavCorridor, AMinuteOfTheSixthLevelGoesAsDetoursCorridorGoes) {
     registerGameComponents();
+    nav::CorridorCheck check;
     Engine engine({}, FP_ASSETS_DIR);
-    installSceneLoader(engine);
+    installSceneLoader(engine, [&check](Scene& s) { s.nav()->checkCorridors(check); });
     engine.loadSceneList();
     ASSERT_GE(engine.sceneCount(), 7);
     engine.store().setInt("PlayerLevel", 6);
     engine.random().seed(6);
-    nav::CorridorCheck check;
-    const auto before = onSceneBuilt;
-    onSceneBuilt = [&](Scene& s) {
-        if (before) before(s);
-        s.nav()->checkCorridors(check);
-    };
     engine.loadSceneNow(6);
-    onSceneBuilt = before;
     AutoPlayer bot(6);
     for (int frame = 0; frame < 60 * 60; ++frame) {
         bot.step(*engine.scene(), engine.input(), test::kFrame);
