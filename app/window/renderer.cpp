@@ -1233,7 +1233,9 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     const glm::vec3 sky{0.58f, 0.80f, 0.95f};
     glViewport(0, 0, width, height);
     glClearColor(sky.r, sky.g, sky.b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // (The stencil is cleared with the depth it shares its buffer with, although nothing uses it:
+    // clearing only the depth part makes the software renderer keep the other bits of every pixel.)
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
