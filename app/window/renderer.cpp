@@ -705,8 +705,9 @@ struct Renderer::Impl {
         glBindSampler(0, 0);
     }
 
-    // Points the per-sprite attributes at the instance buffer from `offset` bytes on.
-    static void spriteAttributes(uintptr_t offset) {
+    // Points the per-sprite attributes at the instance buffer's start (every run is sent there).
+    static void spriteAttributes() {
+        uintptr_t offset = 0;
         const int sizes[6] = {3, 3, 3, 4, 4, 4};
         for (GLuint a = 0; a < 6; ++a) {
             glVertexAttribPointer(1 + a, sizes[a], GL_FLOAT, GL_FALSE, kSpriteFloats * 4, reinterpret_cast<void*>(offset));
@@ -784,7 +785,7 @@ bool Renderer::init(std::string& error) {
         glEnableVertexAttribArray(1 + a);
         glVertexAttribDivisor(1 + a, 1);
     }
-    Impl::spriteAttributes(0);
+    Impl::spriteAttributes();
     glBindVertexArray(0);
     glGenTextures(1, &r.whiteTexture);
     glBindTexture(GL_TEXTURE_2D, r.whiteTexture);
