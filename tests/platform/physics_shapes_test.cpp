@@ -59,12 +59,14 @@ TEST(PhysicsShapes, SpheresCapsulesAndBoxesAreTheirKnownDistancesApart) {
     EXPECT_FALSE(simpleDistance(b1.object, cap.object, d)) << "nor capsules against boxes";
 }
 
-// Bullet's own answer: the closest distance within kSolidEnd, else none.
+// Bullet's own answer: the closest distance within kSolidEnd, else none. The world is made once:
+// a pair test keeps nothing in it, and making its configuration's pools for each of thousands of
+// pairs cost the sanitizer build minutes.
 float generalDistance(btCollisionObject& a, btCollisionObject& b) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    static btDefaultCollisionConfiguration config;
+    static btCollisionDispatcher dispatcher(&config);
+    static btDbvtBroadphase broadphase;
+    static btCollisionWorld world(&dispatcher, &broadphase, &config);
     struct Closest : btCollisionWorld::ContactResultCallback {
         float best = FLT_MAX;
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
