@@ -29,11 +29,13 @@ std::unique_ptr<btCollisionShape> makeReference(const Shape& s) {
 }
 
 // The general convex test on the two shapes built on their own: do they touch as triggers do?
+// The world is made once (the objects leave it after each test): making its configuration's pools
+// for every pair was most of this test's time under the sanitizers.
 bool referenceTouches(const Shape& a, const Shape& b) {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher(&config);
-    btDbvtBroadphase broadphase;
-    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    static btDefaultCollisionConfiguration config;
+    static btCollisionDispatcher dispatcher(&config);
+    static btDbvtBroadphase broadphase;
+    static btCollisionWorld world(&dispatcher, &broadphase, &config);
     std::unique_ptr<btCollisionShape> shapes[2] = {makeReference(a), makeReference(b)};
     btCollisionObject objects[2];
     const Shape* both[2] = {&a, &b};
