@@ -3,12 +3,20 @@
 //   it), compressed as the server sends it, counted by the server;
 // - web_first_frame_ms: from the start of navigation to the first drawn frame, first visit,
 //   headless chromium, local server (the median of three fresh profiles);
+// - web_start_interactive_ms: from the start of navigation to the first frame that takes the
+//   player's input, the same visits (the game's first frame does both, after the start's parts);
 // - web_fps_portrait: frames per second in a 720×1280 page under SwiftShader, the sixth level
 //   bought out after 180 simulated seconds, frame pacing off, 600 frames timed by the game itself
 //   (its line, with the game's and the drawing's share, is shown too). The canvas's framebuffer
 //   is what the page gives a software renderer (post.js: 360 pixels across the shorter side,
 //   scaled up by the browser), named in the figure; the same at one framebuffer pixel per CSS
 //   pixel is shown beside it;
+// - web_fps_late_paced: the same park at the page's own pacing (the browser's requestAnimationFrame,
+//   no frame-rate flags), 10 s after a 180 s warm-up: the median of the frames drawn in each whole
+//   second and the 95th percentile of the time between drawn frames, the middle of 3 runs;
+// - web_lighthouse_performance (and accessibility, SEO, best practices): npm Lighthouse's mobile
+//   run on a first visit in a fresh profile of the same chromium, with the timings its score
+//   rests on; the median of 3 runs;
 // - web_vs_native_sim: simulated seconds per wall second of the headless six-level run (seed 1),
 //   the wasm build under node divided by the native release build: five runs of each, taken in
 //   turn so that a change in the machine's load falls on both, the median of the five ratios of
@@ -31,38 +39,44 @@ async function firstVisit() {
   const browser = await w.browser();
   try {
     const page = await w.open(browser, server.url, { query: '?seed=1', frames: 5 });
-    const ms = await page.evaluate(() => Module.fpFirstFrameMs);
+    await page.waitForFunction(() => Module.fpInteractiveMs, { timeout: 60000 });
+    const [ms, interactive] = await page.evaluate(() => [Module.fpFirstFrameMs, Module.fpInteractiveMs]);
     await page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
     await page.waitForFunction(() => !!navigator.serviceWorker.controller, { timeout: 30000 });
     await w.sleep(1000);
     const bytes = existsSync(count)
       ? readFileSync(count, 'utf8').trim().split('\n').reduce((sum, l) => sum + Number(l.split(' ')[1] || 0), 0) : NaN;
-    return { ms, bytes };
+    return { ms, interactive, bytes };
   } finally {
     await browser.close();
     await server.stop();
   }
 }
 
+const viewport720 = { width: 720, height: 1280, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+const bought = { PlayerLevel: '6', '1SlideisSold': '1', '2SlideisSold': '1', '3SlideisSold': '1', '4SlideisSold': '1',
+  '5SlideisSold': '1', SinglePumpisSold: '1', MultiplePumpisSold: '1', WatermelonPumpisSold: '1', BananaPumpisSold: '1',
+  IceCreamStandSold: '1', CashierSold: '1', PumperisSold: '1_2', CarrierisSold: '1_2' };
+
+// Sets the page's store to the sixth level bought out (seed 1, progress reset first) and waits
+// until IndexedDB holds it. Each visit plays on and saves: every timed one starts from here again.
+async function buyOutPark(page, url) {
+  await page.goto(url + '?seed=1&reset', { waitUntil: 'load' });
+  await w.waitFrames(page, 3);
+  for (const [k, v] of Object.entries(bought))
+    await page.evaluate((a, b) => Module.ccall('fp_set_saved', null, ['string', 'string'], [a, b]), k, v);
+  await w.waitFrames(page, (await w.framesDrawn(page)) + 40);
+  const asked = await page.evaluate(() => Module.fpSaveRequests);
+  await page.waitForFunction((n) => Module.fpSavesCovered >= n, { timeout: 20000 }, asked);
+}
+
 async function portraitFps() {
   const server = await w.serve();
   const browser = await w.browser(['--disable-gpu-vsync', '--disable-frame-rate-limit']);
   try {
-    const viewport = { width: 720, height: 1280, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
+    const viewport = viewport720;
     const page = await w.open(browser, server.url, { query: '?seed=1', viewport, frames: 3 });
-    const bought = { PlayerLevel: '6', '1SlideisSold': '1', '2SlideisSold': '1', '3SlideisSold': '1', '4SlideisSold': '1',
-      '5SlideisSold': '1', SinglePumpisSold: '1', MultiplePumpisSold: '1', WatermelonPumpisSold: '1', BananaPumpisSold: '1',
-      IceCreamStandSold: '1', CashierSold: '1', PumperisSold: '1_2', CarrierisSold: '1_2' };
-    // Each visit below plays on and saves: every one starts again from the park just bought out.
-    const buyOut = async () => {
-      await page.goto(server.url + '?seed=1&reset', { waitUntil: 'load' });
-      await w.waitFrames(page, 3);
-      for (const [k, v] of Object.entries(bought))
-        await page.evaluate((a, b) => Module.ccall('fp_set_saved', null, ['string', 'string'], [a, b]), k, v);
-      await w.waitFrames(page, (await w.framesDrawn(page)) + 40);
-      const asked = await page.evaluate(() => Module.fpSaveRequests);
-      await page.waitForFunction((n) => Module.fpSavesCovered >= n, { timeout: 20000 }, asked);
-    };
+    const buyOut = () => buyOutPark(page, server.url);
     const log = [];
     page.on('console', (m) => log.push(m.text()));
     await buyOut();
@@ -91,6 +105,71 @@ async function portraitFps() {
   }
 }
 
+// The late park at the browser's own pacing: no frame-rate flags, the page's requestAnimationFrame
+// as a phone gives it. Each game frame's time is the time between the animation frames in which the
+// game drew; the frames per second are counted in each whole second of `seconds`.
+async function pacedFps(seconds = 10) {
+  const server = await w.serve();
+  const browser = await w.browser();
+  try {
+    const page = await w.open(browser, server.url, { query: '?seed=1', viewport: viewport720, frames: 3 });
+    const runs = [];
+    for (let run = 0; run < 3; run++) {
+      await buyOutPark(page, server.url);
+      await page.goto(server.url + '?seed=1&autoplay&warmup=180', { waitUntil: 'load' });
+      await w.waitFrames(page, 60, 120000);
+      const stamps = await page.evaluate((ms) => new Promise((done) => {
+        const out = [];
+        const t0 = performance.now();
+        const tick = (t) => {
+          out.push([t, Module._fp_frames_drawn()]);
+          if (t - t0 < ms) requestAnimationFrame(tick); else done(out);
+        };
+        requestAnimationFrame(tick);
+      }), seconds * 1000);
+      const frames = [];
+      let last = null;
+      for (const [t, n] of stamps) {
+        if (last && n > last[1]) frames.push({ t, ms: t - last[0] });
+        if (!last || n > last[1]) last = [t, n];
+      }
+      const t0 = stamps[0][0];
+      const perSecond = Array.from({ length: seconds }, (_, i) =>
+        frames.filter((f) => f.t - t0 >= i * 1000 && f.t - t0 < (i + 1) * 1000).length);
+      const ms = frames.map((f) => f.ms).sort((a, b) => a - b);
+      runs.push({ fps: median(perSecond), p95: ms[Math.floor(ms.length * 0.95)], perSecond,
+        mean: frames.length / ((stamps.at(-1)[0] - t0) / 1000) });
+    }
+    return runs;
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+}
+
+// Lighthouse's mobile run (its default: a phone's screen, simulated slow network and a CPU four
+// times slower) on a first visit, in a fresh profile of the same chromium: the four scores and the
+// start's timings it bases the performance score on.
+async function lighthouseRun(url) {
+  const { default: lighthouse } = await import(path.join(process.env.FLOATPARK_WEB_LIGHTHOUSE, 'core/index.js'));
+  const browser = await w.browser(['--remote-debugging-port=0']);
+  try {
+    const port = Number(new URL(browser.wsEndpoint()).port);
+    const { lhr } = await lighthouse(url, { port, output: 'json', logLevel: 'error',
+      onlyCategories: ['performance', 'accessibility', 'best-practices', 'seo'] });
+    const ms = (id) => lhr.audits[id]?.numericValue ?? NaN;
+    return {
+      scores: Object.fromEntries(Object.entries(lhr.categories).map(([k, c]) => [k, c.score])),
+      tbt: ms('total-blocking-time'), tti: ms('interactive'), fcp: ms('first-contentful-paint'),
+      lcp: ms('largest-contentful-paint'), work: ms('mainthread-work-breakdown'),
+      failed: Object.values(lhr.audits).filter((a) => a.score !== null && a.score < 1 &&
+        ['binary', 'numeric'].includes(a.scoreDisplayMode) && a.details?.type !== 'opportunity').map((a) => a.id),
+    };
+  } finally {
+    await browser.close();
+  }
+}
+
 // One headless six-level run: the level lines, the simulated seconds and the wall time.
 function headless(command, args, seed) {
   const data = mkdtempSync(path.join(tmpdir(), 'floatpark-sim-'));
@@ -113,17 +192,52 @@ const speed = (command, args) => { const r = headless(command, args, 1); return 
 const native = path.join(w.root, 'build/release/app/floatpark');
 const wasm = path.join(w.root, 'build/web/cmake/app/floatpark-node.js');
 
-const visits = [];
-for (let i = 0; i < 3; i++) visits.push(await firstVisit());
-visits.sort((a, b) => a.ms - b.ms);
-say(`web_download_mb: ${(visits[1].bytes / 1e6).toFixed(2)} MB (first visit, gzip as served, with the offline copy)`);
-say(`web_first_frame_ms: ${Math.round(visits[1].ms)} ms (median of 3 first visits, local server)`);
+// FLOATPARK_WEB_ONLY=start,fps,paced,lighthouse,sim measures only those (default: all).
+const only = (name) => !process.env.FLOATPARK_WEB_ONLY || process.env.FLOATPARK_WEB_ONLY.split(',').includes(name);
 
-const { fps, frame, full, level } = await portraitFps();
-say(`web_fps_portrait: ${fps.toFixed(1)} fps (720x1280 page, SwiftShader, canvas framebuffer ${frame} scaled up, ` +
-  `level ${level} bought out, frame pacing off; ${full.fps.toFixed(1)} fps at ${full.frame}, one pixel per CSS pixel)`);
+if (only('start')) {
+  const visits = [];
+  for (let i = 0; i < 3; i++) visits.push(await firstVisit());
+  const mid = (f) => median(visits.map(f));
+  say(`web_download_mb: ${(mid((v) => v.bytes) / 1e6).toFixed(2)} MB (first visit, gzip as served, with the offline copy)`);
+  say(`web_first_frame_ms: ${Math.round(mid((v) => v.ms))} ms (median of 3 first visits, local server)`);
+  say(`web_start_interactive_ms: ${Math.round(mid((v) => v.interactive))} ms (navigation to the first frame that takes ` +
+    `input, the same visits: ${visits.map((v) => Math.round(v.interactive)).join(' ')})`);
+}
 
-if (existsSync(native)) {
+if (only('fps')) {
+  const { fps, frame, full, level } = await portraitFps();
+  say(`web_fps_portrait: ${fps.toFixed(1)} fps (720x1280 page, SwiftShader, canvas framebuffer ${frame} scaled up, ` +
+    `level ${level} bought out, frame pacing off; ${full.fps.toFixed(1)} fps at ${full.frame}, one pixel per CSS pixel)`);
+}
+
+if (only('paced')) {
+  const paced = await pacedFps();
+  paced.sort((a, b) => a.fps - b.fps || a.p95 - b.p95);
+  say(`web_fps_late_paced: ${paced[1].fps} fps median, 95th-percentile frame ${paced[1].p95.toFixed(1)} ms (720x1280 page, ` +
+    `SwiftShader, level 6 bought out, the page's own frame pacing; the middle of 3 runs of 10 s: ` +
+    paced.map((r) => `${r.fps} fps / ${r.p95.toFixed(1)} ms, mean ${r.mean.toFixed(1)}, seconds ${r.perSecond.join(' ')}`).join('; ') + ')');
+}
+
+if (only('lighthouse') && process.env.FLOATPARK_WEB_LIGHTHOUSE) {
+  const server = await w.serve();
+  const runs = [];
+  try {
+    for (let i = 0; i < 3; i++) runs.push(await lighthouseRun(server.url + '?seed=1'));
+  } finally {
+    await server.stop();
+  }
+  const mid = (f) => median(runs.map(f));
+  const sc = (k) => mid((r) => r.scores[k]).toFixed(2);
+  say(`web_lighthouse_performance: ${sc('performance')} (Lighthouse mobile, median of 3 first visits: ` +
+    `Total Blocking Time ${Math.round(mid((r) => r.tbt))} ms, Time to Interactive ${(mid((r) => r.tti) / 1000).toFixed(1)} s, ` +
+    `First Contentful Paint ${(mid((r) => r.fcp) / 1000).toFixed(1)} s, Largest ${(mid((r) => r.lcp) / 1000).toFixed(1)} s, ` +
+    `main-thread work ${(mid((r) => r.work) / 1000).toFixed(1)} s; scores ${runs.map((r) => r.scores.performance).join(' ')})`);
+  say(`web_lighthouse_accessibility: ${sc('accessibility')}, seo: ${sc('seo')}, best practices: ${sc('best-practices')}` +
+    ` (audits short of full marks: ${[...new Set(runs.flatMap((r) => r.failed))].join(' ') || 'none'})`);
+}
+
+if (only('sim') && existsSync(native)) {
   // Simulated seconds per wall second, whole process included, native and wasm runs in turn.
   const n = [], x = [];
   for (let i = 0; i < 5; i++) { n.push(speed(native, [])); x.push(speed('node', [wasm])); }
@@ -137,7 +251,7 @@ if (existsSync(native)) {
     if (a !== b) differ.push(`seed ${seed}: native [${a}] wasm [${b}]`);
   }
   say(differ.length ? `web_same_game: no\n  ${differ.join('\n  ')}` : 'web_same_game: yes (seeds 1-5, six levels, same level times)');
-} else {
+} else if (only('sim')) {
   say('web_vs_native_sim: n/a (build/release/app/floatpark is not built; ./play or ./bench builds it)');
 }
 console.log('\n' + figures.join('\n'));

@@ -1,7 +1,8 @@
 // The browser's front end: the same game as the desktop window in a WebGL 2 canvas, its saves in
 // the browser's IndexedDB. The page (page/shell.js) mounts the save folder and loads it before
-// main runs; main opens the store there, makes the window and hands frames to the browser's
-// animation loop. Each batch of saved writes, and the page being hidden, copies the folder back to
+// main runs; main hands frames to the browser's animation loop, whose first frames open the store
+// there, make the window and the game, a part each (startPart), while the page shows how far it
+// has come. Each batch of saved writes, and the page being hidden, copies the folder back to
 // IndexedDB.
 //
 // The command line comes from the page's address (?seed=3&autoplay, see shell.js) and is read as
@@ -50,6 +51,10 @@ struct Session {
     std::unique_ptr<WindowGame> game;
     int cssWidth = 0, cssHeight = 0, safeVersion = -1;
     bool ended = false;
+    // The start, one part per animation frame (see startPart).
+    int startPart = 0;
+    bool browserStorage = false;
+    std::string notice;
 };
 
 Session* session = nullptr;
@@ -95,13 +100,137 @@ void endSession() {
     std::fprintf(stderr, "floatpark: stopped (%d)\n", s.game->code());
 }
 
+// The page's loading note shows how far the start has come (index.html), between 0 and 1.
+void showProgress(double done) {
+    EM_ASM({ if (Module.fpProgress) Module.fpProgress($0); }, done);
+}
+
+// A start that cannot go on: the loop stops where it is and the reason goes to the console.
+void stopStarting(Session& s, int code) {
+    s.ended = true;
+    emscripten_cancel_main_loop();
+    std::fprintf(stderr, "floatpark: stopped (%d)\n", code);
+}
+
+bool openStore(Session& s);
+bool openWindow(Session& s);
+
+// The start is cut into parts, one per animation frame, so that the page paints its progress
+// between them and no single task holds the page for the whole start: the store, the canvas and
+// its context, the renderer with the font and the sound, the first scene. The first frame then
+// loads the saved level and draws it. Returns the program's exit code once the start has failed
+// (3: the data, 4: the canvas), 0 while it goes on.
+int startPart(Session& s) {
+    switch (s.startPart++) {
+    case 0:
+        showProgress(0.2);
+        return openStore(s) ? 0 : 3;
+    case 1:
+        showProgress(0.4);
+        return openWindow(s) ? 0 : 4;
+    case 2:
+        s.game = WindowGame::open(s.window, s.options, *s.services,
+                                  {s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr});
+        if (!s.game) return 4;
+        if (!s.notice.empty()) showNotice(s.notice);
+        showProgress(0.6);
+        return 0;
+    case 3:
+        if (!s.game->start()) {
+            std::fprintf(stderr, "floatpark: the game's data cannot be read\n");
+            return 3;
+        }
+        EM_ASM({ if (Module.fpStarted) Module.fpStarted(); });
+        showProgress(0.8);
+        return 0;
+    }
+    return 0;
+}
+
 void frame() {
     Session& s = *session;
     if (s.ended) return;
+    if (s.startPart < 4) {
+        if (const int code = startPart(s)) stopStarting(s, code);
+        return;
+    }
     fitCanvas(s);
     const bool going = s.game->frame();
-    if (s.game->framesDrawn() == 1) EM_ASM({ if (Module.fpFirstFrame) Module.fpFirstFrame(); });
+    if (s.game->framesDrawn() == 1) {
+        // The first frame read the player's input, loaded the level and drew it.
+        EM_ASM({
+            Module.fpInteractiveMs = performance.now();
+            if (Module.fpFirstFrame) Module.fpFirstFrame();
+            if (Module.fpPlaying) Module.fpPlaying();
+        });
+    }
     if (!going) endSession();
+}
+
+
+bool openStore(Session& s) {
+    try {
+        prepareDataDir(*s.options.dataDir);
+        s.logFile = std::make_unique<LogFile>(*s.options.dataDir / "debug.log");
+        s.logFile->attach(s.log);
+    } catch (const DataDirError& e) {
+        std::fprintf(stderr, "floatpark: %s\n", e.what());
+    }
+    if (s.browserStorage) {
+        try {
+            SqliteStoreOptions storeOptions;
+            storeOptions.commitEveryFrames = 30;  // as on the desktop: half a second's writes together
+            storeOptions.onCommitted = saveToBrowser;
+            s.store = openSqliteStore(*s.options.dataDir / "progress.db", s.log, storeOptions);
+            if (s.options.reset) s.store->clear();
+        } catch (const StoreOpenError& e) {
+            s.log.error(e.what());
+            std::fprintf(stderr, "floatpark: %s\n", e.what());
+        }
+    }
+    if (!s.store) {
+        // Private browsing, a full quota, a broken database: the game plays on and says so.
+        s.store = makeMemoryStore();
+        s.notice = "无法保存进度：本次游戏结束后进度将丢失。 Progress cannot be saved in this browser; it will be lost when the page closes.";
+        s.log.warning("the browser's storage cannot be used; progress is not saved");
+    }
+    try {
+        s.analytics = std::make_unique<FileAnalytics>(*s.options.dataDir / "analytics.jsonl", &s.log);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "floatpark: %s\n", e.what());
+        return false;
+    }
+    s.services.emplace(Services{*s.options.dataDir, *s.options.assets, *s.store, *s.analytics, s.log});
+    return true;
+}
+
+bool openWindow(Session& s) {
+    glfwSetErrorCallback([](int, const char* text) { std::fprintf(stderr, "floatpark: window: %s\n", text); });
+    if (glfwInit() != GLFW_TRUE) {
+        std::fprintf(stderr, "floatpark: the page cannot make its canvas\n");
+        return false;
+    }
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // the framebuffer at the device's pixel ratio
+    glfwWindowHint(GLFW_SAMPLES, 0);
+    // An opaque canvas the page's compositor copies instead of blending, and no stencil.
+    glfwWindowHint(GLFW_ALPHA_BITS, 0);
+    glfwWindowHint(GLFW_STENCIL_BITS, 0);
+    const int w = EM_ASM_INT({ return window.innerWidth | 0; });
+    const int h = EM_ASM_INT({ return window.innerHeight | 0; });
+    s.window = glfwCreateWindow(w > 0 ? w : 390, h > 0 ? h : 844, "floatpark", nullptr, nullptr);
+    if (!s.window) {
+        std::fprintf(stderr, "floatpark: this browser has no WebGL 2\n");
+        showNotice("此浏览器不支持 WebGL 2。 This browser has no WebGL 2.");
+        return false;
+    }
+    glfwMakeContextCurrent(s.window);
+    // The canvas shows the page's sky colour, not black, while the rest of the start runs.
+    glClearColor(0x39 / 255.0f, 0xb7 / 255.0f, 0xe8 / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
 }
 
 }  // namespace
@@ -182,73 +311,9 @@ int main(int argc, char** argv) {
     if (!s.options.font) s.options.font = kFont;
 
     registerGameComponents();
-    const bool browserStorage = EM_ASM_INT({ return Module.fpSavesLoaded ? 1 : 0; }) != 0;
-    std::string notice;
-    try {
-        prepareDataDir(*s.options.dataDir);
-        s.logFile = std::make_unique<LogFile>(*s.options.dataDir / "debug.log");
-        s.logFile->attach(s.log);
-    } catch (const DataDirError& e) {
-        std::fprintf(stderr, "floatpark: %s\n", e.what());
-    }
-    if (browserStorage) {
-        try {
-            SqliteStoreOptions storeOptions;
-            storeOptions.commitEveryFrames = 30;  // as on the desktop: half a second's writes together
-            storeOptions.onCommitted = saveToBrowser;
-            s.store = openSqliteStore(*s.options.dataDir / "progress.db", s.log, storeOptions);
-            if (s.options.reset) s.store->clear();
-        } catch (const StoreOpenError& e) {
-            s.log.error(e.what());
-            std::fprintf(stderr, "floatpark: %s\n", e.what());
-        }
-    }
-    if (!s.store) {
-        // Private browsing, a full quota, a broken database: the game plays on and says so.
-        s.store = makeMemoryStore();
-        notice = "无法保存进度：本次游戏结束后进度将丢失。 Progress cannot be saved in this browser; it will be lost when the page closes.";
-        s.log.warning("the browser's storage cannot be used; progress is not saved");
-    }
-    try {
-        s.analytics = std::make_unique<FileAnalytics>(*s.options.dataDir / "analytics.jsonl", &s.log);
-    } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "floatpark: %s\n", e.what());
-        return 3;
-    }
-    s.services.emplace(Services{*s.options.dataDir, *s.options.assets, *s.store, *s.analytics, s.log});
-
-    glfwSetErrorCallback([](int, const char* text) { std::fprintf(stderr, "floatpark: window: %s\n", text); });
-    if (glfwInit() != GLFW_TRUE) {
-        std::fprintf(stderr, "floatpark: the page cannot make its canvas\n");
-        return 4;
-    }
-    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
-    glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);  // the framebuffer at the device's pixel ratio
-    glfwWindowHint(GLFW_SAMPLES, 0);
-    // An opaque canvas the page's compositor copies instead of blending, and no stencil.
-    glfwWindowHint(GLFW_ALPHA_BITS, 0);
-    glfwWindowHint(GLFW_STENCIL_BITS, 0);
-    const int w = EM_ASM_INT({ return window.innerWidth | 0; });
-    const int h = EM_ASM_INT({ return window.innerHeight | 0; });
-    s.window = glfwCreateWindow(w > 0 ? w : 390, h > 0 ? h : 844, "floatpark", nullptr, nullptr);
-    if (!s.window) {
-        std::fprintf(stderr, "floatpark: this browser has no WebGL 2\n");
-        showNotice("此浏览器不支持 WebGL 2。 This browser has no WebGL 2.");
-        return 4;
-    }
-    glfwMakeContextCurrent(s.window);
-    s.game = WindowGame::open(s.window, s.options, *s.services,
-                              {s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr});
-    if (!s.game) return 4;
-    if (!notice.empty()) showNotice(notice);
-    if (!s.game->start()) {
-        std::fprintf(stderr, "floatpark: the game's data cannot be read\n");
-        return 3;
-    }
-    EM_ASM({ if (Module.fpStarted) Module.fpStarted(); });
-    // The browser calls the frame at its display's rate; nothing waits here.
+    s.browserStorage = EM_ASM_INT({ return Module.fpSavesLoaded ? 1 : 0; }) != 0;
+    // The browser calls the frame at its display's rate; nothing waits here. The first frames
+    // make the game (startPart).
     emscripten_set_main_loop(frame, 0, false);
     return 0;
 }

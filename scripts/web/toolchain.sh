@@ -219,3 +219,12 @@ fpw_puppeteer() {
   mkdir -p "$FPW_CACHE/npm"
   PUPPETEER_SKIP_DOWNLOAD=1 npm install --prefix "$FPW_CACHE/npm" --no-audit --no-fund --no-save puppeteer-core@24 >&2
 }
+
+# Lighthouse for the page's scores in ./web bench, in a folder of its own (an install beside
+# puppeteer-core would prune it).
+FPW_LIGHTHOUSE="$FPW_CACHE/npm-lighthouse/node_modules/lighthouse"
+fpw_lighthouse() {
+  [ -f "$FPW_LIGHTHOUSE/package.json" ] && return 0
+  mkdir -p "$FPW_CACHE/npm-lighthouse"
+  npm install --prefix "$FPW_CACHE/npm-lighthouse" --no-audit --no-fund --no-save lighthouse@12 >&2
+}

@@ -7,21 +7,26 @@
   // browser scales the picture up to the screen. The page's own word "pixelratio=R" sets the
   // ratio outright, to compare.
   var kSoftwareSide = 360;
-  var software = false;
-  try {
-    var gl = document.createElement('canvas').getContext('webgl2');
-    var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
-    var renderer = gl ? String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : '';
-    software = /SwiftShader|llvmpipe|softpipe|Software/i.test(renderer);
-    var lose = gl && gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-  } catch (e) {}
+  // The page asks in a worker before main starts (index.html); without its answer, here, when
+  // the canvas is first made.
+  function isSoftware() {
+    if (typeof Module.fpSoftwareRenderer === 'boolean') return Module.fpSoftwareRenderer;
+    var software = false;
+    try {
+      var gl = document.createElement('canvas').getContext('webgl2');
+      var info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+      var renderer = gl ? String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER)) : '';
+      software = /SwiftShader|llvmpipe|softpipe|Software/i.test(renderer);
+      var lose = gl && gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+    } catch (e) {}
+    return (Module.fpSoftwareRenderer = software);
+  }
   var forced = Number(new URLSearchParams(location.search).get('pixelratio'));
   if (!(forced >= 0.25 && forced <= 3)) forced = 0;
-  Module.fpSoftwareRenderer = software;
   GLFW.getDevicePixelRatio = function () {
     if (forced) return forced;
-    if (software) {
+    if (isSoftware()) {
       var side = Math.min(window.innerWidth, window.innerHeight) || kSoftwareSide;
       return Math.min(1, Math.max(0.5, kSoftwareSide / side));
     }
