@@ -1,7 +1,7 @@
-# The browser's build of the program (./web): the window front end with the browser's main, loop
-# and font lookup, linked by emscripten for WebGL 2. Included from app/CMakeLists.txt when the
-# compiler is emscripten's. FP_WEB_STAGE names the folder the page's data is packaged from (the
-# assets and the font, laid out by scripts/web/build.sh).
+# The browser's build of the program (./web): the window front end (its GL backend and its view,
+# fp_view) with the browser's main, loop and font lookup, linked by emscripten for WebGL 2.
+# Included from app/CMakeLists.txt when the compiler is emscripten's. FP_WEB_STAGE names the folder
+# the page's data is packaged from (the assets and the font, laid out by scripts/web/build.sh).
 file(GLOB FP_WEB_WINDOW CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/window/*.cpp)
 list(REMOVE_ITEM FP_WEB_WINDOW ${CMAKE_SOURCE_DIR}/app/window/window.cpp ${CMAKE_SOURCE_DIR}/app/window/system_font.cpp)
 file(GLOB FP_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/web/*.cpp)
@@ -10,7 +10,7 @@ find_package(Freetype REQUIRED)
 find_path(FP_STB_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 target_include_directories(floatpark SYSTEM PRIVATE ${FP_STB_DIR})
 target_compile_definitions(floatpark PRIVATE FLOATPARK_HAS_WINDOW=1)
-target_link_libraries(floatpark PRIVATE fp_app Freetype::Freetype)
+target_link_libraries(floatpark PRIVATE fp_app fp_view Freetype::Freetype)
 set(FP_WEB_PAGE ${CMAKE_SOURCE_DIR}/app/web/page)
 target_link_options(floatpark PRIVATE
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3 -lopenal -lidbfs.js

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/window/camera_math.h"
+#include "app/window/view/camera_math.h"
 #include "app/window/text.h"
 #include "guidance/Pointer.h"
 #include "platform/physics.h"

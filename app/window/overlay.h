@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/window/layout.h"
-#include "app/window/sprite.h"
+#include "app/window/view/layout.h"
+#include "app/window/view/sprite.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 

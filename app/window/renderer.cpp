@@ -7,15 +7,15 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
-#include "app/window/camera_math.h"
 #include "app/window/gl.h"
-#include "app/window/layout.h"
-#include "app/window/meshkit.h"
-#include "app/window/renderer_cull.h"
-#include "app/window/renderer_sprites.h"
 #include "app/window/overlay.h"
-#include "app/window/sprite.h"
 #include "app/window/text.h"
+#include "app/window/view/camera_math.h"
+#include "app/window/view/cull.h"
+#include "app/window/view/layout.h"
+#include "app/window/view/meshkit.h"
+#include "app/window/view/sprite.h"
+#include "app/window/view/sprite_runs.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -292,109 +292,6 @@ GLuint link(const char* vs, const char* fs, std::string& error, const char* defi
     return p;
 }
 
-// ---- meshes ----
-
-using MeshData = kit::Mesh;
-
-constexpr float kTwoPi = 6.28318530718f;
-
-MeshData makeBox() {
-    MeshData m;
-    const float h = 0.5f;
-    m.quad({-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});
-    m.quad({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
-    m.quad({-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});
-    m.quad({h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});
-    m.quad({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});
-    m.quad({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});
-    return m;
-}
-
-MeshData makePlane() {
-    MeshData m;
-    m.quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
-    return m;
-}
-
-// `fine`: the tessellation near the camera; far away the coarse one does.
-MeshData makeCylinder(int detail) {
-    MeshData m;
-    const int n = detail >= kit::kFine ? 16 : detail == kit::kCoarse ? 10 : 6;
-    m.grid(1, n, [](float u, float v, glm::vec3& p, glm::vec3& nn, glm::vec2&) {
-        const float a = u * kTwoPi;
-        nn = {std::sin(a), 0, std::cos(a)};
-        p = {0.5f * nn.x, v - 0.5f, 0.5f * nn.z};
-    });
-    for (int cap = 0; cap < 2; ++cap) {
-        const float y = cap ? 0.5f : -0.5f;
-        const unsigned centre = m.count();
-        m.vertex({0, y, 0}, {0, cap ? 1.0f : -1.0f, 0}, {0.5f, 0.5f});
-        for (int i = 0; i <= n; ++i) {
-            const float a = kTwoPi * static_cast<float>(i) / n;
-            m.vertex({0.5f * std::sin(a), y, 0.5f * std::cos(a)}, {0, cap ? 1.0f : -1.0f, 0},
-                     {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
-        }
-        for (int i = 0; i < n; ++i)
-            m.indices.insert(m.indices.end(), {centre, centre + 1 + static_cast<unsigned>(i), centre + 2 + static_cast<unsigned>(i)});
-    }
-    return m;
-}
-
-MeshData makeSphere(int detail) {
-    MeshData m;
-    const bool fine = detail >= kit::kFine, tiny = detail == kit::kTiny;
-    m.grid(fine ? 8 : tiny ? 4 : 5, fine ? 14 : tiny ? 6 : 9, [](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
-        const float th = v * 3.14159265f, ph = u * kTwoPi;
-        n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
-        p = n * 0.5f;
-    });
-    return m;
-}
-
-// A capsule of diameter 1 and total height `height` (at least 1), centred.
-MeshData makeCapsule(float height, int detail) {
-    const bool fine = detail >= kit::kFine, tiny = detail == kit::kTiny;
-    MeshData m;
-    const float half = std::max(0.0f, height * 0.5f - 0.5f);
-    const int rows = fine ? 8 : tiny ? 2 : 4;
-    m.grid(rows + 1, fine ? 14 : tiny ? 6 : 9, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
-        // v in [0, 1]: the lower half-sphere, then the upper one, joined by the straight side.
-        const float k = v * static_cast<float>(rows + 1);
-        const int row = static_cast<int>(std::lround(k));
-        const bool upper = row > rows / 2;
-        const float th = static_cast<float>(upper ? row - 1 : row) / static_cast<float>(rows) * 3.14159265f;
-        const float ph = u * kTwoPi;
-        n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
-        p = n * 0.5f + glm::vec3(0, upper ? half : -half, 0);
-    });
-    return m;
-}
-
-// Fills its unit box: outer diameter 1, the tube's height 1 (scaled by the visual's size.y).
-MeshData makeTorus(bool fine) {
-    MeshData m;
-    const float major = 0.34f, minorH = 0.16f, minorV = 0.5f;
-    m.grid(fine ? 8 : 5, fine ? 18 : 11, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
-        const float a = u * kTwoPi, b = v * kTwoPi;
-        const glm::vec3 dir{std::sin(a), 0, std::cos(a)};
-        p = dir * (major + minorH * std::cos(b)) + glm::vec3(0, minorV * std::sin(b), 0);
-        n = glm::normalize(dir * (std::cos(b) / minorH) + glm::vec3(0, std::sin(b) / minorV, 0));
-    });
-    return m;
-}
-
-// Low edge at -z on the bottom, high edge at +z on the top.
-MeshData makeRamp() {
-    MeshData m;
-    const float h = 0.5f;
-    m.quad({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});
-    m.quad({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
-    m.quad({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, glm::normalize(glm::vec3(0, 1, -1)));
-    m.tri({-h, -h, -h}, {-h, -h, h}, {-h, h, h});
-    m.tri({h, -h, -h}, {h, h, h}, {h, -h, h});
-    return m;
-}
-
 constexpr int kMeshFloats = 16 + 4 + 4 + 4 + 4;
 constexpr int kSpriteFloats = 3 + 3 + 3 + 4 + 4 + 4;
 
@@ -415,7 +312,7 @@ struct GpuMesh {
             transparent[k].clear();
         }
     }
-    void create(MeshData d, bool isClosed = true) {
+    void create(kit::Mesh d, bool isClosed = true) {
         d.orient();
         closed = isClosed;
         bound = cull::around(d);
@@ -665,7 +562,7 @@ struct Renderer::Impl {
         auto it = capsules.find(key);
         if (it == capsules.end()) {
             it = capsules.emplace(key, GpuMesh{}).first;
-            it->second.create(makeCapsule(static_cast<float>(quarters) / 4.0f, detail));
+            it->second.create(kit::capsule(static_cast<float>(quarters) / 4.0f, detail));
         }
         return it->second;
     }
@@ -758,18 +655,18 @@ bool Renderer::init(std::string& error) {
         p.atlas = glGetUniformLocation(p.id, "uAtlas");
     }
 
-    r.meshes[static_cast<int>(Visual::Shape::Box)].create(makeBox());
-    r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(kit::kFine));
-    r.meshes[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(kit::kFine));
-    r.meshes[static_cast<int>(Visual::Shape::Capsule)].create(makeCapsule(2, kit::kFine));
-    r.meshes[static_cast<int>(Visual::Shape::Torus)].create(makeTorus(true));
-    r.coarse[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(kit::kCoarse));
-    r.coarse[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(kit::kCoarse));
-    r.tiny[static_cast<int>(Visual::Shape::Cylinder)].create(makeCylinder(kit::kTiny));
-    r.tiny[static_cast<int>(Visual::Shape::Sphere)].create(makeSphere(kit::kTiny));
-    r.coarse[static_cast<int>(Visual::Shape::Torus)].create(makeTorus(false));
-    r.meshes[static_cast<int>(Visual::Shape::Ramp)].create(makeRamp());
-    r.meshes[static_cast<int>(Visual::Shape::Plane)].create(makePlane(), false);
+    r.meshes[static_cast<int>(Visual::Shape::Box)].create(kit::box());
+    r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(kit::cylinder(kit::kFine));
+    r.meshes[static_cast<int>(Visual::Shape::Sphere)].create(kit::sphere(kit::kFine));
+    r.meshes[static_cast<int>(Visual::Shape::Capsule)].create(kit::capsule(2, kit::kFine));
+    r.meshes[static_cast<int>(Visual::Shape::Torus)].create(kit::torus(kit::kFine));
+    r.coarse[static_cast<int>(Visual::Shape::Cylinder)].create(kit::cylinder(kit::kCoarse));
+    r.coarse[static_cast<int>(Visual::Shape::Sphere)].create(kit::sphere(kit::kCoarse));
+    r.tiny[static_cast<int>(Visual::Shape::Cylinder)].create(kit::cylinder(kit::kTiny));
+    r.tiny[static_cast<int>(Visual::Shape::Sphere)].create(kit::sphere(kit::kTiny));
+    r.coarse[static_cast<int>(Visual::Shape::Torus)].create(kit::torus(kit::kCoarse));
+    r.meshes[static_cast<int>(Visual::Shape::Ramp)].create(kit::ramp());
+    r.meshes[static_cast<int>(Visual::Shape::Plane)].create(kit::plane(), false);
 
     glGenVertexArrays(1, &r.spriteVao);
     glBindVertexArray(r.spriteVao);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/shell/services.h"
-#include "app/window/layout.h"
+#include "app/window/view/layout.h"
 #include "autoplay/AutoPlayer.h"
 #include "core/registration.h"
 #include "customers/Mission.h"

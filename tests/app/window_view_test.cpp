@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/window/camera_math.h"
+#include "app/window/view/camera_math.h"
 #include "app/window/clips.h"
 
 namespace fp {

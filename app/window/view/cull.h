@@ -10,7 +10,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/window/meshkit.h"
+#include "app/window/view/meshkit.h"
 
 namespace fp::cull {
 

@@ -1,4 +1,4 @@
-#include "app/window/layout.h"
+#include "app/window/view/layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/window/camera_math.h"
+#include "app/window/view/camera_math.h"
 #include "core/GameManager.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"

@@ -1,12 +1,13 @@
-// The mesh kit's shapes: the size they are asked for, normals of unit length pointing out of the
-// shape, triangles turned toward their normals (so culling keeps the outside), fewer triangles
-// far away, and a sweep that runs through the points it was given.
+// The mesh kit's shapes, the simple ones a visual names among them: the size they are asked for,
+// normals of unit length pointing out of the shape, triangles turned toward their normals (so
+// culling keeps the outside), fewer triangles far away (flat-sided ones have one tessellation),
+// and a sweep that runs through the points it was given.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "app/window/meshkit.h"
+#include "app/window/view/meshkit.h"
 
 namespace fp {
 namespace {
@@ -49,31 +50,48 @@ TEST(MeshKit, ShapesHaveTheirSizeSoundNormalsAndALighterFarTessellation) {
         const char* what;
         std::function<Mesh(int)> make;
         glm::vec3 size;
-        bool lighterFar = true;
+        int levels = 3;        // tessellations: fine, coarse, tiny; 2: tiny as coarse; 1: one for all
+        size_t triangles = 0;  // of a shape with one tessellation
+        bool convex = true;    // every normal points away from the centre
+        float slack = 0.02f;   // of its size on each axis
     };
     const Case cases[] = {
         {"rounded box", [](int f) { return kit::roundBox({2.0f, 0.5f, 1.0f}, 0.2f, f); }, {2.0f, 0.5f, 1.0f}},
         {"rounded box, radius past half a side", [](int f) { return kit::roundBox({1, 1, 1}, 5.0f, f); }, {1, 1, 1}},
-        {"sharp box", [](int f) { return kit::roundBox({1, 2, 3}, 0, f); }, {1, 2, 3}, false},
+        {"sharp box", [](int f) { return kit::roundBox({1, 2, 3}, 0, f); }, {1, 2, 3}, 1, 12},
         {"lathe with hard edges", [&](int f) { return kit::lathe(barrel, f); }, {1, 1, 1}},
         {"sphere-like blob", [](int f) { return kit::superellipsoid(1, 1, f); }, {1, 1, 1}},
         {"boxy blob", [](int f) { return kit::superellipsoid(0.3f, 0.3f, f); }, {1, 1, 1}},
+        // The simple shapes a visual names, in the unit box.
+        {"box", [](int) { return kit::box(); }, {1, 1, 1}, 1, 12},
+        {"plane", [](int) { return kit::plane(); }, {1, 0, 1}, 1, 2},
+        {"ramp", [](int) { return kit::ramp(); }, {1, 1, 1}, 1, 8},
+        {"cylinder", [](int f) { return kit::cylinder(f); }, {1, 1, 1}},
+        // (14 sides round: across x they span cos(pi/14) of the diameter.)
+        {"sphere", [](int f) { return kit::sphere(f); }, {1, 1, 1}, 3, 0, true, 0.03f},
+        {"capsule", [](int f) { return kit::capsule(2, f); }, {1, 2, 1}, 3, 0, true, 0.03f},
+        {"squat capsule (a sphere)", [](int f) { return kit::capsule(0.5f, f); }, {1, 1, 1}, 3, 0, true, 0.03f},
+        {"torus", [](int f) { return kit::torus(f); }, {1, 1, 1}, 2, 0, false},
     };
     for (const Case& c : cases) {
         const Mesh fine = c.make(kit::kFine), coarse = c.make(kit::kCoarse), tiny = c.make(kit::kTiny);
-        expectSound(fine, c.what, &origin);
-        expectSound(coarse, std::string(c.what) + " (coarse)", &origin);
-        expectSound(tiny, std::string(c.what) + " (tiny)", &origin);
-        if (c.lighterFar) {
-            EXPECT_LT(coarse.triangles(), fine.triangles()) << c.what;
-            EXPECT_LT(tiny.triangles(), coarse.triangles()) << c.what;
+        const glm::vec3* centre = c.convex ? &origin : nullptr;
+        expectSound(fine, c.what, centre);
+        expectSound(coarse, std::string(c.what) + " (coarse)", centre);
+        expectSound(tiny, std::string(c.what) + " (tiny)", centre);
+        if (c.levels == 1) {
+            EXPECT_EQ(fine.triangles(), c.triangles) << c.what;
+            EXPECT_EQ(coarse.triangles(), c.triangles) << c.what;
+            EXPECT_EQ(tiny.triangles(), c.triangles) << c.what;
         } else {
-            EXPECT_EQ(coarse.triangles(), 12u) << c.what;
+            EXPECT_LT(coarse.triangles(), fine.triangles()) << c.what;
+            if (c.levels == 3) EXPECT_LT(tiny.triangles(), coarse.triangles()) << c.what;
+            else EXPECT_EQ(tiny.triangles(), coarse.triangles()) << c.what;
         }
         const Bounds b = boundsOf(fine);
         for (int k = 0; k < 3; ++k) {
-            EXPECT_NEAR(b.hi[k] - b.lo[k], c.size[k], 0.02f) << c.what << " axis " << k;
-            EXPECT_NEAR(b.hi[k] + b.lo[k], 0.0f, 0.02f) << c.what << " axis " << k;
+            EXPECT_NEAR(b.hi[k] - b.lo[k], c.size[k], c.slack) << c.what << " axis " << k;
+            EXPECT_NEAR(b.hi[k] + b.lo[k], 0.0f, c.slack) << c.what << " axis " << k;
         }
     }
 }

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/window/sprite.h"
+#include "app/window/view/sprite.h"
 
 namespace fp::sprite {
 

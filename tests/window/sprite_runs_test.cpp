@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "app/window/renderer_sprites.h"
+#include "app/window/view/sprite_runs.h"
 
 namespace fp {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/window/camera_math.h"
-#include "app/window/renderer_cull.h"
+#include "app/window/view/camera_math.h"
+#include "app/window/view/cull.h"
 
 namespace fp {
 namespace {

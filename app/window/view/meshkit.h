@@ -9,8 +9,10 @@
 //   tubes, pipes, the water running down a chute).
 // - superellipsoid: a rounded blob between a sphere (1, 1) and a box (exponents toward 0) in the
 //   unit box (bodies, heads, leaves).
-// Every shape comes in three tessellations (levels of detail): fine near the camera, coarse, and
-// tiny for shapes a few pixels across.
+// - box, plane, cylinder, sphere, capsule, torus, ramp: the simple shapes a Visual names, each in
+//   the unit box (scaled by the visual's size).
+// Every rounded shape comes in three tessellations (levels of detail): fine near the camera,
+// coarse, and tiny for shapes a few pixels across.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -323,6 +325,119 @@ inline Mesh superellipsoid(float e1, float e2, int detail) {
         const glm::vec3 raw{signedPow(ct, 2 - e1) * signedPow(sp, 2 - e2), signedPow(st, 2 - e1), signedPow(ct, 2 - e1) * signedPow(cp, 2 - e2)};
         n = safeNormal(raw, {0, st < 0 ? -1.0f : 1.0f, 0});
     });
+    m.orient();
+    return m;
+}
+
+
+// ---- The simple shapes, each in the unit box centred on the origin, its triangles turned
+// outward (see Mesh::orient) ----
+
+// A box of side 1.
+inline Mesh box() {
+    Mesh m;
+    const float h = 0.5f;
+    m.quad({-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h}, {0, 0, -1});
+    m.quad({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
+    m.quad({-h, -h, h}, {-h, -h, -h}, {-h, h, -h}, {-h, h, h}, {-1, 0, 0});
+    m.quad({h, -h, -h}, {h, -h, h}, {h, h, h}, {h, h, -h}, {1, 0, 0});
+    m.quad({-h, h, -h}, {h, h, -h}, {h, h, h}, {-h, h, h}, {0, 1, 0});
+    m.quad({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});
+    m.orient();
+    return m;
+}
+
+// A square of side 1 lying in y = 0, facing up (seen from both sides: it is not closed).
+inline Mesh plane() {
+    Mesh m;
+    m.quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, {0, 1, 0});
+    m.orient();
+    return m;
+}
+
+// An upright cylinder of diameter 1 and height 1, with its caps.
+inline Mesh cylinder(int detail) {
+    Mesh m;
+    const int n = detail >= kFine ? 16 : detail == kCoarse ? 10 : 6;
+    m.grid(1, n, [](float u, float v, glm::vec3& p, glm::vec3& nn, glm::vec2&) {
+        const float a = u * kTwoPi;
+        nn = {std::sin(a), 0, std::cos(a)};
+        p = {0.5f * nn.x, v - 0.5f, 0.5f * nn.z};
+    });
+    for (int cap = 0; cap < 2; ++cap) {
+        const float y = cap ? 0.5f : -0.5f;
+        const unsigned centre = m.count();
+        m.vertex({0, y, 0}, {0, cap ? 1.0f : -1.0f, 0}, {0.5f, 0.5f});
+        for (int i = 0; i <= n; ++i) {
+            const float a = kTwoPi * static_cast<float>(i) / n;
+            m.vertex({0.5f * std::sin(a), y, 0.5f * std::cos(a)}, {0, cap ? 1.0f : -1.0f, 0},
+                     {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+        }
+        for (int i = 0; i < n; ++i)
+            m.indices.insert(m.indices.end(), {centre, centre + 1 + static_cast<unsigned>(i), centre + 2 + static_cast<unsigned>(i)});
+    }
+    m.orient();
+    return m;
+}
+
+// A sphere of diameter 1.
+inline Mesh sphere(int detail) {
+    Mesh m;
+    const bool fine = detail >= kFine, tiny = detail == kTiny;
+    m.grid(fine ? 8 : tiny ? 4 : 5, fine ? 14 : tiny ? 6 : 9, [](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+        const float th = v * kPi, ph = u * kTwoPi;
+        n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
+        p = n * 0.5f;
+    });
+    m.orient();
+    return m;
+}
+
+// A capsule of diameter 1 and total height `height` (at least 1), centred.
+inline Mesh capsule(float height, int detail) {
+    const bool fine = detail >= kFine, tiny = detail == kTiny;
+    Mesh m;
+    const float half = std::max(0.0f, height * 0.5f - 0.5f);
+    const int rows = fine ? 8 : tiny ? 2 : 4;
+    m.grid(rows + 1, fine ? 14 : tiny ? 6 : 9, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+        // v in [0, 1]: the lower half-sphere, then the upper one, joined by the straight side.
+        const float k = v * static_cast<float>(rows + 1);
+        const int row = static_cast<int>(std::lround(k));
+        const bool upper = row > rows / 2;
+        const float th = static_cast<float>(upper ? row - 1 : row) / static_cast<float>(rows) * kPi;
+        const float ph = u * kTwoPi;
+        n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
+        p = n * 0.5f + glm::vec3(0, upper ? half : -half, 0);
+    });
+    m.orient();
+    return m;
+}
+
+// A swim ring filling its unit box: outer diameter 1, the tube's height 1 (scaled by the
+// visual's size.y). Its far tessellation is the coarse one.
+inline Mesh torus(int detail) {
+    Mesh m;
+    const bool fine = detail >= kFine;
+    const float major = 0.34f, minorH = 0.16f, minorV = 0.5f;
+    m.grid(fine ? 8 : 5, fine ? 18 : 11, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+        const float a = u * kTwoPi, b = v * kTwoPi;
+        const glm::vec3 dir{std::sin(a), 0, std::cos(a)};
+        p = dir * (major + minorH * std::cos(b)) + glm::vec3(0, minorV * std::sin(b), 0);
+        n = glm::normalize(dir * (std::cos(b) / minorH) + glm::vec3(0, std::sin(b) / minorV, 0));
+    });
+    m.orient();
+    return m;
+}
+
+// A wedge: its low edge at -z on the bottom, its high edge at +z on the top.
+inline Mesh ramp() {
+    Mesh m;
+    const float h = 0.5f;
+    m.quad({-h, -h, h}, {h, -h, h}, {h, -h, -h}, {-h, -h, -h}, {0, -1, 0});
+    m.quad({h, -h, h}, {-h, -h, h}, {-h, h, h}, {h, h, h}, {0, 0, 1});
+    m.quad({-h, -h, -h}, {h, -h, -h}, {h, h, h}, {-h, h, h}, glm::normalize(glm::vec3(0, 1, -1)));
+    m.tri({-h, -h, -h}, {-h, -h, h}, {-h, h, h});
+    m.tri({h, -h, -h}, {h, h, h}, {h, -h, h});
     m.orient();
     return m;
 }
