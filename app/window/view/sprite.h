@@ -1,6 +1,7 @@
 #pragma once
 // A flat quad drawn by the sprite shader: letters, icons, panels, marks and sparks, in the world
-// or on the screen. `params.x` is the mode; the others depend on it (see kSpriteFragment).
+// or on the screen. `params.x` is the mode; the others depend on it (see the sprite shader in
+// app/window/shaders.cpp).
 #include <algorithm>
 #include <cmath>
 
