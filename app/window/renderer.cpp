@@ -15,6 +15,7 @@
 #include "app/window/view/cull.h"
 #include "app/window/view/layout.h"
 #include "app/window/view/meshkit.h"
+#include "app/window/view/pose.h"
 #include "app/window/view/sprite.h"
 #include "app/window/view/sprite_runs.h"
 #include "platform/engine.h"
@@ -172,24 +173,6 @@ void uncoverGround(GpuMesh& plane, const glm::vec3& eye, std::vector<float>& scr
     list.swap(scratch);
 }
 
-// What a figure's animation values make of its pose.
-// Limb turns in degrees (forward swing about the shoulder or hip; arms also out to the side).
-struct Limbs {
-    float armL = 0, armR = 0, legL = 0, legR = 0, spread = 0;
-    bool seated = false;  // sitting in a ring: legs out in front, the body lowered onto it
-};
-
-struct PoseState {
-    float phase = 0;   // walking bob
-    float hop = -1;    // seconds into a hop, < 0 when none
-    bool pumping = false;
-    bool seen = false;
-    Limbs limbs;
-};
-
-// How far a seated figure's body sinks from standing into the ring's hole.
-constexpr float kSeatDrop = 0.45f;
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -214,7 +197,7 @@ struct Renderer::Impl {
     // software renderer a third of all the time it spends on the overlay, for no visible gain
     // at the sizes letters are drawn.
     GLuint letterSampler = 0;
-    std::unordered_map<const Component*, PoseState> poses;
+    pose::Poses poses;
     double lastTime = -1;
 
     // Per-frame lists.
@@ -448,86 +431,10 @@ struct Walk {
     double time, dt;
     Renderer::Impl* r;
     const std::unordered_set<const SceneObject*>* skip;  // drawn by the overlay instead
-    std::unordered_map<const Component*, PoseState>* poses;
+    pose::Poses* poses;
     cull::Frustum frustum;
     int culled = 0;  // shapes left out for lying wholly outside the view
 };
-
-// Draws a figure's pose from its animation values: a bob while walking, a hop, arms up.
-glm::mat4 poseOf(Walk& w, Animator& a, PoseState*& state) {
-    PoseState& p = (*w.poses)[&a];
-    state = &p;
-    p.seen = true;
-    const float speed = std::max(a.getFloat("Speed"), a.getBool("isRunning") ? 1.0f : 0.0f);
-    if (a.consumeTrigger("isJump")) p.hop = 0;
-    const bool victory = a.getBool("isVictory") || a.getBool("Victory") || a.triggerCount("isVictory") > 0 ||
-                         a.triggerCount("Victory") > 0;
-    float bob = 0, tilt = 0, roll = 0;
-    if (speed > 0.01f) {
-        p.phase += static_cast<float>(w.dt) * (8.0f + 6.0f * speed) * std::max(0.2f, a.speed);
-        bob = std::fabs(std::sin(p.phase)) * 0.12f * std::min(1.0f, speed);
-        tilt = 3.0f * std::min(1.0f, speed);
-        roll = std::sin(p.phase) * 4.0f;
-    } else {
-        p.phase = 0;
-    }
-    if (p.hop >= 0) {
-        p.hop += static_cast<float>(w.dt);
-        const float t = p.hop / 0.45f;
-        if (t >= 1) p.hop = -1;
-        else bob += 4 * t * (1 - t) * 0.8f;
-    }
-    float sx = 1, sy = 1;
-    // Pumping by hand: a squash and stretch until the pumping ends.
-    if (a.consumeTrigger("StartPumping")) p.pumping = true;
-    if (a.consumeTrigger("FinishedPumping")) p.pumping = false;
-    if (a.consumeTrigger("isIdle")) p.pumping = false;
-    if (p.pumping) {
-        const float k = static_cast<float>(std::sin(w.time * 12.0));
-        sy = 1.0f - 0.1f * std::fabs(k);
-        sx = 1.0f + 0.05f * std::fabs(k);
-    }
-    if (a.getBool("buyingIceCream")) roll += static_cast<float>(std::sin(w.time * 6.0)) * 6.0f;
-    if (victory) {
-        const float k = static_cast<float>(std::sin(w.time * 10.0));
-        bob += std::fabs(k) * 0.25f;
-        sy = 1.0f + 0.08f * k;
-        sx = 1.0f - 0.04f * k;
-    }
-    // The limbs: a swing with the walk, arms up for a hop or a win, working arms at the pump or
-    // the stand, a gentle sway standing.
-    Limbs& l = p.limbs;
-    const float tm = static_cast<float>(w.time);
-    l = Limbs{};
-    if (speed > 0.01f) {
-        const float swing = 38.0f * std::sin(p.phase) * std::min(1.0f, 0.4f + speed);
-        l.armL = swing;
-        l.armR = -swing;
-        l.legL = -swing;
-        l.legR = swing;
-    } else {
-        l.armL = l.armR = 4.0f * std::sin(tm * 2.0f);
-    }
-    if (p.hop >= 0) {
-        const float t = std::clamp(p.hop / 0.45f, 0.0f, 1.0f);
-        l.armL = l.armR = 150.0f * 4 * t * (1 - t);
-        l.spread = 20.0f;
-    }
-    if (p.pumping) l.armL = l.armR = 70.0f + 25.0f * std::sin(tm * 12.0f);
-    if (a.getBool("buyingIceCream")) {
-        l.armR = 85.0f;
-        l.armL = 10.0f;
-    }
-    if (victory) {
-        l.armL = 165.0f + 12.0f * std::sin(tm * 10.0f);
-        l.armR = 165.0f - 12.0f * std::sin(tm * 10.0f);
-        l.spread = 25.0f;
-    }
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), glm::vec3(0, bob, 0));
-    m = glm::rotate(m, glm::radians(roll), glm::vec3(0, 0, 1));
-    m = glm::rotate(m, glm::radians(tilt), glm::vec3(1, 0, 0));
-    return glm::scale(m, glm::vec3(sx, sy, sx));
-}
 
 // The fragment stage's surface kind (see the mesh shaders).
 float surfaceOf(const Visual& v) {
@@ -558,69 +465,12 @@ void pushMesh(std::vector<float>& list, const glm::mat4& m, const Visual& v) {
     list.insert(list.end(), {v.stripeColor.r, v.stripeColor.g, v.stripeColor.b, v.stripes});
 }
 
-// Labels, images and buttons are the overlay's (overlay.h); a screen canvas's subtree holds no
-// world shapes.
-bool hasComponentNamed(const SceneObject& o, std::string_view name) {
-    for (const auto& c : o.components())
-        if (c->typeName() == name) return true;
-    return false;
-}
-
-// A ring (a carried object, or the ending's ring) at this figure's feet, on the figure itself or
-// on the one it rides with: the figure sits in it.
-bool ringAtFeet(const SceneObject& o) {
-    const Vec3 at = o.position();
-    const SceneObject* holders[3] = {&o, o.parent(), o.parent() ? o.parent()->parent() : nullptr};
-    for (const SceneObject* h : holders) {
-        // (A figure and the ones riding with it are small families; the pool or the park that
-        // holds a waiting figure is not searched.)
-        if (!h || h->children().size() > 16) continue;
-        for (const SceneObject* c : h->children()) {
-            if (c == &o || !c->activeSelf() || c->isDestroyed()) continue;
-            if (c->name != "Ring" && !hasComponentNamed(*c, "ObjectType")) continue;
-            const Vec3 d = c->position() - at;
-            if (std::fabs(d.y) < 0.45f && d.x * d.x + d.z * d.z < 1.0f) return true;
-        }
-    }
-    return false;
-}
-
 glm::vec3 sy0(const glm::mat4& m) { return glm::vec3(m[1]); }
 
-bool hasAnimator(const SceneObject& o) {
-    for (const auto& c : o.components())
-        if (dynamic_cast<const Animator*>(c.get())) return true;
-    return false;
-}
-
-// The turn of a limb named ArmL, ArmR, LegL or LegR under a posed figure (about its own pivot:
-// the shoulder or the hip); identity for anything else.
-glm::mat4 limbTurn(const std::string& name, const Limbs& l) {
-    float forward = 0, side = 0;
-    if (name == "ArmL") forward = l.armL, side = l.spread;
-    else if (name == "ArmR") forward = l.armR, side = -l.spread;
-    else if (name == "LegL") forward = l.seated ? 80.0f : l.legL;
-    else if (name == "LegR") forward = l.seated ? 80.0f : l.legR;
-    else return glm::mat4(1.0f);
-    if (l.seated && name[0] == 'A') forward = 35.0f, side = name == "ArmL" ? 25.0f : -25.0f;
-    // A limb hangs along -y; turning it about -x swings it toward +z, the figure's front.
-    glm::mat4 m = glm::rotate(glm::mat4(1.0f), glm::radians(side), glm::vec3(0, 0, 1));
-    return glm::rotate(m, glm::radians(forward), glm::vec3(-1, 0, 0));
-}
-
-void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, const PoseState* figure) {
+void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, const pose::State* figure) {
     if (!o.activeSelf() || o.isDestroyed()) return;
     if (!w.skip->empty() && w.skip->count(&o)) return;
-    glm::mat4 local = view::trs(o.localPosition(), o.localRotation(), o.localScale());
-    if (figure) {
-        if (o.name.size() == 4 && (o.name[0] == 'A' || o.name[0] == 'L')) {
-            const Vec3 s = o.localScale();
-            local = view::trs(o.localPosition(), o.localRotation(), Vec3{1, 1, 1}) * limbTurn(o.name, figure->limbs) *
-                    glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
-        } else if (figure->limbs.seated && o.name == "Body" && !hasAnimator(o)) {
-            local = glm::translate(glm::mat4(1.0f), glm::vec3(0, -kSeatDrop, 0)) * local;
-        }
-    }
+    const glm::mat4 local = figure ? pose::partMatrix(o, figure->limbs) : view::trs(o.localPosition(), o.localRotation(), o.localScale());
     glm::mat4 world = parent * local;
     Renderer::Impl& r = *w.r;
     // Figures: the pose goes between the object's rotation and its scale.
@@ -628,19 +478,15 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
         if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled()) {
             const Vec3 s = o.localScale();
             glm::mat4 unscaled = parent * view::trs(o.localPosition(), o.localRotation(), Vec3{1, 1, 1});
-            PoseState* state = nullptr;
-            glm::mat4 pose = poseOf(w, *a, state);
-            state->limbs.seated = ringAtFeet(o);
-            bool bodyChild = false;
-            for (const SceneObject* ch : o.children()) bodyChild = bodyChild || (ch->name == "Body" && !hasAnimator(*ch));
-            if (state->limbs.seated && !bodyChild) pose = glm::translate(glm::mat4(1.0f), glm::vec3(0, -kSeatDrop, 0)) * pose;
+            pose::State& state = w.poses->of(*a);
+            const glm::mat4 pose = pose::figure(o, *a, state, w.time, w.dt);
             world = unscaled * pose * glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
             // One soft shadow under the whole figure (and what it carries).
             if (!figure) {
                 const glm::vec3 feet = column(unscaled, 3);
                 r.casters.push_back({feet + glm::vec3(0, 0.9f, 0), 0.42f * std::max(0.5f, glm::length(sy0(world))), feet.y});
             }
-            figure = state;
+            figure = &state;
             break;
         }
     const glm::vec3 pos = column(world, 3);
@@ -828,9 +674,9 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     w.skip = &skip;
     w.poses = &r.poses;
     w.frustum = cull::Frustum::of(viewProj);
-    for (auto& [a, p] : r.poses) p.seen = false;
+    r.poses.beginFrame();
     for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), false, nullptr);
-    std::erase_if(r.poses, [](const auto& e) { return !e.second.seen; });
+    r.poses.endFrame();
 
     // Blob shadows on the highest ground under each caster that stands near it.
     for (const Impl::Caster& c : r.casters) {

@@ -1,0 +1,102 @@
+#pragma once
+// How a figure is drawn from its animation values: a bob and a lean while walking, a hop, a
+// squash at the pump, a dance for a win; its arms and legs swung about the shoulder and the hip;
+// seated in a ring when one lies at its feet. No GL: the renderer multiplies these matrices in,
+// tests read them directly.
+//
+// The names below are the only place the window spells the animation values and the parts a
+// figure's prefab gives it: a figure's own object carries the Animator; its limbs are children
+// named ArmL, ArmR, LegL and LegR, hanging along -y from their pivot (the shoulder or the hip),
+// and its trunk a child named Body.
+#include <string_view>
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+namespace fp {
+
+class Animator;
+class Component;
+class SceneObject;
+
+namespace pose {
+
+// The animation values the game sets on a figure's Animator.
+namespace value {
+constexpr std::string_view kSpeed = "Speed";              // float: walking speed, 0 standing
+constexpr std::string_view kRunning = "isRunning";        // bool: walks at least at speed 1
+constexpr std::string_view kJump = "isJump";              // trigger: a hop
+constexpr std::string_view kVictory = "isVictory";        // bool or trigger: the win dance
+constexpr std::string_view kVictoryShort = "Victory";     // (the same, as older prefabs name it)
+constexpr std::string_view kStartPumping = "StartPumping";  // trigger: pumping by hand begins
+constexpr std::string_view kFinishedPumping = "FinishedPumping";
+constexpr std::string_view kIdle = "isIdle";              // trigger: back to standing (ends pumping)
+constexpr std::string_view kBuyingIceCream = "buyingIceCream";  // bool: reaching over the counter
+}  // namespace value
+
+// The parts of a figure the pose moves, and what it sits in.
+namespace part {
+constexpr std::string_view kArmL = "ArmL", kArmR = "ArmR", kLegL = "LegL", kLegR = "LegR";
+constexpr std::string_view kBody = "Body";
+constexpr std::string_view kRing = "Ring";
+}  // namespace part
+
+// Limb turns in degrees (forward swing about the shoulder or hip; arms also out to the side).
+struct Limbs {
+    float armL = 0, armR = 0, legL = 0, legR = 0, spread = 0;
+    bool seated = false;  // sitting in a ring: legs out in front, the body lowered onto it
+};
+
+// What a figure's pose carries from one frame to the next.
+struct State {
+    float phase = 0;  // walking bob
+    float hop = -1;   // seconds into a hop, < 0 when none
+    bool pumping = false;
+    bool seen = false;
+    Limbs limbs;
+};
+
+// How far a seated figure's body sinks from standing into the ring's hole.
+constexpr float kSeatDrop = 0.45f;
+
+// The whole figure's pose at `time`, `dt` seconds after the last: a matrix that goes between the
+// figure's rotation and its scale. Consumes the triggers it reacts to and sets `state.limbs`
+// (all but `seated`, which is the scene's: see ringAtFeet).
+glm::mat4 body(Animator& a, State& state, double time, double dt);
+
+// A figure's pose this frame: body(), sunk into the ring at its feet when one lies there (the
+// whole figure when it has no Body part; else only that part sinks, see partMatrix()).
+glm::mat4 figure(const SceneObject& o, Animator& a, State& state, double time, double dt);
+
+// The local matrix of a part of a posed figure: a limb turned about its pivot, the body lowered
+// into the ring; any other part as it stands.
+glm::mat4 partMatrix(const SceneObject& o, const Limbs& l);
+
+// True for the names of the parts whose turn limbTurn gives.
+bool isLimb(std::string_view name);
+
+// The turn of the limb `name` about its own pivot (the shoulder or the hip); identity for a part
+// that is not a limb.
+glm::mat4 limbTurn(std::string_view name, const Limbs& l);
+
+// A ring (a carried object, or the ending's ring) at this figure's feet, on the figure itself or
+// on the one it rides with: the figure sits in it.
+bool ringAtFeet(const SceneObject& o);
+
+bool hasAnimator(const SceneObject& o);
+
+// The figures' states by their Animator, kept while they are drawn.
+class Poses {
+public:
+    // Before a frame's figures are posed; after it, the figures not posed in it are forgotten.
+    void beginFrame();
+    void endFrame();
+    State& of(const Component& animator);
+    size_t size() const { return states_.size(); }
+
+private:
+    std::unordered_map<const Component*, State> states_;
+};
+
+}  // namespace pose
+}  // namespace fp
