@@ -13,6 +13,7 @@
 #include "app/window/text.h"
 #include "app/window/view/camera_math.h"
 #include "app/window/view/cull.h"
+#include "app/window/view/effects.h"
 #include "app/window/view/layout.h"
 #include "app/window/view/meshkit.h"
 #include "app/window/view/pose.h"
@@ -564,73 +565,16 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             }
         } else if (auto* fx = dynamic_cast<Effect*>(comp)) {
             if (!fx->isPlaying() || onScreen) continue;
-            // A short burst by its style: sparks fly out and up, fall and fade; a splash throws
-            // droplets and spreads a ring on the water; a sparkle twinkles upward round a flash;
-            // coins pop up, spin and drop.
-            const float burst = std::min(0.8f, std::max(0.3f, fx->duration));
-            const float t = static_cast<float>(w.time - fx->startedAt()) / burst;
-            if (t < 0 || t > 1) continue;
-            const glm::vec4 col{fx->color.r, fx->color.g, fx->color.b, fx->color.a * (1 - t)};
-            const float scale = std::max(0.3f, glm::length(sy));
-            const float time = t * burst;
-            const auto spark = [&](glm::vec3 p, float size, glm::vec4 c, float mode) {
-                r.worldFx.push_back({p, w.camRight * size, w.camUp * size, c, {0, 0, 1, 1}, {mode, 1, 0, 0}});
-            };
-            switch (fx->style) {
-                case Effect::Style::Splash: {
-                    const float ringR = (0.4f + 2.2f * t) * scale;
-                    r.worldFx.push_back({pos + glm::vec3(0, 0.05f, 0), {ringR, 0, 0}, {0, 0, ringR}, {1, 1, 1, 0.8f * (1 - t)},
-                                         {0, 0, 1, 1}, {kRing, 1, 0.18f, 0}});
-                    for (int i = 0; i < 18; ++i) {
-                        const float a = static_cast<float>(i) * 2.39996f;
-                        const float speed = 2.0f + 1.2f * static_cast<float>((i * 7) % 5) / 4.0f;
-                        const glm::vec3 dir{0.7f * std::cos(a), 1.6f + 0.4f * static_cast<float>(i % 3), 0.7f * std::sin(a)};
-                        const glm::vec3 p = pos + (dir * speed * time + glm::vec3(0, -9.8f * time * time, 0)) * scale;
-                        if (p.y < pos.y - 0.05f) continue;
-                        spark(p, 0.13f * scale * (1 - 0.4f * t), i % 3 ? col : glm::vec4(1, 1, 1, col.a), kDisc);
-                    }
-                    break;
-                }
-                case Effect::Style::Sparkle: {
-                    const float flashR = (0.3f + 1.6f * t) * scale;
-                    r.worldFx.push_back({pos, w.camRight * flashR, w.camUp * flashR, {1, 1, 0.85f, 0.6f * (1 - t)}, {0, 0, 1, 1},
-                                         {kSoft, 1, 0, 0}});
-                    for (int i = 0; i < 12; ++i) {
-                        const float a = static_cast<float>(i) * 2.39996f, k = static_cast<float>(i % 4) / 4.0f;
-                        const glm::vec3 p = pos + glm::vec3(std::cos(a) * (0.6f + 1.2f * t), 0.3f + 2.2f * t * (0.6f + k), std::sin(a) * (0.6f + 1.2f * t)) * scale;
-                        const float twinkle = 0.5f + 0.5f * std::sin(time * 30.0f + static_cast<float>(i));
-                        spark(p, (0.08f + 0.12f * twinkle) * scale, {col.r, col.g, col.b, col.a}, kSoft);
-                        spark(p, 0.05f * scale, {1, 1, 1, col.a}, kDisc);
-                    }
-                    break;
-                }
-                case Effect::Style::Coins: {
-                    for (int i = 0; i < 6; ++i) {
-                        const float a = static_cast<float>(i) * 2.39996f;
-                        const glm::vec3 dir{0.5f * std::cos(a), 2.4f + 0.3f * static_cast<float>(i % 2), 0.5f * std::sin(a)};
-                        const glm::vec3 p = pos + (dir * 2.2f * time + glm::vec3(0, -6.0f * time * time, 0)) * scale;
-                        // A coin seen turning: its width follows the spin.
-                        const float spin = std::fabs(std::cos(time * 14.0f + static_cast<float>(i)));
-                        const float size = 0.17f * scale;
-                        const float alpha = std::min(1.0f, 2.5f * (1 - t));
-                        const glm::vec3 across = w.camRight * (size * (0.25f + 0.75f * spin));
-                        r.worldFx.push_back({p, across, w.camUp * size, {1.0f, 0.80f, 0.2f, alpha}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
-                        // A darker rim, as on the counter's coin: a plain disc reads as a yellow blob
-                        // once the burst's coins overlap.
-                        r.worldFx.push_back({p, across, w.camUp * size, {0.62f, 0.4f, 0.05f, alpha}, {0, 0, 1, 1}, {kRing, 1, 0.22f, 0}});
-                    }
-                    break;
-                }
-                case Effect::Style::Sparks:
-                    for (int i = 0; i < 16; ++i) {
-                        const float a = static_cast<float>(i) * 2.39996f;
-                        const float speed = 2.5f + 1.5f * static_cast<float>((i * 7) % 5) / 4.0f;
-                        const glm::vec3 dir{std::cos(a), 1.2f + 0.3f * static_cast<float>(i % 3), std::sin(a)};
-                        const glm::vec3 p = pos + (dir * speed * time + glm::vec3(0, -4.9f * time * time, 0)) * scale;
-                        spark(p, 0.16f * scale * (1 - 0.5f * t), col, kDisc);
-                    }
-                    break;
-            }
+            fx::Burst burst;
+            burst.style = fx->style;
+            burst.color = fx->color;
+            burst.length = fx::length(*fx);
+            burst.age = static_cast<float>(w.time - fx->startedAt());
+            burst.at = pos;
+            burst.scale = glm::length(sy);
+            burst.right = w.camRight;
+            burst.up = w.camUp;
+            fx::emit(burst, r.worldFx);
         }
     }
     for (SceneObject* child : o.children()) visit(w, *child, world, onScreen, figure);
