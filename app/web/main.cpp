@@ -130,7 +130,8 @@ int startPart(Session& s) {
         return openWindow(s) ? 0 : 4;
     case 2:
         s.game = WindowGame::open(s.window, s.options, *s.services,
-                                  {s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr});
+                                  {s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr,
+                                   WindowEnvironment::read()});
         if (!s.game) return 4;
         if (!s.notice.empty()) showNotice(s.notice);
         showProgress(0.6);

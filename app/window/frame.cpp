@@ -247,13 +247,6 @@ void reportPlayer(Engine& engine, const char* when) {
 
 }  // namespace
 
-double envNumber(const char* name, double absent) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return absent;
-    const std::optional<float> value = parseFloat(text);
-    return value && *value >= 0 ? static_cast<double>(*value) : absent;
-}
-
 struct WindowGame::State {
     State(GLFWwindow* w, const Options& o, Services& s, Setup up)
         : window(w),
@@ -323,12 +316,9 @@ std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& 
     glfwSetCursorPosCallback(window, onCursorPos);
     glfwSetKeyCallback(window, onKey);
     glfwSetWindowFocusCallback(window, onFocus);
-    s->report = std::getenv("FLOATPARK_REPORT_PLAYER") != nullptr;
-    if (const char* inset = std::getenv("FLOATPARK_SAFE_AREA")) {
-        float l = 0, t = 0, r = 0, b = 0;
-        if (std::sscanf(inset, "%f,%f,%f,%f", &l, &t, &r, &b) == 4 && l >= 0 && t >= 0 && r >= 0 && b >= 0)
-            s->safe = {l, r, t, b};
-    }
+    const WindowEnvironment& env = s->setup.environment;
+    s->report = env.reportPlayer;
+    if (env.safeArea) s->safe = *env.safeArea;
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
 }
 
@@ -338,7 +328,7 @@ bool WindowGame::start() {
         s.engine.loadSceneList();
         s.engine.loadSceneNow(0);
         // Undrawn frames first, when a script asks for a park that has been running a while.
-        const double warmUp = envNumber("FLOATPARK_WARMUP_SECONDS", 0);
+        const double warmUp = s.setup.environment.warmupSeconds;
         for (double t = 0; t < warmUp && !(s.setup.stopAsked && s.setup.stopAsked()); t += kFixedFrame) {
             if (s.options.autoplay && s.setup.autoplay) s.setup.autoplay(s.engine, kFixedFrame);
             s.engine.step(kFixedFrame);
@@ -350,9 +340,9 @@ bool WindowGame::start() {
         s.code = 3;
         return false;
     }
-    s.fpsFrames = static_cast<int>(envNumber("FLOATPARK_FPS_FRAMES", 0));
+    s.fpsFrames = s.setup.environment.fpsFrames;
     s.fpsStart = std::chrono::steady_clock::now();
-    s.mouseIntent = s.options.autoplay && std::getenv("FLOATPARK_AUTOPLAY_MOUSE") != nullptr;
+    s.mouseIntent = s.options.autoplay && s.setup.environment.autoplayMouse;
     if (s.mouseIntent) {
         int ww = 0, wh = 0;
         glfwGetWindowSize(s.window, &ww, &wh);

@@ -3,7 +3,7 @@
 // pointer and keys turned into the engine's input, and one frame at a time. The desktop's loop and
 // the browser's both drive it; each owns only its window and the way frames are paced.
 //
-// Environment, for scripts:
+// Environment, for scripts (read once, by WindowEnvironment in environment.h):
 // - FLOATPARK_REPORT_PLAYER makes the window write "player start|released|exit X Y Z" lines to
 //   stderr (after the first frames are drawn, when a joystick press ends, on exit).
 // - FLOATPARK_WARMUP_SECONDS=S: before the first frame is drawn the game runs S simulated seconds
@@ -24,6 +24,7 @@
 
 #include "app/shell/cli.h"
 #include "app/shell/services.h"
+#include "app/window/environment.h"
 
 struct GLFWwindow;
 
@@ -42,6 +43,8 @@ public:
         // steps, with the frame's length; it drives the engine's input like a person would. Unset:
         // --autoplay leaves the player to the mouse and keys.
         std::function<void(Engine& engine, double dt)> autoplay;
+        // What the environment set (see above).
+        WindowEnvironment environment;
     };
 
     // Makes the renderer, font, sound and engine in the window's current GL context and listens to
@@ -84,8 +87,5 @@ private:
     explicit WindowGame(std::unique_ptr<State> state);
     std::unique_ptr<State> s_;
 };
-
-// A number from the environment, or `absent`.
-double envNumber(const char* name, double absent);
 
 }  // namespace fp

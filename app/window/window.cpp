@@ -28,8 +28,8 @@ void requestStop(int) { stopRequested = 1; }
 // Multisampling for the window: 4 samples on a graphics card; none on a software renderer (Mesa's
 // llvmpipe and the like), which pays for every sample of every pixel and would halve its frame
 // rate. FLOATPARK_SAMPLES=N chooses. The renderer is learnt from a small hidden window.
-int samplesFor() {
-    if (const double forced = envNumber("FLOATPARK_SAMPLES", -1); forced >= 0) return static_cast<int>(forced);
+int samplesFor(int forced) {
+    if (forced >= 0) return forced;
     glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
     GLFWwindow* probe = glfwCreateWindow(16, 16, "floatpark probe", nullptr, nullptr);
     glfwWindowHint(GLFW_VISIBLE, GLFW_TRUE);
@@ -67,9 +67,8 @@ void toggleFullscreen(GLFWwindow* window, int (&windowedPos)[4]) {
 
 int runWindow(const Options& options, Services& services, std::function<void(Engine& engine, double dt)> autoplay) {
     glfwSetErrorCallback([](int, const char* text) { std::fprintf(stderr, "floatpark: window: %s\n", text); });
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!display || !*display) && (!wayland || !*wayland)) {
+    WindowEnvironment env = WindowEnvironment::read();
+    if (!env.display) {
         std::fprintf(stderr, "floatpark: no display to open a window on; run with --headless (or under xvfb-run)\n");
         return 4;
     }
@@ -84,22 +83,21 @@ int runWindow(const Options& options, Services& services, std::function<void(Eng
     glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
-    glfwWindowHint(GLFW_SAMPLES, screenshot ? 0 : samplesFor());
+    glfwWindowHint(GLFW_SAMPLES, screenshot ? 0 : samplesFor(env.samples));
     GLFWwindow* window = glfwCreateWindow(options.width, options.height, "floatpark", nullptr, nullptr);
     if (!window) {
         std::fprintf(stderr, "floatpark: no OpenGL 3.3 window could be made on this display; run with --headless\n");
         return 4;
     }
     glfwMakeContextCurrent(window);
-    const char* noVsync = std::getenv("FLOATPARK_SWAP_INTERVAL");
-    glfwSwapInterval(screenshot ? 0 : (noVsync && std::string(noVsync) == "0" ? 0 : 1));
+    glfwSwapInterval(screenshot || !env.waitForDisplay ? 0 : 1);
 
     int code = 0;
     {
         stopRequested = 0;
         std::unique_ptr<WindowGame> game =
             WindowGame::open(window, options, services,
-                             {options.font, [] { return stopRequested != 0; }, std::move(autoplay)});
+                             {options.font, [] { return stopRequested != 0; }, std::move(autoplay), std::move(env)});
         if (!game) {
             glfwDestroyWindow(window);
             return 4;
