@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "customers/ConsumerDatabase.h"
@@ -144,6 +145,22 @@ TEST_F(DatabaseTest, CustomerDrawUsesTheFirstMatchingRowAndKeepsEntryOrder) {
     const DB::ReturnTask none = db.GetCustomerData(3, 0, true, false, false, false);
     EXPECT_TRUE(none.testTasks.empty());
     EXPECT_EQ(none.totalCustomerCount, 0);
+}
+
+// A "Customer Output" cell lists the sizes a group may have: each is drawn, the last one too,
+// about as often as the others, and no other size.
+TEST_F(DatabaseTest, EverySizeOfTheCellIsDrawnTheLargestToo) {
+    db.LoadFrom(kCustomerHeader + "\n1,1,TRUE,FALSE,FALSE,FALSE,0,1-2-3",
+                kDemandHeader + "\n1,1,1 Kirmizi,100\n1,2,2 Kirmizi,100\n1,3,3 Kirmizi,100");
+    std::map<int, int> drawn;
+    for (int i = 0; i < 300; ++i) {
+        const DB::ReturnTask t = db.GetCustomerData(1, 0, true, false, false, false);
+        ++drawn[t.totalCustomerCount];
+        ASSERT_EQ(t.testTasks.size(), 1u);
+        EXPECT_EQ(t.testTasks[0].total, t.totalCustomerCount) << "the demand row of the drawn size";
+    }
+    ASSERT_EQ(drawn.size(), 3u) << "sizes other than 1, 2 and 3, or one of them never drawn";
+    for (int size : {1, 2, 3}) EXPECT_GT(drawn[size], 50) << "size " << size << " drawn " << drawn[size] << " times of 300";
 }
 
 TEST(ConsumerDatabaseRules, ShippedTablesKeepTheRules) {

@@ -112,6 +112,32 @@ TEST(ConsumerGroup, VipCooldownLastsFiveSeconds) {
     }
 }
 
+// Each ring kind pays its own reward, side by side: a leader per ring, with the partners the
+// ring seats.
+TEST(ConsumerGroup, EachRingKindPaysItsOwnReward) {
+    const struct {
+        const char* demand;
+        int reward;
+        size_t members;
+    } cases[] = {{"1 Kirmizi", 11, 1}, {"1 Mavi", 23, 2}, {"1 Karpuz", 37, 3}, {"1 Muz", 53, 4}, {"2 Karpuz", 74, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.demand);
+        Park park(0);
+        park.spawner->singleReward = 11;
+        park.spawner->doubleReward = 23;
+        park.spawner->tripleReward = 37;
+        park.spawner->quadroReward = 53;
+        park.setDemand(c.demand);
+        park.start();
+        park.spawner->SpawnConsumers();
+        park.run(kFrame);
+        ConsumerGroup* g = park.group(0);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->totalGoldValue, c.reward);
+        EXPECT_EQ(g->consumers.size(), c.members);
+    }
+}
+
 TEST(ConsumerGroup, DrawLevelIsLimitedToFive) {
     Park park(0);
     park.ownStore->setInt("PlayerLevel", 7);

@@ -135,6 +135,34 @@ TEST(IceCreamStand, ABoughtStandIsRestoredAtEveryStart) {
     }
 }
 
+// At the counter a walk-in takes its serve time (the designer's whole seconds), then pays its
+// notes onto the stand's stack one every 0.05 s and walks out.
+TEST(IceCreamStand, AWalkInIsServedInItsServeTimeThenPays) {
+    for (int serve : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << serve << " s to serve");
+        StandPark park(10, 1, 3);
+        park.pool->objects[ObjectPool::kIceCreamCustomer]->get<IceCreamConsumer>()->iceCreamBuyDuration = serve;
+        park.start();
+        IceCreamConsumer* walkIn = nullptr;
+        ASSERT_TRUE(park.runUntil(10, [&] {
+            for (const auto& h : park.pool->lists[ObjectPool::kIceCreamCustomer])
+                if (h && h->activeSelf()) walkIn = h->get<IceCreamConsumer>();
+            return walkIn && walkIn->isBuyingNow;
+        }));
+        const double served = park.now();
+        std::vector<double> paid;
+        ASSERT_TRUE(park.runUntil(serve + 1, [&] {
+            while (static_cast<int>(paid.size()) < park.stand->currentMoney) paid.push_back(park.now());
+            return paid.size() == 3;
+        }));
+        EXPECT_NEAR(paid[0] - served, serve, 0.04);
+        EXPECT_NEAR(paid[1] - paid[0], 0.05, 0.02);
+        EXPECT_NEAR(paid[2] - paid[1], 0.05, 0.02);
+        park.run(0.1);
+        EXPECT_EQ(walkIn->ConsumerState, IceCreamConsumer::state::GOINGOUTSIDE);
+    }
+}
+
 TEST(IceCreamStand, FullStackStopsCustomersAndShowsThePopUp) {
     StandPark park(7, 1, 3);
     park.start();

@@ -1,6 +1,8 @@
 // The tutorials' step tables against small scenes built in code.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/GameManager.h"
 #include "core/ObjectType.h"
 #include "customers/ConsumerGroup.h"
@@ -194,6 +196,54 @@ TEST(FirstTutorial, BigGroupStepCountsTheRingsDown) {
     EXPECT_FALSE(l.arrow->activeSelf());
     auto ev = l.events();
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "level1-DeliveredFloatToBigGroup"), 1);
+}
+
+// The ring steps in their order, each with its title, its arrow and its report: collect boxes,
+// put them on the pump, pick up the rings, hand them to the slide, collect the pay.
+TEST(FirstTutorial, TheRingStepsComeInTheirOrder) {
+    Level l(12);
+    l.engine.store().setInt("Tutorial", 3);
+    auto& t = l.tutorial<Tutorial>();
+    SlideController& slide = l.heldSlide(TaskList{{Types::Type::SINGLERING, 1, 0}});
+    t.slide = &slide;
+    l.start();
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        Tutorial::State state;
+        const char* title;
+        int arrowAt;
+        const char* event;
+    } steps[] = {
+        {"at the start", [] {}, Tutorial::State::DEFRING, "收集泳圈 ", 3, nullptr},
+        {"a box carried", [&] { l.carry(Types::Type::BOX); }, Tutorial::State::RING, " 盒子放到这  ", 4, "level1-CollectedBoxes"},
+        {"the stack emptied", [&] { l.inventory->items.clear(); }, Tutorial::State::COLLECTRING, "捡泳圈     ", 5,
+         "level1-PuttedBoxesOnPump"},
+        {"a ring carried", [&] { l.carry(Types::Type::SINGLERING); }, Tutorial::State::SLIDE, " 提供泳圈 ", 6,
+         "level1-PickedUpFloats"},
+        {"the slide served", [&] { slide.mission->tasks[0].total = 0; }, Tutorial::State::COLLECTMONEY, "去收集钱 ", 7,
+         "level1-FloatsDeliveredToSlide"},
+        {"paid", [&] { l.inventory->SetCoin(l.inventory->GetCoin() + 10); }, Tutorial::State::WAITBIGGROUP, nullptr, -1,
+         "level1-PickupRewardedMoney"},
+    };
+    std::vector<std::string> reported;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        l.frames(2);
+        ASSERT_EQ(t.state, step.state);
+        if (step.title) {
+            EXPECT_EQ(l.title->text, step.title);
+        }
+        if (step.arrowAt >= 0) {
+            l.frames(120);  // the arrow has reached its point
+            EXPECT_NEAR(l.arrow->position().x, l.pos[static_cast<size_t>(step.arrowAt)]->position().x, 1e-3);
+        }
+        if (step.event) reported.push_back(step.event);
+        auto ev = l.events();
+        std::erase_if(ev, [](const std::string& e) { return e.find("level1-") != 0 || e == "level1-TutorialStep"; });
+        EXPECT_EQ(ev, reported);
+    }
 }
 
 // The first level sells its pump and box-area upgrades for one price of 50 each: each zone,
@@ -405,6 +455,26 @@ TEST(FourthTutorial, VipStepsAreStoredAsTheWaitForTheVip) {
     EXPECT_EQ(l.engine.store().getInt("Level4", -1), 6);
     auto ev = l.events();
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "level4-UnicornPumpedForVip"), 1);
+}
+
+// Once the VIP of the tutorial has been served, VIP visitors come by chance again (one group in
+// ten), from the step after it and after a restart there.
+TEST(FourthTutorial, TheVipChanceIsTenAgainAfterTheVipSteps) {
+    const struct {
+        int saved;
+        Level4Tut::State state;
+    } cases[] = {{6, Level4Tut::State::WAITFINAL}, {7, Level4Tut::State::FINAL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "saved step " << c.saved);
+        Level l(7);
+        l.engine.store().setInt("Level4", c.saved);
+        auto& t = l.tutorial<Level4Tut>();
+        l.start();
+        l.spawner->vipChance = 0;
+        l.frames(3);
+        EXPECT_EQ(t.state, c.state);
+        EXPECT_EQ(l.spawner->vipChance, 10);
+    }
 }
 
 TEST(FifthTutorial, DoorPriceGrowsWithTheLevel) {

@@ -377,5 +377,30 @@ TEST(WorkerHire, RestartWhileTheHireZoneIsOfferedOffersItAgain) {
     for (CarrierServer* c : l.carriers()) EXPECT_FLOAT_EQ(c->get<WalkAgent>()->speed, 2.8f);
 }
 
+// The hire zone comes back after worker levels 2, 5 and 8 (a second, third and fourth worker),
+// at no other level, and not when a worker was hired since the last upgrade.
+TEST(WorkerHire, TheHireZoneComesBackAfterLevelsTwoFiveAndEight) {
+    const struct {
+        int level;
+        int justBought;
+        bool offered;
+    } cases[] = {{1, 0, false}, {2, 0, true},  {3, 0, false}, {4, 0, false}, {5, 0, true},
+                 {6, 0, false}, {7, 0, false}, {8, 0, true},  {9, 0, false}, {8, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "worker level " << c.level << ", hired since: " << c.justBought);
+        auto store = makeMemoryStore();
+        store->setString("ServerCarrier", std::to_string(c.level) + "_20_2");
+        store->setString("CarrierisSold", "1_1");
+        store->setInt("CarrierJustBought", c.justBought);
+        HireLevel l(store.get());
+        l.start();
+        EXPECT_EQ(l.hire->object().activeSelf(), c.offered);
+        EXPECT_EQ(l.upgradeZone->object().activeSelf(), !c.offered);
+        if (c.offered) {
+            EXPECT_EQ(l.hire->price, 250);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace fp::test

@@ -1,6 +1,7 @@
 // Upgrade ladders: prices and values per level, the top level, and levels restored at start.
 #include <gtest/gtest.h>
 
+#include "core/ObjectType.h"
 #include "core/SaveKeys.h"
 #include "customers/SlideController.h"
 #include "fixture.h"
@@ -99,6 +100,34 @@ TEST(ProducerUpgrade, TopsOutAtLevelNineWithTheLastRung) {
     EXPECT_TRUE(up.purchase->isFinish);
     EXPECT_EQ(l.storeRef->getString("PumpAProd", ""), "9_12_12_17");
     EXPECT_EQ(l.events("level1-PumpUpgrade4"), 9u);
+}
+
+// A pump stops while its pile is full; an upgrade that makes room on the pile starts it again,
+// though nobody has taken anything from the pile.
+TEST(ProducerUpgrade, MoreRoomOnAFullPileStartsThePumpAgain) {
+    Level l;
+    SceneObject& pump = l.s.create("PumpA");
+    Producer& producer = pump.add<Producer>();
+    producer.maxLevel = 12;
+    ProducerUpgrade& up = upgradeZone<ProducerUpgrade>(l, "pumpUpgrade");
+    up.producer = &producer;
+    SceneObject& made = l.s.create("ring");
+    made.add<ObjectType>().type = Types::Type::SINGLERING;
+    SceneObject& box = l.s.create("box");
+    box.add<ObjectType>().type = Types::Type::BOX;
+    l.start();
+    producer.outputCapacity = 1;
+    producer.outputObjects.push_back(made.get<ObjectType>());
+    producer.isOutputCapacityFull = true;
+    producer.inputObjects.push_back(box.get<ObjectType>());
+    l.run(1);
+    ASSERT_FALSE(producer.isMachineActive) << "a full pile keeps the box waiting";
+
+    up.Result();
+    ASSERT_GT(producer.outputCapacity, 1);
+    l.run(0.05);
+    EXPECT_TRUE(producer.isMachineActive) << "the waiting box is opened";
+    EXPECT_TRUE(producer.inputObjects.empty());
 }
 
 TEST(SlideUpgrade, ColourPerLevelAndTheLastColourAboveNine) {

@@ -19,11 +19,20 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test::saved;
 
+// A short run, ended by SIGALRM should it hang (bad data can keep a
+// level from ever reaching its goal): the case fails on its own instead of stalling the program
+// until ctest's timeout.
+test::RunOptions bounded(test::RunOptions options = {}) {
+    options.alarmSeconds = 240;
+    return options;
+}
+
 // A data dir with real progress in it: a short autoplay run, quit normally.
 void playABit(const fs::path& data, double seconds) {
     const test::Run run = test::runProgram(
-        test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", std::to_string(seconds)}));
-    ASSERT_EQ(run.code, 0) << run.err;
+        test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", std::to_string(seconds)}),
+        bounded());
+    ASSERT_EQ(run.code, 0) << "signal " << run.signal << ": " << run.err;
 }
 
 std::string randomBytes(size_t n, uint64_t seed) {
@@ -398,6 +407,10 @@ const FullDiskCase kFullDisks[] = {
      [](const fs::path& data) {
          const std::string reports = test::readFile(data / "analytics.jsonl");
          const std::string first = reports.substr(0, reports.find('\n') + 1);
+         if (first.empty()) {
+             ADD_FAILURE() << "no whole report to repeat in analytics.jsonl";
+             return rlim_t{3000};
+         }
          std::string kept;
          while (kept.size() + first.size() <= 2900) kept += first;
          test::writeFile(data / "analytics.jsonl", kept);
@@ -410,20 +423,20 @@ class FullDiskAtTheStart : public ::testing::TestWithParam<FullDiskCase> {};
 TEST_P(FullDiskAtTheStart, TheRunExits3WithWholeLinesAndTheSavedProgressStays) {
     test::TempDir dir;
     const fs::path data = dir / "data";
-    playABit(data, 12);
+    ASSERT_NO_FATAL_FAILURE(playABit(data, 12));
     const auto saved = readChecked(data / "progress.db", "before");
 
     test::RunOptions full;
     full.fileSizeLimit = GetParam().limit(data);
     const test::Run run =
-        test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "20"}), full);
+        test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "20"}), bounded(full));
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.code, 3) << run.err;
     EXPECT_NE(run.err.find((data / "progress.db").string() + ": the latest progress could not be written"), std::string::npos)
         << run.err;
     expectWholeLines(data);
 
-    const test::Run again = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}));
+    const test::Run again = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}), bounded());
     EXPECT_EQ(again.code, 0) << again.err;
     EXPECT_TRUE(test::namesStartingWith(data, "progress.db.corrupt").empty());
     EXPECT_EQ(wentDown(saved, readChecked(data / "progress.db", "after")), "");
@@ -436,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, FullDiskAtTheStart, ::testing::ValuesIn(kFullDi
 TEST(FullDisk, WritesFailingDuringPlayAreReportedOnceAndWhatWasSavedStays) {
     test::TempDir dir;
     const fs::path data = dir / "data";
-    playABit(data, 12);
+    ASSERT_NO_FATAL_FAILURE(playABit(data, 12));
     const auto saved = readChecked(data / "progress.db", "before");
 
     // Every file the game writes stops growing past this size: the log and the reports already
@@ -446,13 +459,13 @@ TEST(FullDisk, WritesFailingDuringPlayAreReportedOnceAndWhatWasSavedStays) {
     test::RunOptions full;
     full.fileSizeLimit = static_cast<rlim_t>(largest);
     const test::Run run =
-        test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "25"}), full);
+        test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "25"}), bounded(full));
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(occurrences(run.err, "cannot save progress"), 1u) << run.err;
 
     // With room again, the next start finds everything saved before the disk filled.
-    const test::Run again = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}));
+    const test::Run again = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}), bounded());
     EXPECT_EQ(again.code, 0) << again.err;
     EXPECT_TRUE(test::namesStartingWith(data, "progress.db.corrupt").empty());
     EXPECT_EQ(wentDown(saved, readChecked(data / "progress.db", "after")), "");
