@@ -4,7 +4,9 @@
 # mix to a WAV file instead of a sound card (its `wave` output), then the file is measured.
 # Usage: benchmarks/sound_peak.sh [FLOATPARK] [SECONDS]
 # Prints `sound_peak_dbfs: X dBFS (N clipped samples in S s)`; the goal is at most -1 dBFS with no
-# clipped samples.
+# clipped samples. With numpy (Debian's python3-numpy) also `sound_true_peak_dbtp: X dBTP` (goal
+# at most -1), `sound_loudness_lufs: X LUFS` (integrated, BS.1770 gated; goal -20 to -12) and
+# `sound_stereo_width: W (L/R correlation C)` (0 is mono); benchmarks/wav_peak.py says how.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/release/app/floatpark}
@@ -24,6 +26,17 @@ CONF
 ALSOFT_CONF="$work/alsoft.conf" xvfb-run -a -s "-screen 0 1280x720x24" \
   timeout -s TERM "$seconds" "$bin" --autoplay --seed 1 --data-dir "$work/data" >/dev/null 2>"$work/stderr" || true
 [ -s "$work/mix.wav" ] || { echo "sound_peak_dbfs: n/a (no mix written: $(tail -1 "$work/stderr"))"; exit 0; }
-python3 benchmarks/wav_peak.py "$work/mix.wav" | awk '
+# The Python that has numpy (a pyenv's may not; Debian's does once python3-numpy is installed).
+py=python3
+for p in python3 /usr/bin/python3; do "$p" -c 'import numpy' 2>/dev/null && { py=$p; break; }; done
+"$py" benchmarks/wav_peak.py "$work/mix.wav" | awk '
   /^peak_dbfs:/ {p=$2} /^clipped_samples:/ {c=$2} /^seconds:/ {s=$2}
-  END {printf "sound_peak_dbfs: %s dBFS (%s clipped samples in %s s)\n", p, c, s}'
+  /^true_peak_dbtp:/ {t=$2} /^loudness_lufs:/ {l=$2} /^stereo_width:/ {w=$2} /^lr_correlation:/ {r=$2}
+  END {
+    printf "sound_peak_dbfs: %s dBFS (%s clipped samples in %s s)\n", p, c, s
+    if (l != "") {
+      printf "sound_true_peak_dbtp: %s dBTP\n", t
+      printf "sound_loudness_lufs: %s LUFS\n", l
+      if (w != "") printf "sound_stereo_width: %s (L/R correlation %s)\n", w, r
+    } else print "sound_loudness_lufs: n/a (no numpy: apt-get install python3-numpy)"
+  }'

@@ -46,6 +46,12 @@ class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
     virtual void play(const std::string& clip, float volume) = 0;
+    // The same, heard from where it happens in the world (an output in stereo places it left or
+    // right by where that point is on the screen).
+    virtual void playAt(const std::string& clip, float volume, Vec3 where) {
+        (void)where;
+        play(clip, volume);
+    }
     float volume = 1;  // the global output volume
     std::vector<std::string> played;  // every clip asked for, for tests (bounded)
 };

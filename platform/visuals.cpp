@@ -51,7 +51,7 @@ void Effect::play() {
     // Bursts that light up as a level is built would all sound at once.
     if (!clip.empty() && scene().frame() > 0) {
         SoundOutput& sound = scene().engine().sound();
-        sound.play(clip, sound.volume);
+        sound.playAt(clip, sound.volume, object().position());
     }
 }
 void Effect::stop() { playing_ = false; }
@@ -92,7 +92,7 @@ void SoundSource::play() { playOnce(clip); }
 void SoundSource::playOnce(const std::string& clipName) {
     if (clipName.empty()) return;
     Engine& e = scene().engine();
-    e.sound().play(clipName, volume * e.sound().volume);
+    e.sound().playAt(clipName, volume * e.sound().volume, object().position());
 }
 
 }  // namespace fp

@@ -202,7 +202,7 @@ Routine Purchase::SoldRoutine() {
             effect->setActive(true);
         }
     }
-    if (SoundManager::SharedInstance) SoundManager::SharedInstance->PlaySound(buySound);
+    if (SoundManager::SharedInstance) SoundManager::SharedInstance->PlaySoundAt(buySound, object().position());
     ExitBuyArea();
     if (object().activeInHierarchy()) CoolDown();
     if (action) action->Result();

@@ -16,4 +16,10 @@ void SoundManager::PlaySound(const std::string& clip) {
     if (!clip.empty()) engine().sound().play(clip, engine().sound().volume);
 }
 
+void SoundManager::PlaySoundAt(const std::string& clip, Vec3 where) {
+    if (clip.empty()) return;
+    const float volume = source ? source->volume : 1.0f;
+    engine().sound().playAt(clip, volume * engine().sound().volume, where);
+}
+
 }  // namespace fp

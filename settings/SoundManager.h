@@ -15,6 +15,8 @@ public:
     void onFirstActive() override;
     // Plays the clip once, over whatever is already playing.
     void PlaySound(const std::string& clip);
+    // The same, heard from where it happens (a zone sold, say).
+    void PlaySoundAt(const std::string& clip, Vec3 where);
 
 private:
     Handle<SoundSource> source;

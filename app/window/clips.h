@@ -52,26 +52,64 @@ inline Clip nearest(const std::string& name) {
     return Clip::Blip;
 }
 
-// The peak of a clip's samples as a fraction of full scale. The everyday sounds (coins, pickups,
-// the pump's hiss) are quieter than the rare ones (a purchase, a splash).
+// The peak of a clip's samples as a fraction of full scale, before it is placed left or right.
+// The everyday sounds (coins, pickups, the pump's hiss) are quieter than the rare ones (a purchase,
+// a splash).
 inline float clipPeak(Clip c) {
     switch (c) {
-        case Clip::PumpStroke: return 0.22f;
+        case Clip::PumpStroke: return 0.34f;
         case Clip::CoinPaid:
-        case Clip::MoneyPickup: return 0.30f;
+        case Clip::MoneyPickup: return 0.40f;
         case Clip::Pickup:
         case Clip::Drop:
-        case Clip::Blip: return 0.32f;
-        case Clip::Sparkle: return 0.28f;
+        case Clip::Blip: return 0.48f;
+        case Clip::Sparkle: return 0.40f;
         case Clip::Slide:
-        case Clip::Splash: return 0.38f;
-        case Clip::Purchase: return 0.42f;
-        default: return 0.3f;
+        case Clip::Splash: return 0.56f;
+        case Clip::Purchase: return 0.66f;
+        default: return 0.46f;
     }
 }
 
-// The peak of the ambient bed.
-constexpr float kAmbientPeak = 0.07f;
+// The peaks of the ambient bed and of the music loop, in each channel.
+constexpr float kAmbientPeak = 0.08f;
+constexpr float kMusicPeak = 0.30f;
+
+// Placing a mono clip in the stereo field: pan -1 is hard left, 0 the middle, +1 hard right; the
+// two gains keep the clip's power wherever it stands (a constant-power pan law), so a sound
+// crossing the screen neither swells nor dips in the middle.
+struct PanGains {
+    float left, right;
+};
+inline PanGains panGains(float pan) {
+    const float a = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.7853981634f;  // 0 to pi/2
+    return {std::cos(a), std::sin(a)};
+}
+// How far to the sides the screen's edges place a sound: not hard left or right, which sounds
+// like one ear only on headphones.
+constexpr float kPanWidth = 0.6f;
+// The pans the clips are made at (a clip is heard at the nearest): the screen's middle, its
+// quarters and its edges.
+constexpr int kPanSlots = 5;
+inline float slotPan(int slot) { return kPanWidth * (static_cast<float>(slot) / ((kPanSlots - 1) / 2.0f) - 1.0f); }
+inline int panSlot(float pan) {
+    const float u = (std::clamp(pan, -kPanWidth, kPanWidth) / kPanWidth + 1.0f) * ((kPanSlots - 1) / 2.0f);
+    return std::clamp(static_cast<int>(std::lround(u)), 0, kPanSlots - 1);
+}
+// The pan of a point at `ndcX` across the screen (-1 its left edge, +1 its right edge; beyond
+// them, off screen, it stays at the edge's pan).
+inline float panFromScreen(float ndcX) { return kPanWidth * std::clamp(ndcX, -1.0f, 1.0f); }
+
+// A mono clip as interleaved stereo (left, right) placed at `pan`.
+inline std::vector<int16_t> stereoAt(const std::vector<int16_t>& mono, float pan) {
+    const PanGains g = panGains(pan);
+    std::vector<int16_t> out(mono.size() * 2);
+    for (size_t i = 0; i < mono.size(); ++i) {
+        out[2 * i] = static_cast<int16_t>(std::lround(mono[i] * g.left));
+        out[2 * i + 1] = static_cast<int16_t>(std::lround(mono[i] * g.right));
+    }
+    return out;
+}
 
 namespace synth {
 
@@ -144,6 +182,26 @@ inline void addNote(std::vector<float>& out, double start, double length, double
         const double f = hz * (vibrato ? 1.0 + 0.006 * std::sin(kTau * 5.5 * t) : 1.0);
         const float env = attack(t, 0.006) * std::min(1.0f, static_cast<float>((length - t) / 0.05));
         out[first + i] += gain * env * (a(f) + 0.35f * b(2 * f) + 0.12f * c(3 * f));
+    }
+}
+
+// A brassy note: a stack of harmonics that brightens as it swells, the fanfare's voice (so it
+// stands apart from the music's soft bells and the sparkles).
+inline void addBrass(std::vector<float>& out, double start, double length, double hz, float gain) {
+    const size_t first = samplesOf(start);
+    const size_t count = samplesOf(length);
+    Osc h[7];
+    for (size_t i = 0; i < count && first + i < out.size(); ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double f = hz * (1.0 + (t > 0.15 ? 0.008 * std::sin(kTau * 6.0 * (t - 0.15)) : 0.0));
+        const float bright = 0.35f + 0.65f * attack(t, 0.05);
+        const float env = attack(t, 0.012) * std::min(1.0f, static_cast<float>((length - t) / 0.06));
+        float v = 0;
+        for (int k = 0; k < 7; ++k) {
+            const float weight = std::pow(bright, static_cast<float>(k)) / static_cast<float>(k + 1);
+            v += weight * h[k](f * (k + 1));
+        }
+        out[first + i] += gain * env * v;
     }
 }
 
@@ -236,13 +294,21 @@ inline std::vector<int16_t> synthesise(Clip c) {
             });
             for (const double at : {0.08, 0.15, 0.23, 0.31, 0.42}) addBubble(mix, at, 520 + 900 * at, 0.25f);
             break;
-        case Clip::Purchase:  // a rising arpeggio into a held chord
-            addNote(mix, 0.00, 0.12, 523.25, 0.5f, false);
-            addNote(mix, 0.09, 0.12, 659.25, 0.5f, false);
-            addNote(mix, 0.18, 0.12, 783.99, 0.5f, false);
-            addNote(mix, 0.27, 0.68, 1046.5, 0.45f, true);
-            addNote(mix, 0.27, 0.68, 1318.5, 0.3f, true);
+        case Clip::Purchase: {  // a brass "ta-ta-taaa" over a drum hit and a cymbal's shimmer
+            addBrass(mix, 0.00, 0.10, 392.0, 0.5f);
+            addBrass(mix, 0.11, 0.10, 392.0, 0.5f);
+            addBrass(mix, 0.22, 0.72, 523.25, 0.45f);
+            addBrass(mix, 0.22, 0.72, 659.25, 0.3f);
+            addBrass(mix, 0.22, 0.72, 783.99, 0.3f);
+            Osc drum;
+            for (size_t i = samplesOf(0.22); i < mix.size(); ++i) {
+                const double t = static_cast<double>(i) / kRate - 0.22;
+                const float shimmer = band(noise.next(), 7000.0f, 0.5f) * decay(t, 0.25) * 0.35f;
+                mix[i] += (0.9f * drum(98 + 60 * std::exp(-t / 0.03)) * decay(t, 0.12) + shimmer) * attack(t, 0.002) *
+                          std::min(1.0f, static_cast<float>((0.72 - t) / 0.06));
+            }
             break;
+        }
         case Clip::Sparkle: {
             const double notes[] = {2093, 2637, 3136, 2349, 3520, 4186};
             for (int k = 0; k < 6; ++k) addBell(mix, 0.07 * k, notes[k], 1.0f - 0.1f * static_cast<float>(k), 0.05);
@@ -257,12 +323,12 @@ inline std::vector<int16_t> synthesise(Clip c) {
 
 // The park's ambient bed: water lapping and a few birds, `seconds` long, made to loop without a
 // seam (its tail is faded into its head), peaking at kAmbientPeak.
-inline std::vector<int16_t> synthesiseAmbient(double seconds = 8.0) {
+inline std::vector<int16_t> synthesiseAmbient(double seconds = 8.0, uint32_t seed = 0x51ed270bu) {
     using namespace synth;
     const double fade = 0.5;
     const size_t n = samplesOf(seconds), tail = samplesOf(fade);
     std::vector<float> mix(n + tail, 0.0f);
-    Noise noise{0x51ed270bu};
+    Noise noise{seed};
     LowPass deep, bright;
     for (size_t i = 0; i < mix.size(); ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -273,8 +339,10 @@ inline std::vector<int16_t> synthesiseAmbient(double seconds = 8.0) {
     }
     // Birds: short rising-and-falling chirps, away from the loop's seam.
     const double chirps[] = {1.30, 1.42, 1.54, 4.70, 4.81, 6.60, 6.75};
+    // Another seed hears the birds elsewhere in the loop (the bed's other channel).
+    const double shift = static_cast<double>(seed % 5u) * 0.9;
     for (size_t k = 0; k < std::size(chirps); ++k) {
-        const size_t first = samplesOf(chirps[k] * seconds / 8.0);
+        const size_t first = samplesOf(std::fmod(chirps[k] + shift, 7.2) * seconds / 8.0);
         Osc o;
         const double base = 3000 + 350 * static_cast<double>(k % 3);
         for (size_t i = 0; i < samplesOf(0.09) && first + i < n; ++i) {
@@ -288,6 +356,97 @@ inline std::vector<int16_t> synthesiseAmbient(double seconds = 8.0) {
     }
     mix.resize(n);
     return synth::toPcm(mix, kAmbientPeak);
+}
+
+// The bed in stereo, interleaved (left, right): the two sides lap and sing apart, so the park
+// sounds wide around the listener.
+inline std::vector<int16_t> synthesiseAmbientStereo(double seconds = 8.0) {
+    const std::vector<int16_t> left = synthesiseAmbient(seconds), right = synthesiseAmbient(seconds, 0x2f6b3a91u);
+    std::vector<int16_t> out(left.size() * 2);
+    for (size_t i = 0; i < left.size(); ++i) {
+        out[2 * i] = left[i];
+        out[2 * i + 1] = right[i];
+    }
+    return out;
+}
+
+// The light music loop: eight bars at 110 beats a minute (C, A minor, F, G, twice, the second
+// time with a livelier tune), interleaved stereo peaking at kMusicPeak in either channel. Soft
+// chords held wide, a plucked bass in the middle, a marimba tune right of it and an arpeggio left
+// of it. Notes that ring past the loop's end sound on at its start, so it loops without a seam.
+inline std::vector<int16_t> synthesiseMusic() {
+    using namespace synth;
+    constexpr double beat = 60.0 / 110.0;
+    constexpr int bars = 8;
+    const size_t n = samplesOf(bars * 4 * beat);
+    std::vector<float> left(n, 0.0f), right(n, 0.0f);
+    auto hz = [](int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); };
+    // Adds `voice(t)` for `length` seconds from `start`, at `pan`, wrapping past the loop's end.
+    auto add = [&](double start, double length, float pan, auto&& voice) {
+        const PanGains g = panGains(pan);
+        const size_t first = samplesOf(start), count = samplesOf(length);
+        for (size_t i = 0; i < count; ++i) {
+            const float v = voice(static_cast<double>(i) / kRate);
+            left[(first + i) % n] += g.left * v;
+            right[(first + i) % n] += g.right * v;
+        }
+    };
+    const int roots[bars] = {48, 45, 41, 43, 48, 45, 41, 43};                       // C3 A2 F2 G2
+    const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};  // C Am F G
+    // The tune: pentatonic steps of eighth notes, -1 a rest; the second half answers the first.
+    const int tune[2][16] = {{76, -1, 79, 76, 74, -1, 72, -1, 74, 76, -1, 79, 81, -1, 79, -1},
+                             {79, 81, 79, 76, 74, 76, 72, -1, 74, -1, 76, 79, 76, 74, 72, -1}};
+    for (int bar = 0; bar < bars; ++bar) {
+        const double at = bar * 4 * beat;
+        const int* chord = chords[bar % 4];
+        // The chords: each tone a little sharp on one side and flat on the other, for width.
+        for (int k = 0; k < 3; ++k)
+            for (const float side : {-0.8f, 0.8f}) {
+                Osc a, b;
+                const double f = hz(chord[k]) * (1.0 + 0.0025 * side);
+                const double length = 4 * beat + 0.4;
+                add(at, length, side, [&, f, length](double t) {
+                    const float env = attack(t, 0.35) * std::min(1.0f, static_cast<float>((length - t) / 0.4));
+                    return 0.22f * env * (a(f) + 0.25f * b(2 * f));
+                });
+            }
+        // The bass: the root on beats one and three, the fifth on the last off-beat.
+        for (const auto& [offset, interval] : {std::pair{0.0, 0}, std::pair{2.0, 0}, std::pair{3.5, 7}}) {
+            Osc a, b;
+            const double f = hz(roots[bar] + interval);
+            add(at + offset * beat, 0.6, 0.0f, [&, f](double t) {
+                return 0.36f * attack(t, 0.004) * decay(t, 0.22) * (a(f) + 0.5f * b(2 * f));
+            });
+        }
+        // The arpeggio: the chord's tones in eighths, an octave up, quietly on the left.
+        for (int e = 0; e < 8; ++e) {
+            Osc a;
+            const double f = hz(chord[e % 3] + 12);
+            add(at + e * beat / 2, 0.3, -0.5f, [&, f](double t) {
+                return 0.14f * attack(t, 0.003) * decay(t, 0.07) * a(f);
+            });
+        }
+        // The marimba tune: two bars a line, right of the middle.
+        const int* line = tune[bar / 4];
+        for (int e = 0; e < 8; ++e) {
+            const int note = line[(bar % 2) * 8 + e];
+            if (note < 0) continue;
+            Osc a, b;
+            const double f = hz(note);
+            add(at + e * beat / 2, 0.5, 0.35f, [&, f](double t) {
+                return 0.26f * attack(t, 0.002) * (a(f) * decay(t, 0.16) + 0.25f * b(4 * f) * decay(t, 0.03));
+            });
+        }
+    }
+    float top = 0;
+    for (size_t i = 0; i < n; ++i) top = std::max({top, std::abs(left[i]), std::abs(right[i])});
+    const float scale = top > 0 ? kMusicPeak / top : 0;
+    std::vector<int16_t> out(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        out[2 * i] = static_cast<int16_t>(std::lround(left[i] * scale * 32767.0f));
+        out[2 * i + 1] = static_cast<int16_t>(std::lround(right[i] * scale * 32767.0f));
+    }
+    return out;
 }
 
 }  // namespace fp::clips

@@ -432,6 +432,8 @@ bool WindowGame::State::step() {
         } else if (fbw > 0 && fbh > 0) {
             renderer.draw(*scene, fbw, fbh, overlay);
         }
+        // The next frame's sounds are placed left and right by this frame's camera.
+        sound.setView(renderer.viewProjection());
     }
     glfwSwapBuffers(window);
     if (report && frame == 3) reportPlayer(engine, "start");

@@ -4,8 +4,11 @@
 // - each clip kind has a cap on its voices sounding at once and a shortest gap between starts;
 //   requests beyond them wait a moment (a pile of forty notes collected plays as a quick run of
 //   chimes, each a little higher than the one before), and the oldest waiting ones give way;
-// - the peaks of everything sounding at once (the ambient bed included) never add up to more than
-//   kHeadroom of full scale: a voice that does not fit is turned down to fit, or waits.
+// - each voice is placed left or right (its pan, from where it happens on the screen), and in
+//   either channel the peaks of everything sounding at once (the ambient bed and the music
+//   included) never add up to more than kHeadroom of full scale: a voice that does not fit is
+//   turned down to fit, or waits;
+// - while the purchase fanfare sounds the music steps back, so the fanfare stands out.
 // It knows nothing of the audio device: the caller starts the voices it returns.
 #include <algorithm>
 #include <array>
@@ -44,22 +47,28 @@ struct Voice {
     Clip clip;
     float gain;
     float pitch;
+    int slot = kPanSlots / 2;  // the pan it is heard at (slotPan)
 };
 
 class MixPlanner {
 public:
-    // Everything sounding at once peaks at most here: -1.5 dBFS.
+    // Everything sounding at once peaks at most here in either channel: -1.5 dBFS.
     static constexpr float kHeadroom = 0.84f;
+    // The music's gain while a fanfare sounds.
+    static constexpr float kMusicDucked = 0.4f;
     static constexpr int kMaxRun = 8;
+    // Starts of one clip closer than this make a run, each a little higher.
+    static constexpr double kRunPause = 0.45;
     // A waiting request older than this is dropped: a late sound is worse than none.
     static constexpr double kMaxWait = 0.9;
 
+    // `bedPeak`: what always sounds (the bed and the music), in either channel.
     explicit MixPlanner(float bedPeak = 0, uint32_t seed = 0x9e3779b9u) : bedPeak_(bedPeak), random_(seed) {}
 
-    void request(Clip c, float gain, double now) {
+    void request(Clip c, float gain, double now, float pan = 0) {
         if (gain <= 0) return;
         Kind& k = kinds_[static_cast<size_t>(c)];
-        k.waiting.push_back({gain, now});
+        k.waiting.push_back({gain, now, panSlot(pan)});
         const size_t keep = static_cast<size_t>(rulesFor(c).maxWaiting) + 1;
         while (k.waiting.size() > keep) k.waiting.pop_front();
     }
@@ -75,28 +84,42 @@ public:
             while (!k.waiting.empty() && now - k.waiting.front().at > kMaxWait) k.waiting.pop_front();
             if (k.waiting.empty() || now - k.lastStart < rules.minGap || voicesOf(c) >= rules.maxVoices) continue;
             float gain = k.waiting.front().gain;
-            const float room = kHeadroom - peakNow();
-            if (gain * clipPeak(c) > room) {
+            const int slot = k.waiting.front().slot;
+            const PanGains pan = panGains(slotPan(slot));
+            // What the voice adds to each channel at full gain, and the room left there.
+            const float addLeft = clipPeak(c) * pan.left, addRight = clipPeak(c) * pan.right;
+            const float fit = std::min(addLeft > 0 ? (kHeadroom - peakLeft()) / addLeft : 1e9f,
+                                       addRight > 0 ? (kHeadroom - peakRight()) / addRight : 1e9f);
+            if (gain > fit) {
                 // Turned down to fit when that keeps most of it; otherwise it waits for room.
-                if (room < 0.5f * gain * clipPeak(c)) continue;
-                gain = room / clipPeak(c);
+                if (fit < 0.5f * gain) continue;
+                gain = fit;
             }
-            k.run = now - k.lastStart < 0.3 ? std::min(k.run + 1, kMaxRun) : 0;
+            // (A run goes on over the short waits for room that a busy mix makes.)
+            k.run = now - k.lastStart < kRunPause ? std::min(k.run + 1, kMaxRun) : 0;
             k.lastStart = now;
             k.waiting.pop_front();
             const float pitch = 1.0f + rules.pitchJitter * (2.0f * unit() - 1.0f) + rules.runStep * static_cast<float>(k.run);
-            sounding_.push_back({c, now + clipSeconds(c) / pitch, gain * clipPeak(c)});
-            start.push_back({c, gain, pitch});
+            sounding_.push_back({c, now + clipSeconds(c) / pitch, gain * addLeft, gain * addRight});
+            start.push_back({c, gain, pitch, slot});
         }
         return start;
     }
 
-    // The sum of the peaks of what sounds now, the bed included.
-    float peakNow() const {
+    // The sum of the peaks of what sounds now in each channel, the bed included, and the larger.
+    float peakLeft() const {
         float sum = bedPeak_;
-        for (const Sounding& s : sounding_) sum += s.peak;
+        for (const Sounding& s : sounding_) sum += s.left;
         return sum;
     }
+    float peakRight() const {
+        float sum = bedPeak_;
+        for (const Sounding& s : sounding_) sum += s.right;
+        return sum;
+    }
+    float peakNow() const { return std::max(peakLeft(), peakRight()); }
+    // The music's gain now: lower while a fanfare sounds (`due` must have run for `now`).
+    float musicGain() const { return voicesOf(Clip::Purchase) > 0 ? kMusicDucked : 1.0f; }
     int voicesOf(Clip c) const {
         return static_cast<int>(std::count_if(sounding_.begin(), sounding_.end(), [&](const Sounding& s) { return s.clip == c; }));
     }
@@ -106,6 +129,7 @@ private:
     struct Waiting {
         float gain;
         double at;
+        int slot;
     };
     struct Kind {
         std::deque<Waiting> waiting;
@@ -115,7 +139,7 @@ private:
     struct Sounding {
         Clip clip;
         double end;
-        float peak;
+        float left, right;  // peaks in each channel
     };
     float unit() {
         random_ = random_ * 1664525u + 1013904223u;

@@ -58,36 +58,50 @@ AlSound::AlSound(Log& log) {
     }
     device_ = device;
     context_ = context;
-    alGenBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+    // Stereo buffers go to the left and right outputs as they are, unpanned by the library, so
+    // the pan law and the peaks the planner counts are the ones heard.
+    const bool direct = alIsExtensionPresent("AL_SOFT_direct_channels");
+    auto stereoBuffer = [](unsigned& buffer, const std::vector<int16_t>& samples) {
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, AL_FORMAT_STEREO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
+                     clips::kRate);
+    };
     for (size_t i = 0; i < buffers_.size(); ++i) {
-        const std::vector<int16_t> samples = clips::synthesise(static_cast<clips::Clip>(i));
-        alBufferData(buffers_[i], AL_FORMAT_MONO16, samples.data(),
-                     static_cast<ALsizei>(samples.size() * sizeof(int16_t)), clips::kRate);
+        const std::vector<int16_t> mono = clips::synthesise(static_cast<clips::Clip>(i));
+        for (int slot = 0; slot < clips::kPanSlots; ++slot)
+            stereoBuffer(buffers_[i][static_cast<size_t>(slot)], clips::stereoAt(mono, clips::slotPan(slot)));
     }
     sources_.resize(15);
     alGenSources(static_cast<ALsizei>(sources_.size()), sources_.data());
-    // The sources sit on the listener: no distance fading, no panning that could add up.
-    for (unsigned s : sources_) alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
+    auto onListener = [direct](unsigned source) {
+        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+        if (direct) alSourcei(source, 0x1033 /* AL_DIRECT_CHANNELS_SOFT */, AL_TRUE);
+    };
+    for (unsigned s : sources_) onListener(s);
 
-    const std::vector<int16_t> bed = clips::synthesiseAmbient();
-    alGenBuffers(1, &ambientBuffer_);
-    alBufferData(ambientBuffer_, AL_FORMAT_MONO16, bed.data(), static_cast<ALsizei>(bed.size() * sizeof(int16_t)),
-                 clips::kRate);
-    alGenSources(1, &ambientSource_);
-    alSourcei(ambientSource_, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSourcei(ambientSource_, AL_BUFFER, static_cast<ALint>(ambientBuffer_));
-    alSourcei(ambientSource_, AL_LOOPING, AL_TRUE);
-    alSourcePlay(ambientSource_);
+    auto loop = [&](unsigned& buffer, unsigned& source, const std::vector<int16_t>& samples) {
+        stereoBuffer(buffer, samples);
+        alGenSources(1, &source);
+        onListener(source);
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+        alSourcei(source, AL_LOOPING, AL_TRUE);
+        alSourcePlay(source);
+    };
+    loop(ambientBuffer_, ambientSource_, clips::synthesiseAmbientStereo());
+    loop(musicBuffer_, musicSource_, clips::synthesiseMusic());
     if (alGetError() != AL_NO_ERROR) log.warning("sound: OpenAL reported an error while preparing the clips");
 }
 
 AlSound::~AlSound() {
     if (!device_) return;
-    alSourceStop(ambientSource_);
-    alDeleteSources(1, &ambientSource_);
+    for (unsigned source : {ambientSource_, musicSource_}) {
+        alSourceStop(source);
+        alDeleteSources(1, &source);
+    }
     alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
     alDeleteBuffers(1, &ambientBuffer_);
-    alDeleteBuffers(static_cast<ALsizei>(buffers_.size()), buffers_.data());
+    alDeleteBuffers(1, &musicBuffer_);
+    for (auto& slots : buffers_) alDeleteBuffers(static_cast<ALsizei>(slots.size()), slots.data());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(static_cast<ALCcontext*>(context_));
     alcCloseDevice(static_cast<ALCdevice*>(device_));
@@ -97,11 +111,19 @@ double AlSound::now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
-void AlSound::play(const std::string& clip, float gain) {
+void AlSound::play(const std::string& clip, float gain) { request(clip, gain, 0.0f); }
+
+void AlSound::playAt(const std::string& clip, float gain, Vec3 where) {
+    const glm::vec4 c = view_ * glm::vec4(where.x, where.y, where.z, 1.0f);
+    // Behind the camera a point has no place across the screen: heard in the middle.
+    request(clip, gain, c.w > 1e-4f ? clips::panFromScreen(c.x / c.w) : 0.0f);
+}
+
+void AlSound::request(const std::string& clip, float gain, float pan) {
     if (played.size() > 10000) played.erase(played.begin(), played.begin() + 5000);
     played.push_back(clip);
     if (!device_ || gain <= 0 || volume <= 0) return;
-    planner_.request(clips::nearest(clip), std::min(gain, 1.0f), now());
+    planner_.request(clips::nearest(clip), std::min(gain, 1.0f), now(), pan);
     startDue();
 }
 
@@ -118,7 +140,7 @@ void AlSound::startDue() {
         if (!source) source = sources_[next_ % sources_.size()];
         next_ = (next_ + 1) % sources_.size();
         alSourceStop(source);
-        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<size_t>(v.clip)]));
+        alSourcei(source, AL_BUFFER, static_cast<ALint>(buffers_[static_cast<size_t>(v.clip)][static_cast<size_t>(v.slot)]));
         alSourcef(source, AL_GAIN, v.gain);
         alSourcef(source, AL_PITCH, v.pitch);
         alSourcePlay(source);
@@ -128,6 +150,10 @@ void AlSound::startDue() {
 void AlSound::update() {
     if (!device_) return;
     startDue();
+    if (const float music = planner_.musicGain(); music != appliedMusic_) {
+        appliedMusic_ = music;
+        alSourcef(musicSource_, AL_GAIN, music);
+    }
     if (appliedVolume_ == volume) return;
     appliedVolume_ = volume;
     alListenerf(AL_GAIN, volume);

@@ -38,8 +38,9 @@ TEST(SoundClips, EachClipPeaksWhereTheMixerCountsItAndTheBedLoopsWithoutASeam) {
     EXPECT_LE(std::abs(bed.front() - bed.back()), largestStep);
 }
 
-// Plays a busy park through the planner frame by frame: random requests of every kind, with
-// bursts of forty notes collected at once. Returns the largest sum of peaks sounding at once.
+// Plays a busy park through the planner frame by frame: random requests of every kind from all
+// over the screen, with bursts of forty notes collected at once. Returns the largest sum of peaks
+// sounding at once in either channel.
 float busyPark(MixPlanner& mix, double seconds, int& started) {
     uint32_t r = 7;
     auto next = [&] { return (r = r * 1103515245u + 12345u) >> 16; };
@@ -48,7 +49,9 @@ float busyPark(MixPlanner& mix, double seconds, int& started) {
         if (next() % 90 == 0)
             for (int k = 0; k < 40; ++k) mix.request(Clip::MoneyPickup, 1, t);
         for (int k = 0; k < 3; ++k)
-            if (next() % 12 == 0) mix.request(static_cast<Clip>(next() % static_cast<unsigned>(Clip::Count)), 1, t);
+            if (next() % 12 == 0)
+                mix.request(static_cast<Clip>(next() % static_cast<unsigned>(Clip::Count)), 1, t,
+                            static_cast<float>(next() % 201) / 100.0f - 1.0f);
         started += static_cast<int>(mix.due(t).size());
         worst = std::max(worst, mix.peakNow());
     }
@@ -56,7 +59,7 @@ float busyPark(MixPlanner& mix, double seconds, int& started) {
 }
 
 TEST(SoundMix, EverythingSoundingAtOnceStaysUnderFullScale) {
-    MixPlanner mix(clips::kAmbientPeak);
+    MixPlanner mix(clips::kAmbientPeak + clips::kMusicPeak);
     int started = 0;
     const float worst = busyPark(mix, 120, started);
     EXPECT_LE(worst, MixPlanner::kHeadroom + 1e-6f);
@@ -107,6 +110,97 @@ TEST(SoundMix, AVoiceThatDoesNotFitIsTurnedDownOrWaits) {
         }
         EXPECT_LE(mix.peakNow(), MixPlanner::kHeadroom + 1e-6f) << c.name;
     }
+}
+
+TEST(SoundMix, APanKeepsTheClipsPowerAndPlacesItOnItsSide) {
+    struct Case {
+        float pan;
+        float left, right;
+    };
+    const Case cases[] = {
+        {-1.0f, 1.0f, 0.0f}, {0.0f, 0.70711f, 0.70711f}, {1.0f, 0.0f, 1.0f}, {-3.0f, 1.0f, 0.0f} /* clamped */,
+        {0.5f, 0.38268f, 0.92388f},
+    };
+    for (const Case& c : cases) {
+        const clips::PanGains g = clips::panGains(c.pan);
+        EXPECT_NEAR(g.left, c.left, 1e-4f) << c.pan;
+        EXPECT_NEAR(g.right, c.right, 1e-4f) << c.pan;
+    }
+    for (float pan = -1; pan <= 1; pan += 0.05f) {
+        const clips::PanGains g = clips::panGains(pan), mirror = clips::panGains(-pan);
+        EXPECT_NEAR(g.left * g.left + g.right * g.right, 1.0f, 1e-5f) << "constant power at " << pan;
+        EXPECT_NEAR(g.left, mirror.right, 1e-5f) << "the two sides mirror each other at " << pan;
+    }
+    // Across the screen: the middle is the middle slot, the edges the outer ones, off screen stays
+    // at the edge, and each slot is heard where it is made.
+    EXPECT_EQ(clips::panSlot(clips::panFromScreen(0.0f)), clips::kPanSlots / 2);
+    EXPECT_EQ(clips::panSlot(clips::panFromScreen(-1.0f)), 0);
+    EXPECT_EQ(clips::panSlot(clips::panFromScreen(5.0f)), clips::kPanSlots - 1);
+    EXPECT_LT(clips::panSlot(clips::panFromScreen(-0.4f)), clips::kPanSlots / 2);
+    for (int slot = 0; slot < clips::kPanSlots; ++slot) EXPECT_EQ(clips::panSlot(clips::slotPan(slot)), slot);
+    // A clip made at a side is louder there, and keeps its samples' power.
+    const auto mono = clips::synthesise(Clip::CoinPaid);
+    const auto stereo = clips::stereoAt(mono, clips::slotPan(0));
+    double left = 0, right = 0, power = 0;
+    for (size_t i = 0; i < mono.size(); ++i) {
+        left += std::pow(stereo[2 * i], 2);
+        right += std::pow(stereo[2 * i + 1], 2);
+        power += std::pow(mono[i], 2);
+    }
+    EXPECT_GT(left, 4 * right);
+    EXPECT_NEAR((left + right) / power, 1.0, 0.01);
+}
+
+TEST(SoundMix, VoicesOnOneSideLeaveRoomOnTheOther) {
+    // Sounds at the left edge fill the left channel: the planner counts each channel.
+    MixPlanner mix(0.03f);
+    mix.request(Clip::Purchase, 1, 0, -1.0f);
+    mix.request(Clip::Splash, 1, 0, -1.0f);
+    const auto voices = mix.due(0);
+    ASSERT_EQ(voices.size(), 1u) << "the splash finds no room on the left and waits";
+    EXPECT_EQ(voices[0].clip, Clip::Purchase);
+    EXPECT_EQ(voices[0].slot, 0);
+    EXPECT_GT(mix.peakLeft(), mix.peakRight() + 0.3f);
+    // A sound on the right still starts whole, while the one on the left waits on.
+    mix.request(Clip::Slide, 1, 0.2, 1.0f);
+    const auto right = mix.due(0.2);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0].clip, Clip::Slide);
+    EXPECT_FLOAT_EQ(right[0].gain, 1.0f);
+    EXPECT_LE(mix.peakNow(), MixPlanner::kHeadroom + 1e-6f);
+}
+
+TEST(SoundMix, TheMusicLoopsSeamlesslyInStereoAndStepsBackForTheFanfare) {
+    const auto music = clips::synthesiseMusic();
+    ASSERT_EQ(music.size() % 2, 0u);
+    const size_t frames = music.size() / 2;
+    EXPECT_GT(frames, static_cast<size_t>(8 * clips::kRate)) << "long enough not to nag";
+    int peak = 0, largestStep = 0;
+    double side = 0, mid = 0;
+    for (size_t i = 0; i < frames; ++i) {
+        for (int ch = 0; ch < 2; ++ch) {
+            peak = std::max(peak, std::abs(static_cast<int>(music[2 * i + ch])));
+            if (i > 0) largestStep = std::max(largestStep, std::abs(music[2 * i + ch] - music[2 * (i - 1) + ch]));
+        }
+        side += std::pow((music[2 * i] - music[2 * i + 1]) / 2.0, 2);
+        mid += std::pow((music[2 * i] + music[2 * i + 1]) / 2.0, 2);
+    }
+    EXPECT_NEAR(peak / 32767.0, clips::kMusicPeak, 0.002);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_LE(std::abs(music[ch] - music[2 * (frames - 1) + ch]), largestStep) << "the seam of channel " << ch;
+    EXPECT_GT(side / mid, 0.01) << "wider than mono";
+    const auto bed = clips::synthesiseAmbientStereo();
+    double bedSide = 0;
+    for (size_t i = 0; i < bed.size() / 2; ++i) bedSide += std::abs(bed[2 * i] - bed[2 * i + 1]);
+    EXPECT_GT(bedSide, 0) << "the bed's two sides differ";
+
+    MixPlanner mix(clips::kAmbientPeak + clips::kMusicPeak);
+    EXPECT_EQ(mix.musicGain(), 1.0f);
+    mix.request(Clip::Purchase, 1, 0);
+    ASSERT_EQ(mix.due(0).size(), 1u);
+    EXPECT_EQ(mix.musicGain(), MixPlanner::kMusicDucked);
+    mix.due(clips::clipSeconds(Clip::Purchase) + 0.1);
+    EXPECT_EQ(mix.musicGain(), 1.0f) << "back once the fanfare is over";
 }
 
 }  // namespace
