@@ -1,4 +1,5 @@
 #include "core/registration.h"
+#include "guidance/IdleGuide.h"
 #include "guidance/Levels.h"
 #include "guidance/Pointer.h"
 #include "guidance/Tutorial.h"
@@ -15,6 +16,7 @@ void registerGuidanceComponents(ComponentRegistry& r) {
     r.add<Level4Tut>("Level4Tut");
     r.add<Level5Tut>("Level5Tut");
     r.add<EndLevelTut>("EndLevelTut");
+    r.add<IdleGuide>("IdleGuide");
 }
 
 }  // namespace fp

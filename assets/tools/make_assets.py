@@ -353,6 +353,12 @@ class Level:
                     # The base bobs 1.5 down from here, so the arrow stands high.
                     obj("Shaft", (0, 3.9, 0), [visual("capsule", (0.35, 1.2, 0.35), "#ff3b3b")]),
                     obj("Head", (0, 3.1, 0), [visual("sphere", (0.7, 0.6, 0.7), "#ff3b3b")])])]),
+            # Once the tutorial is quiet and the player stands idle, this one points at what to do.
+            obj("Guide", None, [comp("IdleGuide", arrow="HintArrow", tutorialArrow="Arrow", player="Player")]),
+            obj("HintArrow", world(0, 0, 3.5), None, [
+                obj("Base", (0, 0, 0), [comp("ArrowAnim")], [
+                    obj("Shaft", (0, 3.9, 0), [visual("capsule", (0.35, 1.2, 0.35), "#ff3b3b")]),
+                    obj("Head", (0, 3.1, 0), [visual("sphere", (0.7, 0.6, 0.7), "#ff3b3b")])])]),
         ]
 
     def ground(self):

@@ -13,6 +13,7 @@
 #include "core/registration.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
+#include "guidance/IdleGuide.h"
 #include "guidance/Pointer.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
@@ -354,6 +355,38 @@ TEST(LayoutLevels, AnArrowWhoseTargetIsOffScreenWaitsAtTheEdgePointingAtIt) {
                 EXPECT_GT(at.y * side.dy, c.height * 0.15f) << nameOf(c);
                 EXPECT_GT(mark.direction.y * side.dy, 0.7f) << nameOf(c);
             }
+            EXPECT_EQ(joined(ui::layoutProblems(l)), "") << nameOf(c);
+        }
+    }
+}
+
+// Once the tutorial is quiet, the idle guide's arrow is drawn like the tutorial's: over its
+// target on the screen, at the edge when the target is off it; never two arrows at once.
+TEST(LayoutLevels, TheIdleGuidesArrowIsDrawnInPlaceOfTheQuietTutorials) {
+    Level level(1);
+    TutorialBase* tutorial = level.scene().findFirst<TutorialBase>();
+    IdleGuide* guide = level.scene().findFirst<IdleGuide>();
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_NE(guide, nullptr);
+    SceneObject* player = level.scene().findByName("Player");
+    ASSERT_NE(player, nullptr);
+    tutorial->arrow->setActive(false);
+    SceneObject* hint = guide->arrow.get();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->activeSelf()) << "hidden until the player has stood idle";
+    const Vec3 right = ui::sceneView(level.scene(), 1280, 720, nullptr, 0).rotation * Vec3::right();
+    struct Case {
+        float along;  // metres to the player's right
+        Item::Kind kind;
+    };
+    for (const Case& k : {Case{3.0f, Item::Kind::TargetArrow}, Case{90.0f, Item::Kind::EdgeArrow}}) {
+        hint->setActive(true);
+        hint->setPosition(player->position() + right * k.along + Vec3{0, 3.5f, 0});
+        for (const ScreenCase& c : kScreens) {
+            const ui::Layout l = layoutOf(level.scene(), c);
+            ASSERT_EQ(l.guide.size(), 1u) << nameOf(c);
+            EXPECT_EQ(l.guide[0].kind, k.kind) << nameOf(c) << " at " << k.along;
+            EXPECT_EQ(l.guide[0].object, hint) << nameOf(c);
             EXPECT_EQ(joined(ui::layoutProblems(l)), "") << nameOf(c);
         }
     }

@@ -10,6 +10,7 @@
 #include "core/GameManager.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
+#include "guidance/IdleGuide.h"
 #include "guidance/Pointer.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -648,8 +649,13 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         if (!g.isWin && g.rect.centre().y > static_cast<float>(s.height) * 0.6f) edge.y1 = std::min(edge.y1, g.rect.y0 - 30 * u);
     bool winning = false;
     for (const Group& g : out.groups) winning = winning || g.isWin;
-    for (TutorialBase* t : winning ? std::vector<TutorialBase*>() : scene.findAll<TutorialBase>()) {
-        SceneObject* arrow = t->arrow.get();
+    // The tutorials' arrows, and the one that points the way once they are quiet.
+    std::vector<SceneObject*> arrows;
+    if (!winning) {
+        for (TutorialBase* t : scene.findAll<TutorialBase>()) arrows.push_back(t->arrow.get());
+        for (IdleGuide* g : scene.findAll<IdleGuide>()) arrows.push_back(g->arrow.get());
+    }
+    for (SceneObject* arrow : arrows) {
         if (!arrow || !arrow->activeInHierarchy()) continue;
         // The tip: the lowest point of the arrow's shapes (it points down at its target).
         std::optional<Vec3> tip;
