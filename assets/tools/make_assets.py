@@ -127,6 +127,180 @@ def scenery():
     return out
 
 
+# ---- each level its own place: a palette, a tiled deck, water in front and a signature piece ----
+# (Everything here is only seen: no volume, nothing walkable or solid, so the play is the same.)
+
+PALETTES = {
+    # deck tiles (two close tones), deck border, lawn, lawn patches, water, planter, flowers
+    1: dict(tile=("#f8e2b8", "#ecc88c"), border="#d9a86a", lawn="#7fd46a", patch="#6cc35a",
+            water="#29b6f6", planter="#e07a4f", flowers=("#ff4f6d", "#ffd23b", "#ffffff")),
+    2: dict(tile=("#c4f0e8", "#9edcd0"), border="#3fb6a8", lawn="#5fcf7a", patch="#4dbb69",
+            water="#1fc8e8", planter="#2e8f84", flowers=("#ff7ac8", "#ffffff", "#ffd23b")),
+    3: dict(tile=("#ffdcd2", "#f8c6b8"), border="#e8796b", lawn="#86d86e", patch="#72c75c",
+            water="#3aa7ff", planter="#c85a50", flowers=("#ffe14f", "#ffffff", "#ff8a1a")),
+    4: dict(tile=("#dcbd8e", "#c29c68"), border="#8a5d32", lawn="#4caf50", patch="#3d9a43",
+            water="#26c6b0", planter="#6b4a1f", flowers=("#ff5252", "#ffb300", "#ffffff")),
+    5: dict(tile=("#ece0ff", "#dccbf8"), border="#ff9ecf", lawn="#9be39a", patch="#86d385",
+            water="#5ad1ff", planter="#ff7ac8", flowers=("#ffffff", "#ffd23b", "#7ad7ff")),
+    6: dict(tile=("#f6f9fc", "#d6e4f2"), border="#2e7dd7", lawn="#74cf6a", patch="#62bd59",
+            water="#2196f3", planter="#d4a017", flowers=("#ff4f6d", "#ffffff", "#ffd23b")),
+}
+
+DECK_U, DECK_V, DECK_W, DECK_D = 4.0, 4.0, 46.0, 32.0  # the deck's centre and size (screen terms)
+TILE = 2.0
+
+
+def tiled_deck(pal):
+    """The deck as square tiles of 2 m in a checker of two close tones (the second tone laid over
+    the deck's first), and a border round it. Plain small shapes only: grout lines across the deck
+    (long thin shapes) or painted bands cost the software renderer a quarter of its frames."""
+    a, b = pal["tile"]
+    out = []
+    cols, rows = int(DECK_W / TILE), int(DECK_D / TILE)
+    for r in range(rows):
+        for c in range((r + 1) % 2, cols, 2):
+            out.append(obj(f"Tile{r + 1}_{c + 1}", (DECK_U - DECK_W / 2 + (c + 0.5) * TILE, 0.017,
+                                                    DECK_V - DECK_D / 2 + (r + 0.5) * TILE),
+                           [visual("plane", (TILE, 1, TILE), b)]))
+    w, d = DECK_W / 2 + 0.6, DECK_D / 2 + 0.6
+    # (Faces that overlap lie at least 5 mm apart, so that the depth buffer orders them: the deck
+    # at 1 cm, its tiles at 1.7 cm, the floor pads of the machines at 3 cm; the border's ends at
+    # 1.7 cm and its sides over them at 2.4 cm.)
+    for name, (u, v, sx, sz, y) in {"BorderFront": (DECK_U, DECK_V - d, 2 * w + 1.2, 1.2, 0.017),
+                                    "BorderBack": (DECK_U, DECK_V + d, 2 * w + 1.2, 1.2, 0.017),
+                                    "BorderLeft": (DECK_U - w, DECK_V, 1.2, 2 * d, 0.024),
+                                    "BorderRight": (DECK_U + w, DECK_V, 1.2, 2 * d, 0.024)}.items():
+        out.append(obj(name, (u, y, v), [visual("plane", (sx, 1, sz), pal["border"])]))
+    return out
+
+
+def planter(name, at, pal, length=3.0, i=0):
+    """A low planter box of bushes and flowers."""
+    x, _, z = at
+    bushes = [obj(f"Bush{k + 1}", (-length / 2 + 0.6 + k * (length - 1.2) / 2, 0.75, 0),
+                  [blob((1.1, 0.9, 1.0), "#3cb85c" if (k + i) % 2 else "#2e9e4f", (0.8, 0.8))]) for k in range(3)]
+    flowers = [obj(f"Flower{k + 1}", (-length / 2 + 0.4 + k * (length - 0.8) / 4, 1.05 + 0.1 * (k % 2), 0.35),
+                   [visual("sphere", (0.32, 0.32, 0.32), pal["flowers"][(k + i) % 3])]) for k in range(5)]
+    return obj(name, (x, 0, z), [rbox((length, 0.6, 1.2), pal["planter"], 0.12, offset=[0, 0.3, 0])], bushes + flowers)
+
+
+def pool(name, at, size, pal, floats=(), y=0.03):
+    """Water with a foam-white rim and floats in it (`y`: the water's height)."""
+    x, _, z = at
+    w, d = size
+    children = [obj("Rim", (0, -0.01, 0), [rbox((w + 1.0, 0.05, d + 1.0), "#ffffff", 0.02)])]
+    for k, (fu, fv, colour) in enumerate(floats):
+        children.append(obj(f"Float{k + 1}", (fu, 0.1, fv), [visual("torus", (1.4, 0.4, 1.4), colour, stripes=8,
+                                                                      stripeColor="#ffffff")]))
+    return obj(name, (x, y, z), [visual("box", (w, 0.06, d), pal["water"], water=True, textureOffset=[0.05, 0])],
+               children)
+
+
+def lawn_patches(pal):
+    """Patches of a second green and a few tufts, so the lawn round the deck is not one colour."""
+    spots = [(-24, -18, 7, 4), (-25, 26, 6, 5), (36, 24, 8, 5), (44, -4, 6, 7), (-24, 6, 5, 8), (12, 30, 9, 4),
+             (40, 32, 5, 4), (-10, 32, 7, 4)]
+    out = [obj(f"Patch{k + 1}", (u, 0.005, v), [blob((w, 0.02, d), pal["patch"], (0.6, 1.0))])
+           for k, (u, v, w, d) in enumerate(spots)]
+    for k in range(14):
+        u = -26 + (k * 37) % 80
+        v = -20 + (k * 23) % 58
+        if -20 < u < 28 and -13 < v < 21:
+            continue
+        out.append(obj(f"Tuft{k + 1}", (u, 0.2, v), [blob((0.7, 0.5, 0.7), pal["patch"], (0.7, 0.7))]))
+    return out
+
+
+def water_front(n, pal):
+    """In front of the deck: a pool on the left, a lagoon on the right and a channel along the front
+    fence joining them (the left pool gives way to the player pool of the levels that have one)."""
+    c = ["#ff4f6d", "#ffd23b", "#3fc35a", "#ff7ac8"]
+    out = [pool("FrontPool", (-9, 0, -17.5), (11, 6), pal, floats=[(-3, 1, c[n % 4]), (2.5, -1, c[(n + 1) % 4])]),
+           # (Its rim lies over the pools' rims: 2.2 cm higher than theirs.)
+           pool("Channel", (7.5, 0, -22), (45, 2.4), pal, y=0.052),
+           pool("Lagoon", (24, 0, -16.5), (14, 8), pal, floats=[(-3, 1, c[(n + 2) % 4]), (3, -1.5, c[(n + 3) % 4])])]
+    out += [planter(f"FrontPlanter{k + 1}", (u, 0, -14.2), pal, length=3.2, i=k)
+            for k, u in enumerate((-14, -4.5, 12.5, 19.5, 27))]
+    out += [planter(f"SidePlanter{k + 1}", (-21.6, 0, v), pal, length=3.0, i=k) for k, v in enumerate((13, 18))]
+    # Loungers and umbrellas along the deck's front edge, looking out over the water.
+    colours = ["#ff4f6d", "#3aa0ff", "#ffd23b", "#3fc35a"]
+    for k, u in enumerate((-9.5, -7.9, 2.0, 3.6, 15.6, 23.0)):
+        out.append(lounger(f"FrontLounger{k + 1}", (u, 0, -13.4), colours[(k + n) % 4], yaw=180))
+    for k, u in enumerate((-8.7, 2.8, 16.0, 23.8)):
+        out.append(umbrella(f"FrontUmbrella{k + 1}", (u, 0, -12.2), colours[(k + n + 1) % 4]))
+    return out
+
+
+def splash_pad(pal, at=(-6.5, 0, -9)):
+    """A round mosaic on the deck with three little jets: it is walked over."""
+    x, _, z = at
+    jets = [obj(f"Jet{k + 1}", (1.2 * math.cos(k * 2.094), 0.5, 1.2 * math.sin(k * 2.094)),
+                [visual("capsule", (0.22, 1.0, 0.22), pal["water"], water=True, textureOffset=[0, 0.9])])
+            for k in range(3)]
+    return obj("SplashPad", (x, 0.024, z), [visual("cylinder", (5.4, 0.01, 5.4), pal["border"])], [
+        obj("Inner", (0, 0.006, 0), [visual("cylinder", (4.4, 0.01, 4.4), pal["water"], water=True,
+                                            textureOffset=[0.02, 0.02])]),
+        obj("Centre", (0, 0.012, 0), [visual("cylinder", (1.0, 0.01, 1.0), "#ffffff")])] + jets)
+
+
+def signature(n, pal):
+    """Each level's own landmark, tall at the back of the park where it hides nothing."""
+    at = (4, 0, 27)
+    if n == 1:  # a giant rubber duck
+        body = [obj("Body", (0, 2.2, 0), [blob((5.0, 3.6, 4.2), "#ffd23b", (0.9, 0.9))]),
+                obj("Head", (0, 5.2, -1.2), [visual("sphere", (2.8, 2.8, 2.8), "#ffd23b")]),
+                obj("Beak", (0, 5.0, -2.7), [blob((1.5, 0.6, 1.2), "#ff8a1a", (0.8, 0.8))]),
+                obj("EyeL", (-0.7, 5.7, -2.4), [visual("sphere", (0.45, 0.45, 0.45), "#1b1b1b")]),
+                obj("EyeR", (0.7, 5.7, -2.4), [visual("sphere", (0.45, 0.45, 0.45), "#1b1b1b")])]
+        return obj("Landmark", at, None, [pool("DuckPond", (0, 0, 0), (9, 7), pal)] + body)
+    if n == 2:  # a volcano with a glowing crater and a pool at its foot
+        return obj("Landmark", at, None, [
+            obj("Rock", (0, 3.5, 0), [lathe([(1.0, -0.5), (0.75, -0.1), (0.35, 0.45), (0.22, 0.5)], (9, 7, 8),
+                                            "#8d6e63")]),
+            obj("Crater", (0, 6.95, 0), [blob((1.8, 0.3, 1.5), "#ff7043", (0.8, 0.8))]),
+            obj("Ledge", (0, 1.7, -2.8), [blob((3.5, 1.0, 1.6), "#6d4c41", (0.8, 0.8))]),
+            pool("FootPool", (0, 0, -5.8), (8, 3), pal, floats=[(2.5, 0, "#ff7ac8")])])
+    if n == 3:  # a lighthouse, red and white
+        return obj("Landmark", at, None, [
+            obj("Tower", (0, 4, 0), [lathe([(1.0, -0.5), (0.6, 0.5)], (3.0, 8, 3.0), "#ffffff", stripes=-4,
+                                           stripeColor="#e53935")]),
+            obj("Lamp", (0, 8.6, 0), [visual("cylinder", (1.4, 1.2, 1.4), "#fff59d")]),
+            obj("Roof", (0, 9.8, 0), [lathe([(1.0, -0.5), (0.0, 0.5)], (2.2, 1.2, 2.2), "#e53935")]),
+            obj("Base", (0, 0.4, 0), [rbox((5, 0.8, 5), "#b0bec5", 0.2)])])
+    if n == 4:  # tiki heads by a hut
+        heads = [obj(f"Tiki{k + 1}", (-4 + 4 * k, 0, 0), [rbox((1.8, 4.5 + k % 2, 1.8), "#8a5d32", 0.3,
+                                                               offset=[0, 2.3, 0], stripes=-3, stripeColor="#6b4a1f")], [
+                     obj("Eyes", (0, 3.4 + 0.5 * (k % 2), -0.95), [visual("box", (1.2, 0.3, 0.1), "#ffd23b")]),
+                     obj("Mouth", (0, 1.9, -0.95), [visual("box", (0.9, 0.5, 0.1), "#3e2723")])]) for k in range(3)]
+        hut = obj("Hut", (0, 0, 4), [visual("cylinder", (3.0, 3.0, 3.0), "#d7b27a", offset=[0, 1.5, 0])], [
+            obj("Thatch", (0, 3.0, 0), [lathe([(1.0, -0.5), (0.0, 0.5)], (5.5, 3, 5.5), "#c8a24a", stripes=10,
+                                              stripeColor="#a8842f")])])
+        return obj("Landmark", at, None, heads + [hut])
+    if n == 5:  # a giant ice-cream cone and a beach ball
+        return obj("Landmark", at, None, [
+            obj("Cone", (0, 3.5, 0), [lathe([(0.0, -0.5), (1.0, 0.5)], (3.4, 7, 3.4), "#e0a85a", stripes=6,
+                                            stripeColor="#c98d3f")]),
+            obj("Scoop1", (0, 7.6, 0), [visual("sphere", (3.6, 3.2, 3.6), "#ff9ecf")]),
+            obj("Scoop2", (0, 9.8, 0), [visual("sphere", (3.0, 2.7, 3.0), "#b2ebf2")]),
+            obj("Cherry", (0, 11.4, 0), [visual("sphere", (0.8, 0.8, 0.8), "#e53935")]),
+            obj("Ball", (6, 1.6, -1), [visual("sphere", (3.2, 3.2, 3.2), "#ffffff", stripes=6, stripeColor="#ff4f6d")])])
+    # 6: a fountain of three tiers
+    return obj("Landmark", at, None, [
+        pool("Basin", (0, 0, 0), (9, 9), pal),
+        obj("Tier1", (0, 1.2, 0), [visual("cylinder", (5, 0.4, 5), "#ffffff")]),
+        obj("Stem", (0, 2.2, 0), [visual("cylinder", (0.8, 2.4, 0.8), "#d4a017")]),
+        obj("Tier2", (0, 3.4, 0), [visual("cylinder", (3, 0.35, 3), "#ffffff")]),
+        obj("Tier3", (0, 4.8, 0), [visual("cylinder", (1.6, 0.3, 1.6), "#ffffff")]),
+        obj("Jet", (0, 6.2, 0), [visual("capsule", (0.5, 2.6, 0.5), pal["water"], water=True, textureOffset=[0, 0.8])]),
+        obj("Orb", (0, 7.6, 0), [visual("sphere", (0.9, 0.9, 0.9), "#d4a017")])])
+
+
+def decor(n):
+    pal = PALETTES[n]
+    return obj("Decor", None, None, tiled_deck(pal) + lawn_patches(pal) + water_front(n, pal) +
+               [splash_pad(pal), signature(n, pal)])
+
+
 class Level:
     """One level scene: the shared systems, the player, the park and its tutorial."""
 
@@ -363,14 +537,11 @@ class Level:
 
     def ground(self):
         return [
-            obj("Ground", (10, 0, 5), [visual("plane", (120, 1, 100), "#7fd46a", walkable=True)]),
-            obj("Deck", (4, 0.01, 4), [visual("plane", (46, 1, 32), "#f7dfae", walkable=True)]),
+            obj("Ground", (10, 0, 5), [visual("plane", (120, 1, 100), PALETTES[self.number]["lawn"], walkable=True)]),
+            obj("Deck", (DECK_U, 0.01, DECK_V), [visual("plane", (DECK_W, 1, DECK_D), PALETTES[self.number]["tile"][0],
+                                                        walkable=True)]),
             obj("Floor", (0, -0.5, 0), [comp("Volume", shape="box", size=[200, 1, 200])], layer=1),
-            obj("Lagoon", (24, 0.03, -16), [visual("box", (14, 0.06, 8), "#29b6f6", water=True, textureOffset=[0.05, 0])], [
-                obj("Rim", (0, -0.01, 0), [rbox((15, 0.05, 9), "#ffffff", 0.02)]),
-                obj("Float", (-3, 0.1, 1), [visual("torus", (1.4, 0.4, 1.4), "#ff4f6d", stripes=8, stripeColor="#ffffff")]),
-                obj("Float2", (3, 0.1, -1.5), [visual("torus", (1.4, 0.4, 1.4), "#ffd23b", stripes=8,
-                                                       stripeColor="#ffffff")])]),
+            decor(self.number),
             obj("Spawn", (30, 0, 8)),
             # Customers come in from the spawn point through the entrance gate.
             {"prefab": "Gate", "name": "EntranceGate", "position": [26, 0, 6], "rotation": [0, 90, 0]},

@@ -344,14 +344,14 @@ def pump(kind, product, name, deflated):
             obj("LegA", (-0.8, -0.2, 0), [visual("box", (0.12, 0.3, 0.9), "#9aa5b1")]),
             obj("LegB", (0.8, -0.2, 0), [visual("box", (0.12, 0.3, 0.9), "#9aa5b1")])]),
         obj("InputArea", (-3.4, 0, 0), [trigger_box((2.0, 2, 2.0), (0, 1, 0)),
-                                       visual("box", (2.0, 0.04, 2.0), "#9bd1ff")], tag="InputArea"),
+                                       visual("box", (2.0, 0.06, 2.0), "#9bd1ff")], tag="InputArea"),
         obj("InputPile", (-3.4, 0.1, 0)),
         obj("Opener", (-1.4, 0.5, 0)),
         # The ring inflates on top of the drum, under the handle's stroke, where the player sees it.
         obj("PumpPoint", (0, 2.05, 0)),
         obj("OutputSlot", (2.0, 0.5, 0)),
         obj("OutputArea", (3.2, 0.05, 0), [trigger_box((2.0, 2, 2.0), (0, 1, 0)),
-                                          visual("box", (2.0, 0.04, 2.0), "#bff5c8")], tag="OutputArea"),
+                                          visual("box", (2.0, 0.06, 2.0), "#bff5c8")], tag="OutputArea"),
         obj("PumpEffect", (0, 2.0, 0), [comp("Effect", duration=0.8, color=c, playOnEnable=False, clip="pump")]),
         obj("BoxEffect", (-1.4, 0.8, 0), [comp("Effect", duration=0.5, color="#c98b4a", playOnEnable=False)]),
         dict(upgrade_zone("ProducerUpgrade", producer="..", renderers=["../Body", "../Body/Drum", "../Body/Stripe"],
@@ -429,7 +429,7 @@ def slide_prefab():
         tower(4.0, 3.0, "#ffffff", "#3aa0ff"),
         obj("Input", (-3.4, 0, 0.6), None, [
             obj("InputFloatRing", (0, 0, 0), [trigger_box((2.2, 2, 2.2), (0, 1, 0)),
-                                              rbox((2.2, 0.04, 2.2), "#ffe08a", 0.02)], tag="InputFloatRing"),
+                                              rbox((2.2, 0.06, 2.2), "#ffe08a", 0.02)], tag="InputFloatRing"),
             obj("CarrierSpot", (0, 0, 0))]),
         # The chute (tinted by the slide's upgrades) curves from the platform down into its
         # splash pool, water running down it; the ride's path lies on its floor.
@@ -518,7 +518,7 @@ def zone_prefabs():
         obj("QueueHead", (0, 0, 3.0), rotation=[0, 180, 0]),
         obj("ServingZone", (0, 0, -1.4), [trigger_box((1.8, 2, 1.6), (0, 1, 0)),
                                            comp("CashierColliderArea", mainCash=".."),
-                                           visual("box", (1.8, 0.04, 1.6), "#ffffff")]),
+                                           visual("box", (1.8, 0.06, 1.6), "#ffffff")]),
     ], tag="CashRegister")
     p["Trash"] = obj("Trash", None, [
         trigger_box((2.0, 2, 2.0), (0, 1, 0)), comp("Trash", trashEffect="Puff")], [
@@ -537,7 +537,7 @@ def zone_prefabs():
         comp("VipFloatProducer", pumpWaitPos="Stand", pumpPos="Pump", pumpHandle="Pump/Handle",
              inputObject="Flat", outputObject="prefab:Unicorn", isActive=True, particleEffect="Sparkle",
              spawnPos="Out"),
-        comp("SoundSource"), visual("box", (2.0, 0.04, 2.0), "#ffd1f0")], [
+        comp("SoundSource"), visual("box", (2.0, 0.06, 2.0), "#ffd1f0")], [
         obj("Stand", (0, 0, -0.6)),
         obj("Pump", (0, 0, 1.4), [visual("cylinder", (0.5, 1.2, 0.5), "#b57bff", offset=[0, 0.6, 0], solid=True)], [
             obj("Foot", (0, 0.06, 0), [rbox((0.9, 0.12, 0.6), "#8e5bd6", 0.05)]),
