@@ -35,12 +35,13 @@ Sprite rounded(const ui::Rect& r, glm::vec4 color, float radius) {
     return s;
 }
 
-void coin(std::vector<Sprite>& out, glm::vec2 centre, float radius) {
-    out.push_back(flat(centre, {radius * 1.12f, radius * 1.12f}, kInk, {kDisc, 1, 0, 0}));
-    out.push_back(flat(centre, {radius, radius}, kGold, {kDisc, 1, 0, 0}));
-    out.push_back(flat(centre, {radius, radius}, kGoldEdge, {kRing, 1, 0.2f, 0}));
-    out.push_back(flat(centre + glm::vec2(-0.2f, 0.25f) * radius, {radius * 0.28f, radius * 0.28f}, {1, 0.96f, 0.75f, 0.9f},
-                       {kDisc, 1, 0, 0}));
+void coin(std::vector<Sprite>& out, glm::vec2 centre, float radius, float alpha = 1) {
+    auto faded = [alpha](glm::vec4 c) { return glm::vec4(c.r, c.g, c.b, c.a * alpha); };
+    out.push_back(flat(centre, {radius * 1.12f, radius * 1.12f}, faded(kInk), {kDisc, 1, 0, 0}));
+    out.push_back(flat(centre, {radius, radius}, faded(kGold), {kDisc, 1, 0, 0}));
+    out.push_back(flat(centre, {radius, radius}, faded(kGoldEdge), {kRing, 1, 0.2f, 0}));
+    out.push_back(flat(centre + glm::vec2(-0.2f, 0.25f) * radius, {radius * 0.28f, radius * 0.28f},
+                       faded({1, 0.96f, 0.75f, 0.9f}), {kDisc, 1, 0, 0}));
 }
 
 // A triangle pointing along `dir`, with a dark rim.
@@ -182,7 +183,7 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
                 if (i.sprite == "price") {
                     // The coin on the left, the number after it.
                     const float em = i.text.em;
-                    coin(screen_, {i.rect.x0 + 0.42f * em, c.y}, 0.42f * em);
+                    coin(screen_, {i.rect.x0 + 0.42f * em, c.y}, 0.42f * em, i.color.a);
                     at.x = i.rect.x1 - i.text.width * 0.5f;
                 }
                 text(i.text, at, i.color);

@@ -392,6 +392,36 @@ TEST(LayoutLevels, TheIdleGuidesArrowIsDrawnInPlaceOfTheQuietTutorials) {
     }
 }
 
+// Standing on a zone's tile, under the arrow: the price over the character fades and the
+// arrow's head waits above its head, on every screen.
+TEST(LayoutLevels, NothingOverTheWorldHidesTheCharacter) {
+    Level level(6);
+    SceneObject* player = level.scene().findByName("Player");
+    ASSERT_NE(player, nullptr);
+    Purchase* zone = nullptr;
+    for (Purchase* p : level.scene().findAll<Purchase>())
+        if (p->object().activeInHierarchy() && p->priceText && !p->isFinish) zone = p;
+    ASSERT_NE(zone, nullptr);
+    player->setPosition(zone->object().position());
+    TutorialBase* tutorial = level.scene().findFirst<TutorialBase>();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->arrow->setActive(true);
+    tutorial->arrow->setPosition(zone->object().position() + Vec3{0, 3.5f, 0});
+    for (const ScreenCase& c : kScreens) {
+        const ui::Layout l = layoutOf(level.scene(), c);
+        ASSERT_GT(l.player.height(), 0) << nameOf(c);
+        const Item* price = nullptr;
+        for (const Item& i : l.world)
+            if (i.object == &zone->priceText->object()) price = &i;
+        ASSERT_NE(price, nullptr) << nameOf(c);
+        EXPECT_TRUE(price->rect.overlaps(l.player)) << nameOf(c) << ": the case is a price over the character";
+        EXPECT_LE(price->color.a, ui::kOverPlayerAlpha) << nameOf(c);
+        ASSERT_EQ(l.guide.size(), 1u) << nameOf(c);
+        EXPECT_FALSE(l.guide[0].rect.overlaps(l.player)) << nameOf(c);
+        EXPECT_EQ(joined(ui::layoutProblems(l)), "") << nameOf(c);
+    }
+}
+
 TEST(LayoutLevels, TheWinShowsAPanelWithTheLevelAndThePlayTime) {
     Level level(2);
     // The door is bought: its zone is live again for the ending (the tutorial hid it at the start).

@@ -643,6 +643,19 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         }
     }
 
+    // ---- the character: nothing drawn over the world hides it ----
+    if (SceneObject* who = scene.findByName("Player"); who && who->activeInHierarchy()) {
+        const Vec3 feet = who->position();
+        const auto low = project(view, s, feet), high = project(view, s, feet + Vec3{0, kPlayerHeight, 0});
+        if (low && high) {
+            const float half = 0.5f * kPlayerWidth * pixelsPerUnit(view, s, low->z);
+            out.player = {std::min(low->x, high->x) - half, std::min(low->y, high->y),
+                          std::max(low->x, high->x) + half, std::max(low->y, high->y)};
+            for (Item& i : out.world)
+                if (i.rect.overlaps(out.player)) i.color.a = std::min(i.color.a, kOverPlayerAlpha);
+        }
+    }
+
     // ---- the arrow: over its target, or at the screen's edge pointing at it ----
     Rect edge = safe.grown(-26 * u);
     for (const Group& g : out.groups)
@@ -684,6 +697,8 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
             i.direction = {0, -1};
             i.color = {1.0f, 0.23f, 0.23f, 1};
             i.object = arrow;
+            // Over the character (a zone being paid, the spot it stands on): above its head.
+            if (i.rect.overlaps(out.player)) i.rect = i.rect.moved({0, out.player.y1 + 2 * u - i.rect.y0});
             if (i.rect.inside(safe) && !underHud(i.rect)) {
                 out.guide.push_back(std::move(i));
                 placed = true;
@@ -785,6 +800,12 @@ std::vector<std::string> layoutProblems(const Layout& l) {
             else if (i.rect.overlaps(g.rect.grown(kHudGap * l.screen.unit() - 0.5f)))
                 out.push_back("label " + name(i) + " too near the HUD" + where(i.rect) + " by" + where(g.rect));
     }
+    for (const Item& i : l.world)
+        if (i.rect.overlaps(l.player) && i.color.a > kOverPlayerAlpha + 1e-3f)
+            out.push_back("label " + name(i) + " over the character" + where(i.rect));
+    for (const Item& i : l.guide)
+        if (i.kind == Item::Kind::TargetArrow && i.rect.overlaps(l.player))
+            out.push_back("arrow over the character" + where(i.rect));
     // A bubble's rows sit on it; apart from that no two things over the world overlap.
     auto onBubble = [&](size_t i) { return l.world[i].kind == Item::Kind::RingIcon || (l.world[i].kind != Item::Kind::Bubble && l.world[i].object == nullptr); };
     for (size_t a = 0; a < l.world.size(); ++a)

@@ -62,6 +62,11 @@ constexpr float kLeastUnit = 0.62f;
 // Reference pixels every label and icon over the world keeps from the HUD: one that would come
 // nearer is not drawn, so a price never reads as part of the coin counter beside it.
 constexpr float kHudGap = 24;
+// The character's box on the screen (metres: its height with a stack on its head, its width),
+// and how faint a label over it is drawn.
+constexpr float kPlayerHeight = 2.6f;
+constexpr float kPlayerWidth = 1.1f;
+constexpr float kOverPlayerAlpha = 0.3f;
 
 struct Screen {
     int width = 1280, height = 720;
@@ -139,6 +144,9 @@ struct Layout {
     std::vector<Item> hud;    // the HUD, panels and buttons, in drawing order
     std::vector<Group> groups;
     std::vector<Item> guide;  // the arrow's marks, over everything
+    // Where the character stands on the screen, head and stack included (empty when not seen):
+    // labels over it fade, and the arrow's head moves up above it.
+    Rect player;
     std::vector<Rect> hudRects() const;
 };
 
@@ -167,7 +175,7 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& screen, const M
 
 // What is wrong with a layout, one line each: an element outside the screen or its safe area, a
 // label over the HUD or nearer to it than kHudGap, text outside its panel, HUD groups over each
-// other. Empty when all is well.
+// other, the arrow or an unfaded label over the character. Empty when all is well.
 std::vector<std::string> layoutProblems(const Layout& layout);
 
 // The lines of the win panel.
