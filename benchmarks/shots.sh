@@ -30,6 +30,8 @@ saved() {
       echo "  ('SinglePumpisSold','int',1),('MultiplePumpisSold','int',1),('WatermelonPumpisSold','int',1),('BananaPumpisSold','int',1),"
       echo "  ('IceCreamStandSold','int',1),('CashierSold','int',1),('PumperisSold','string','1_2'),('CarrierisSold','string','1_2');"
     fi
+    # MONEY=N: coins in hand.
+    [ -n "${MONEY:-}" ] && echo "INSERT INTO prefs VALUES ('playerMoney','int',$MONEY);"
   } | sqlite3 "$dir/progress.db"
   echo "$dir"
 }
@@ -47,14 +49,17 @@ shot() {
   shift 4
   local bought=""
   if [ "${1:-}" = bought ]; then bought=bought; shift; fi
-  for size in 720x1280 1280x720; do
+  for size in ${SIZES:-720x1280 1280x720}; do
     local warm=${warmups%/*}
     [ "$size" = 1280x720 ] && warm=${warmups#*/}
+    # A phone's notch and home bar, kept clear on its screen shape.
+    local safe=""
+    [ "$size" = 1170x2532 ] && safe=0,141,0,102
     local data
     if [ "$level" = 1 ] && [ -z "$bought" ]; then data=$(fresh); else data=$(saved "$level" $bought); fi
     local file="$out/$name-$size.png"
-    FLOATPARK_WARMUP_SECONDS="$warm" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ALSOFT_DRIVERS=null \
-      xvfb-run -a -s '-screen 0 1920x1920x24' \
+    FLOATPARK_SAFE_AREA=$safe FLOATPARK_WARMUP_SECONDS="$warm" LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe ALSOFT_DRIVERS=null \
+      xvfb-run -a -s '-screen 0 2600x2600x24' \
       "$bin" --data-dir "$data" --seed 1 --size "$size" --screenshot "$file" --frames "$frames" "$@" \
       >/dev/null 2>"$work/err" || { echo "$file: failed: $(tail -1 "$work/err")" >&2; continue; }
     echo "$file"
@@ -76,3 +81,17 @@ shot shot5-level3-workers 3 ${SHOT5_AT:-215/205} 20 --autoplay
 shot shot6-level6-bought-out 6 ${SHOT6_AT:-180} 20 bought --autoplay
 shot shot6b-level6-unicorn-and-ice-cream 6 ${SHOT6B_AT:-300} 20 bought --autoplay
 shot shot7-arrow-off-screen 2 ${SHOT7_AT:-28.7} 20 --autoplay
+# The player idle with coins in hand and the tutorial quiet: after a few seconds the arrow points
+# at a zone they can pay for.
+MONEY=400 shot shot10-idle-arrow 6 0 330 bought
+# Each level its own place: levels 2, 4 and 5 a minute in and four minutes in.
+for lv in 2 4 5; do
+  shot shot8-level$lv-60s $lv 60 20 --autoplay
+  shot shot8-level$lv-240s $lv 240 20 --autoplay
+done
+# The other screen shapes, for the start of level 1 and the sixth level bought out
+# (SHAPES=0 skips them).
+if [ "${SHAPES:-1}" != 0 ]; then
+  SIZES="640x360 1920x1080 2560x1080 1170x2532 1536x2048" shot shot9-level1-start 1 0 50
+  SIZES="640x360 1920x1080 2560x1080 1170x2532 1536x2048" shot shot9-level6-bought-out 6 180 20 bought --autoplay
+fi
