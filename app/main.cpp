@@ -85,11 +85,13 @@ int main(int argc, char** argv) {
     log.info(std::string("floatpark started; data dir ") + dataDir.string());
 
     std::unique_ptr<fp::Store> store;
+    bool wroteSome = false;  // some progress of this run reached the file
     try {
         // The writes of half a second go out together: a balance that changes every few frames is
         // written twice a second instead of with every coin, and a kill loses at most that half second.
         fp::SqliteStoreOptions storeOptions;
         storeOptions.commitEveryFrames = 30;
+        storeOptions.onCommitted = [&wroteSome] { wroteSome = true; };
         store = fp::openSqliteStore(dataDir / "progress.db", log, storeOptions);
     } catch (const fp::StoreOpenError& e) {
         log.error(e.what());
@@ -123,8 +125,10 @@ int main(int argc, char** argv) {
     // A run whose progress is not all on disk is not done, whatever it played.
     if (!store->flush()) {
         const std::string message = (dataDir / "progress.db").string() +
-                                    ": the latest progress could not be written (see above); the file holds an "
-                                    "earlier state of this run";
+                                    ": the latest progress could not be written (see above); " +
+                                    (wroteSome ? "the file holds an earlier state of this run"
+                                               : "nothing of this run reached it: the file holds the progress "
+                                                 "as this run found it");
         log.error(message);
         code = fail(3, message);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's debug log: entries kept in memory (for tests) and, when a sink is set, written
 // one line per entry with its level.
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -41,5 +42,9 @@ private:
     size_t keep_ = 100000;
     std::function<void(LogLevel, std::string_view)> sink_;
 };
+
+// `text` on one line: control bytes written as escapes (a newline as \n, a NUL as \x00; a tab stays), cut to
+// `max` bytes with "..." after. For a log line or a message that shows what a file holds.
+std::string printable(std::string_view text, size_t max = static_cast<size_t>(-1));
 
 }  // namespace fp

@@ -27,6 +27,12 @@ std::string refusal(const std::filesystem::path& path, const std::string& kind) 
 
 }  // namespace
 
+std::string systemError(int error) {
+    std::string text = std::strerror(error);
+    if (error == ENOSPC) text += " (no room or no free inodes left)";
+    return text;
+}
+
 std::string notARegularFile(const std::filesystem::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return "";
@@ -39,7 +45,7 @@ int openRegularFile(const std::filesystem::path& path, int flags) {
         const int error = errno;
         // A symbolic link (ELOOP), a FIFO without a reader (ENXIO), a folder (EISDIR): say what it is.
         if (const std::string kind = notARegularFile(path); !kind.empty()) throw DataFileError(refusal(path, kind));
-        throw DataFileError(path.string() + ": cannot open: " + std::strerror(error));
+        throw DataFileError(path.string() + ": cannot open: " + systemError(error));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

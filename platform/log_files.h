@@ -16,6 +16,10 @@ struct DataFileError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// What errno `error` means, for a message: strerror's text, and for ENOSPC that the inodes may be
+// what ran out (a disk with room left can have none).
+std::string systemError(int error);
+
 // "" when nothing is at `path` or it is a regular file; else what is there instead, such as
 // "a FIFO" or "a symbolic link" (never followed).
 std::string notARegularFile(const std::filesystem::path& path);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string reason(int error) { return std::strerror(error); }
+std::string reason(int error) { return systemError(error); }
 
 }  // namespace
 
@@ -39,8 +39,12 @@ fs::path resolveDataDir(const std::optional<fs::path>& option, const EnvLookup& 
     if (auto dir = lookup("FLOATPARK_DATA")) return fs::absolute(*dir).lexically_normal();
     if (auto xdg = lookup("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute())
         return (fs::path(*xdg) / "floatpark").lexically_normal();
-    if (auto home = lookup("HOME"); home && fs::path(*home).is_absolute())
-        return (fs::path(*home) / ".local/share/floatpark").lexically_normal();
+    const auto home = lookup("HOME");
+    if (home && fs::path(*home).is_absolute()) return (fs::path(*home) / ".local/share/floatpark").lexically_normal();
+    // A relative HOME would put the progress wherever the game happens to be started.
+    if (home)
+        throw DataDirError("no data dir: HOME (" + printable(*home, 200) +
+                           ") is not an absolute path; give one with --data-dir or FLOATPARK_DATA");
     throw DataDirError("no data dir: HOME is not set; give one with --data-dir or FLOATPARK_DATA");
 }
 
@@ -111,15 +115,9 @@ void LogFile::write(LogLevel level, std::string_view text) {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     if (::gmtime_r(&now, &utc)) std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    std::string line = std::string(stamp) + " " + Log::levelName(level) + ": ";
-    // One entry, one line.
-    for (char c : text) {
-        if (c == '\n')
-            line += "\\n";
-        else if (c != '\r')
-            line += c;
-    }
-    line += '\n';
+    // One entry, one line, and no byte that a terminal or a text tool would take for more (a NUL
+    // from a saved value, an escape sequence).
+    std::string line = std::string(stamp) + " " + Log::levelName(level) + ": " + printable(text) + "\n";
     // A long session stays within the limit too: the file moves on before the line that would pass it.
     if (file_->size() > 0 && file_->size() + line.size() > rotateBytes_) rotate();
     // One write per line, whole or taken back, and nothing waits in a buffer if the game dies.

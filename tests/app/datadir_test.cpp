@@ -42,6 +42,24 @@ TEST(DataDir, ComesFromTheOptionThenTheEnvironment) {
     EXPECT_THROW(resolveDataDir(std::nullopt, env({{"HOME", ""}})), DataDirError);
 }
 
+// Without a home to fall back on, the message says which way HOME fails.
+TEST(DataDir, WithoutAUsableHomeSaysWhyHomeIsNoUse) {
+    const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
+        {{}, "HOME is not set"},
+        {{{"HOME", ""}}, "HOME is not set"},
+        {{{"HOME", "home/u"}}, "HOME (home/u) is not an absolute path"},
+        {{{"HOME", "."}, {"XDG_DATA_HOME", "data"}}, "HOME (.) is not an absolute path"},
+    };
+    for (const auto& [vars, message] : cases) {
+        try {
+            resolveDataDir(std::nullopt, env(vars));
+            ADD_FAILURE() << "found a data dir: " << message;
+        } catch (const DataDirError& e) {
+            EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+        }
+    }
+}
+
 mode_t modeOf(const fs::path& p) {
     struct stat st {};
     ::stat(p.c_str(), &st);
@@ -93,14 +111,19 @@ TEST(LogFile, WritesOneLinePerEntryWithItsLevel) {
         sink.attach(log);
         log.info("Sold");
         log.error("two\nlines");
+        // A saved value shown in a warning may hold any byte: none reaches the file raw.
+        log.warning(std::string("value \"1_\0\x1b[2J\r\"", 16));
         log.setSink({});
     }
     LogFile(file).write(LogLevel::Warning, "next run");
-    const auto lines = split(test::readFile(file), '\n');
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[3], "");
-    const char* expected[] = {" info: Sold", " error: two\\nlines", " warning: next run"};
-    for (int i = 0; i < 3; ++i) {
+    const std::string text = test::readFile(file);
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    const auto lines = split(text, '\n');
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "");
+    const char* expected[] = {" info: Sold", " error: two\\nlines", " warning: value \"1_\\x00\\x1b[2J\\r\"",
+                              " warning: next run"};
+    for (int i = 0; i < 4; ++i) {
         // "2026-01-02T03:04:05Z" then the level and the text.
         EXPECT_EQ(lines[i].size(), 20 + std::string(expected[i]).size()) << lines[i];
         EXPECT_EQ(lines[i].substr(20), expected[i]);
