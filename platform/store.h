@@ -1,6 +1,9 @@
 #pragma once
 // The persistent key-value store: ints, floats and strings under text keys.
-// Reading a key that is absent, or was written with another type, gives the caller's fallback.
+// Reading a key that is absent gives the caller's fallback. A value of another type reads as the
+// type asked for where it stands for one exactly (3.0 and "3" are the int 3, 2 is the float 2, a
+// number reads as its decimal text); otherwise it too gives the fallback (a store with a file says
+// so, naming the key). Writes keep the type they are made with.
 #include <memory>
 #include <string>
 #include <string_view>

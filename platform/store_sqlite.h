@@ -7,7 +7,10 @@
 //
 // ints are INTEGER, floats REAL, strings TEXT. The file is in WAL mode with synchronous=NORMAL,
 // so what has been written survives the game being killed the moment after. Reads come from the
-// copy the store keeps in memory.
+// copy the store keeps in memory, each row as its storage holds it whatever its type column says;
+// a read of another kind takes it where it stands for a value of that kind exactly (Store), and a
+// value that does not is named on stderr and in the log, once, and reads as absent. The file is
+// created 0600, and its journals take its mode.
 //
 // By default every write is one statement, done when the game writes the key. With
 // `commitEveryFrames` N > 0 the writes are kept and written out together, in one transaction, at
@@ -28,10 +31,17 @@
 //   Failed — the file cannot be opened or created (permissions, I/O, a directory in the way).
 //   Failed is also what a FIFO, device, folder or symbolic link in place of the file or of its
 //   -wal, -shm or -journal gives: only regular files are opened.
-// A file that is not a database, is corrupt or has another table layout is not an error: it is
-// renamed, with its -wal, -shm and -journal files, to <name>.corrupt-<unix time>(-wal, -shm, ...),
-// with -2, -3, ... after the time when that name is taken (a name is never reused), a warning
-// naming both files goes to stderr and the log, and the store starts empty.
+//   Failed is also a file that can be read but not written.
+// A file that is not a database, is corrupt or has another table layout (the statement above,
+// white space aside) is not an error: it is renamed, with its -wal, -journal and -shm files (those
+// first, the file last, so that a kill in between never leaves a journal without its file), to
+// <name>.corrupt-<unix time>(-wal, -shm, ...), with -2, -3, ... after the time when that name is
+// taken (a name is never reused), a warning naming the files goes to stderr and the log, and the
+// store starts empty. So are a -wal or hot -journal that is not the file's own, before SQLite reads
+// either: SQLite would apply it to the file whoever wrote it. A journal is the file's own when its
+// header fits the file and a copy of the file with it applied is still sound (store_journals.h).
+// A file with a row longer than 64 KiB (SQLite reads such a row whole whenever a write searches
+// past it) is renamed likewise, and what else it held is carried over to the new file.
 //
 // The journal is checkpointed into the file every few dozen pages and kept small, so that it does
 // not fill a small disk. A write that fails later (disk full) is reported once on stderr and in the

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +15,14 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <variant>
 
 #include "platform/log.h"
 #include "platform/numbers.h"
 #include "platform/store.h"
 #include "platform/store_sqlite.h"
 #include "support/file_size_limit.h"
+#include "support/foreign_journals.h"
 #include "support/temp_dir.h"
 
 namespace fp {
@@ -79,11 +83,13 @@ TEST_P(StoreContract, TypedValuesAndTheirAbsentValues) {
     EXPECT_EQ(store->getString("Player", "0_3"), "1_5");
     EXPECT_TRUE(store->has("Time"));
 
-    // Read with another type than written: the absent value.
-    EXPECT_EQ(store->getFloat("PlayerLevel", -1), -1);
-    EXPECT_EQ(store->getString("PlayerLevel", "none"), "none");
+    // Read with another type than written: the value where it stands for one exactly, else the
+    // absent value.
+    EXPECT_EQ(store->getFloat("PlayerLevel", -1), 2.f);
+    EXPECT_EQ(store->getString("PlayerLevel", "none"), "2");
     EXPECT_EQ(store->getInt("Time", 7), 7);
     EXPECT_EQ(store->getInt("Player", 7), 7);
+    EXPECT_EQ(store->getFloat("Player", 7), 7);
 
     // A new write replaces the type too.
     store->setString("PlayerLevel", "x");
@@ -135,25 +141,69 @@ TEST(SqliteStore, KeepsValuesAcrossRunsInTheDocumentedLayout) {
     EXPECT_TRUE(log.entries().empty());
 }
 
-TEST(SqliteStore, RowsOfTheWrongStorageReadAsAbsent) {
-    TempDir dir;
+// Rows another program (or a hand) wrote with another kind than the game reads them as: read
+// where they stand for a value of that kind exactly, else absent with a warning naming the key,
+// once. The file keeps them until the game writes the key, in its own type.
+TEST(SqliteStore, ValuesOfAnotherKindReadWhereTheyStandForOneExactly) {
     Log log;
+    enum Kind { Int, Float, Text };
+    struct Case {
+        const char* key;
+        const char* row;  // type and value, as SQL
+        Kind read;
+        std::variant<int, float, std::string> expected;  // absent values: -1, -1, "?"
+        bool warns;
+    };
+    const Case cases[] = {
+        {"PlayerLevel", "'float', 3.0", Int, 3, false},
+        {"Level2", "'string', '3'", Int, 3, false},
+        {"Level3", "'int', ' 4 '", Int, 4, false},
+        {"Level4", "'string', '5.0'", Int, 5, false},
+        {"playerMoney", "'float', 285.0", Int, 285, false},
+        {"Level5", "'float', 3.5", Int, -1, true},
+        {"Tutorial", "'string', 'three'", Int, -1, true},
+        {"CashierSold", "'int', 5000000000", Int, -1, true},
+        {"Time", "'int', 40", Float, 40.f, false},
+        {"TimeText", "'string', '40.5'", Float, 40.5f, false},
+        {"TimeHuge", "'float', 1e300", Float, -1.f, true},
+        {"Player", "'int', 3", Text, std::string("3"), false},
+        {"BoxesArea", "'float', 0.5", Text, std::string("0.5"), false},
+        {"Blob", "'int', x'03'", Int, -1, true},
+        {"Nul", "'string', CAST(x'315f00335f1b' AS TEXT)", Int, -1, true},
+    };
+    TempDir dir;
     const fs::path file = dir / "progress.db";
     openSqliteStore(file, log).reset();
     {
         Sqlite raw(file);
-        raw.exec("INSERT INTO prefs VALUES ('a', 'int', 'text'), ('b', 'string', 5), ('c', 'int', 5000000000), "
-                 "('d', 'float', 3)");
+        for (const Case& c : cases) raw.exec(std::string("INSERT INTO prefs VALUES ('") + c.key + "', " + c.row + ")");
     }
     auto store = openSqliteStore(file, log);
-    EXPECT_EQ(store->getInt("a", -1), -1);
-    EXPECT_EQ(store->getString("b", "?"), "?");
-    EXPECT_EQ(store->getInt("c", -1), -1);
-    EXPECT_EQ(store->getFloat("d", 0), 3.f);
-    EXPECT_EQ(log.count("reads as absent"), 3u);
-    store->setInt("a", 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        for (int twice = 0; twice < 2; ++twice) {
+            if (c.read == Int) {
+                EXPECT_EQ(store->getInt(c.key, -1), std::get<int>(c.expected));
+            } else if (c.read == Float) {
+                EXPECT_EQ(store->getFloat(c.key, -1), std::get<float>(c.expected));
+            } else {
+                EXPECT_EQ(store->getString(c.key, "?"), std::get<std::string>(c.expected));
+            }
+        }
+        size_t warnings = 0;
+        for (const LogEntry& e : log.entries())
+            if (e.level == LogLevel::Warning && e.text.find("\"" + std::string(c.key) + "\"") != std::string::npos) ++warnings;
+        EXPECT_EQ(warnings, c.warns ? 1u : 0u);
+    }
+    EXPECT_TRUE(log.contains("\"Nul\" is the text \"1_\\x003_\\x1b\""));
+    EXPECT_TRUE(log.contains("\"Level5\" is the real number 3.5, not an int; it reads as absent"));
+
+    store->setInt("Level5", 4);
+    store->setInt("PlayerLevel", 3);
     store.reset();
-    EXPECT_EQ(openSqliteStore(file, log)->getInt("a", -1), 4);
+    Sqlite raw(file);
+    EXPECT_EQ(raw.rows("SELECT type, typeof(value), value FROM prefs WHERE key IN ('Level5', 'PlayerLevel', 'Time')"),
+              (std::vector<std::string>{"int|integer|4", "int|integer|3", "int|integer|40"}));
 }
 
 // A locale that writes decimals with a comma: de_DE if installed, else one made from the locale
@@ -217,7 +267,6 @@ void malformedDatabase(const fs::path& file) {
 struct BadCase {
     const char* name;
     BadFile make;
-    bool companionsAsTheyWere = false;
 };
 // A failing case names itself.
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -251,12 +300,9 @@ TEST_P(UnusableFile, IsMovedAsideWithItsCompanionsAndTheStoreStartsFresh) {
     const std::string stamp = aside.substr(std::string("progress.db.corrupt-").size());
     EXPECT_TRUE(parseInt(stamp).has_value()) << aside;
     EXPECT_EQ(test::readFile(dir / aside), original);
-    // SQLite itself resets a -wal it cannot use once it has read the file; one that is not a
-    // database at all is moved before SQLite sees it.
-    if (GetParam().companionsAsTheyWere) {
-        EXPECT_EQ(test::readFile(dir / (aside + "-wal")), "old wal");
-        EXPECT_EQ(test::readFile(dir / (aside + "-shm")), "old shm");
-    }
+    // A -wal that is not a journal is moved before SQLite sees it (SQLite would reset it).
+    EXPECT_EQ(test::readFile(dir / (aside + "-wal")), "old wal");
+    EXPECT_EQ(test::readFile(dir / (aside + "-shm")), "old shm");
     EXPECT_NE(test::readFile(dir / "progress.db-wal"), "old wal");
     EXPECT_NE(test::readFile(dir / "progress.db-shm"), "old shm");
     ASSERT_EQ(log.entries().size(), 1u);
@@ -268,13 +314,19 @@ TEST_P(UnusableFile, IsMovedAsideWithItsCompanionsAndTheStoreStartsFresh) {
 INSTANTIATE_TEST_SUITE_P(
     Files, UnusableFile,
     ::testing::Values(
-        BadCase{"NotADatabase", [](const fs::path& f) { test::writeFile(f, std::string(3000, 'x') + "not sqlite"); }, true},
-        BadCase{"Short", [](const fs::path& f) { test::writeFile(f, "SQLite"); }, true},
+        BadCase{"NotADatabase", [](const fs::path& f) { test::writeFile(f, std::string(3000, 'x') + "not sqlite"); }},
+        BadCase{"Short", [](const fs::path& f) { test::writeFile(f, "SQLite"); }},
         BadCase{"Malformed", malformedDatabase},
         BadCase{"OtherTables",
                 [](const fs::path& f) { Sqlite(f).exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }},
         BadCase{"OtherPrefsLayout",
-                [](const fs::path& f) { Sqlite(f).exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT)"); }}),
+                [](const fs::path& f) { Sqlite(f).exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT)"); }},
+        // The game's columns, and a rule of someone else's that would refuse its saves.
+        BadCase{"PrefsWithAnExtraCheck",
+                [](const fs::path& f) {
+                    Sqlite(f).exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+                                   "('int','float','string')), value NOT NULL CHECK (length(value) < 3)) WITHOUT ROWID");
+                }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SqliteStore, AFileHeldByAnotherProgramIsBusyAndLeftAlone) {
@@ -346,6 +398,231 @@ void inKilledProcess(const std::function<void()>& body) {
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed";
+}
+
+// ---- Journals beside the file ----
+
+// What was moved aside in `dir`, sorted: a file before its companions.
+std::vector<std::string> corruptNames(const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (const std::string name = entry.path().filename().string(); name.rfind("progress.db.corrupt-", 0) == 0)
+            out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The game's own file, closed as a game that quit closes it, at level 3.
+void gameFileAtLevel3(const fs::path& file) {
+    Log log;
+    openSqliteStore(file, log)->setInt("PlayerLevel", 3);
+}
+
+// A game killed with level 4 in its -wal, not yet in the file.
+void killedAtLevel4(const fs::path& file) {
+    inKilledProcess([&] {
+        Log log;
+        auto store = openSqliteStore(file, log);
+        store->setInt("PlayerLevel", 4);
+        store.release();
+    });
+}
+
+struct Beside {
+    const char* name;
+    // Adds to (or takes from) the game's own file at level 3 in `dir`.
+    std::function<void(const fs::path& dir)> make;
+    int level;  // what the store reads afterwards: 1 when the files were moved aside
+};
+void PrintTo(const Beside& c, std::ostream* os) { *os << c.name; }
+
+class JournalBesideTheFile : public ::testing::TestWithParam<Beside> {};
+
+// A journal SQLite would apply is tried on a copy first: the file's own is applied, any other is
+// moved aside with the file, both byte for byte, before SQLite reads either; nothing is deleted.
+TEST_P(JournalBesideTheFile, IsAppliedOnlyWhenItIsTheFilesOwn) {
+    TempDir dir;
+    Log log;
+    const fs::path file = dir / "progress.db";
+    gameFileAtLevel3(file);
+    GetParam().make(dir.path());
+    std::map<std::string, std::string> before;
+    for (const char* part : {"", "-wal", "-journal"})
+        if (fs::exists(file.string() + part)) before[part] = test::readFile(file.string() + part);
+
+    auto store = openSqliteStore(file, log);
+    EXPECT_EQ(store->getInt("PlayerLevel", 1), GetParam().level);
+    store.reset();
+    const auto aside = corruptNames(dir.path());
+    if (GetParam().level != 1) {
+        EXPECT_TRUE(aside.empty());
+        EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
+        return;
+    }
+    ASSERT_FALSE(aside.empty());
+    const std::string base = aside.front().substr(0, aside.front().find_first_of("-", 20));
+    for (const auto& [part, bytes] : before) EXPECT_EQ(test::readFile(dir / (base + part)), bytes) << "progress.db" << part;
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_NE(log.entries()[0].text.find(file.string() + " is not a usable progress file"), std::string::npos);
+    EXPECT_NE(log.entries()[0].text.find((dir / aside.front()).string()), std::string::npos) << log.entries()[0].text;
+    EXPECT_FALSE(fs::exists(dir / ".progress-trial.db")) << "the copy tried was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, JournalBesideTheFile,
+    ::testing::Values(
+        Beside{"TheGamesOwnWalOfAKill", [](const fs::path& dir) { killedAtLevel4(dir / "progress.db"); }, 4},
+        Beside{"AZeroedJournalOfAFirstStart",
+               [](const fs::path& dir) { test::writeFile(dir / "progress.db-journal", std::string(512, '\0')); }, 3},
+        Beside{"AWalOfAnotherDatabase",
+               [](const fs::path& dir) { test::writeFile(dir / "progress.db-wal", test::walOfAnotherDatabase()); },
+               1},
+        Beside{"AWalOfAnotherPageSize",
+               [](const fs::path& dir) { test::writeFile(dir / "progress.db-wal", test::walOfAnotherDatabase(1024)); },
+               1},
+        Beside{"AHotJournalOfAnotherDatabase",
+               [](const fs::path& dir) {
+                   test::writeFile(dir / "progress.db-journal", test::hotJournalOfAnotherDatabase());
+               },
+               1},
+        Beside{"TheGamesWalWithoutItsFile",
+               [](const fs::path& dir) {
+                   killedAtLevel4(dir / "progress.db");
+                   fs::remove(dir / "progress.db");
+               },
+               1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A game killed while it moved an unusable file and its journal aside: whichever renames were
+// done, the next start keeps every file, never lets SQLite at the journal, and plays on either the
+// file alone (what the journals-first order leaves) or a fresh one.
+TEST(SqliteStore, AMoveAsideCutShortByAKillLosesNothing) {
+    struct Done {
+        const char* name;
+        bool walMoved, fileMoved;
+        int level;
+    };
+    const Done states[] = {
+        {"nothing moved yet", false, false, 1},
+        {"the journal moved", true, false, 3},
+        {"the file moved (the order before)", false, true, 1},
+        {"both moved", true, true, 1},
+    };
+    for (const Done& state : states) {
+        SCOPED_TRACE(state.name);
+        TempDir dir;
+        Log log;
+        const fs::path file = dir / "progress.db";
+        gameFileAtLevel3(file);
+        const std::string progress = test::readFile(file);
+        const std::string foreign = test::walOfAnotherDatabase();
+        test::writeFile(dir / "progress.db-wal", foreign);
+        if (state.walMoved) fs::rename(dir / "progress.db-wal", dir / "progress.db.corrupt-100-wal");
+        if (state.fileMoved) fs::rename(file, dir / "progress.db.corrupt-100");
+
+        EXPECT_EQ(openSqliteStore(file, log)->getInt("PlayerLevel", 1), state.level);
+        std::map<std::string, int> found;
+        for (const auto& entry : fs::directory_iterator(dir.path())) ++found[test::readFile(entry.path())];
+        EXPECT_EQ(found[foreign], 1) << "the journal was lost or copied";
+        if (state.level == 1) {
+            EXPECT_EQ(found[progress], 1) << "the file was lost";
+        }
+        EXPECT_FALSE(fs::exists(dir / "progress.db-wal") && test::readFile(dir / "progress.db-wal") == foreign);
+    }
+}
+
+// One huge value (here 200 kB under a key the game does not know) would be read whole by every
+// save that searches past it: the file is moved aside as it is, and the rest of its progress goes
+// on in a fresh one, without it.
+TEST(SqliteStore, AValueLargerThanASavedValueMayBeIsLeftInTheFileMovedAside) {
+    TempDir dir;
+    Log log;
+    const fs::path file = dir / "progress.db";
+    gameFileAtLevel3(file);
+    Sqlite(file).exec("INSERT INTO prefs VALUES ('Unknown', 'string', printf('%.200000c', 'x'))");
+    const std::string original = test::readFile(file);
+
+    auto store = openSqliteStore(file, log);
+    EXPECT_EQ(store->getInt("PlayerLevel", 1), 3);
+    EXPECT_FALSE(store->has("Unknown"));
+    store->setInt("playerMoney", 5);
+    store.reset();
+    ASSERT_EQ(log.count("\"Unknown\" holds 200007 bytes, more than the 65536 a saved value may have"), 1u);
+    EXPECT_TRUE(log.contains("carried the rest of its progress over to a fresh file"));
+    const auto aside = corruptNames(dir.path());
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::readFile(dir / aside[0]), original);
+    EXPECT_LT(fs::file_size(file), 65536u);
+    EXPECT_EQ(Sqlite(file).rows("SELECT key, value FROM prefs"),
+              (std::vector<std::string>{"PlayerLevel|3", "playerMoney|5"}));
+}
+
+// A disk without free inodes: files on it open, a new one cannot be made (ENOSPC).
+class NoFreeInodes {
+public:
+    static constexpr const char* kName = "no-free-inodes";
+    NoFreeInodes() {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = kName;
+        vfs_.xOpen = open;
+        vfs_.xGetLastError = [](sqlite3_vfs*, int, char*) { return ENOSPC; };
+        vfs_.pNext = nullptr;
+        sqlite3_vfs_register(&vfs_, 0);
+    }
+    ~NoFreeInodes() { sqlite3_vfs_unregister(&vfs_); }
+    NoFreeInodes(const NoFreeInodes&) = delete;
+    NoFreeInodes& operator=(const NoFreeInodes&) = delete;
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+        if (name && (flags & SQLITE_OPEN_CREATE) && ::access(name, F_OK) != 0) {
+            f->pMethods = nullptr;
+            return SQLITE_CANTOPEN;
+        }
+        return real_->xOpen(real_, name, f, flags, outFlags);
+    }
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_{};
+};
+
+// The system's reason comes with SQLite's: out of file handles or inodes is said as such.
+TEST(SqliteStore, OpeningThatTheSystemRefusesSaysWhy) {
+    TempDir dir;
+    const fs::path file = dir / "progress.db";
+    gameFileAtLevel3(file);
+    // Every handle taken but `free`: each time, what fails says there are too many open files.
+    for (int free : {0, 1}) {
+        SCOPED_TRACE(std::to_string(free) + " handles free");
+        inKilledProcess([&] {
+            std::vector<int> taken;
+            for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+            for (int i = 0; i < free && !taken.empty(); ++i, taken.pop_back()) ::close(taken.back());
+            Log log;
+            std::string said;
+            try {
+                auto store = openSqliteStore(file, log);
+                store->setInt("playerMoney", 1);
+                for (const LogEntry& e : log.entries()) said += e.text;
+            } catch (const StoreOpenError& e) {
+                said = e.what();
+            }
+            for (int fd : taken) ::close(fd);
+            EXPECT_NE(said.find("Too many open files"), std::string::npos) << said;
+        });
+    }
+    // No inode left for the journal.
+    NoFreeInodes full;
+    Log log;
+    std::string said;
+    try {
+        auto store = openSqliteStore(file, log, {.vfs = NoFreeInodes::kName});
+        store->setInt("playerMoney", 1);
+        for (const LogEntry& e : log.entries()) said += e.text;
+    } catch (const StoreOpenError& e) {
+        said = e.what();
+    }
+    EXPECT_NE(said.find("No space left on device (no room or no free inodes left)"), std::string::npos) << said;
 }
 
 TEST(SqliteStore, AFailedWriteIsReportedOnceKeptAndWrittenWithTheNextWrite) {

@@ -117,16 +117,6 @@ int savedLevel(const std::map<std::string, test::Row>& rows) {
     return it == rows.end() ? 1 : static_cast<int>(it->second.asInt());
 }
 
-// The level of the last game_started report in analytics.jsonl.
-int startedLevel(const fs::path& data) {
-    std::istringstream lines(test::readFile(data / "analytics.jsonl"));
-    static const std::regex started(R"re("type":"game_started","level":"(-?\d+)")re");
-    int level = 0;
-    for (std::string line; std::getline(lines, line);)
-        if (std::smatch m; std::regex_search(line, m, started)) level = std::stoi(m[1]);
-    return level;
-}
-
 // A kill 1, 15 or 29 frames after each moment (all inside the half second the store keeps writes
 // for) finds a whole frame's progress in the file, never less than just before the moment and never
 // a lower level, and the next start plays the level saved, from there.
@@ -168,7 +158,7 @@ TEST_F(CrashSafety, KilledJustAfterALevelEndAPurchaseOrAHireNothingIsLost) {
 
             const test::Run resumed = test::runProgram(test::headlessArgs(data, assets, {"--max-seconds", "1"}));
             ASSERT_EQ(resumed.code, 0) << when << ":\n" << resumed.err;
-            EXPECT_EQ(startedLevel(data), savedLevel(atKill)) << when << ": resumed another level";
+            EXPECT_EQ(test::startedLevel(data), savedLevel(atKill)) << when << ": resumed another level";
             const auto resumedRows = readChecked(data / "progress.db", when + ", resumed");
             EXPECT_EQ(savedLevel(resumedRows), savedLevel(atKill)) << when;
             EXPECT_EQ(wentDown(atKill, resumedRows), "") << when;

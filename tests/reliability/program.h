@@ -14,8 +14,11 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -36,6 +39,8 @@ struct RunOptions {
     std::optional<rlim_t> fileSizeLimit;
     // SIGALRM ends the child after this many seconds (kept across exec): a hang shows as a signal.
     std::optional<unsigned> alarmSeconds;
+    // Environment variables set (or, without a value, unset) for the child.
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment;
 };
 
 inline Run runProgram(const std::vector<std::string>& args, const RunOptions& options = {}) {
@@ -57,6 +62,12 @@ inline Run runProgram(const std::vector<std::string>& args, const RunOptions& op
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         if (options.alarmSeconds) ::alarm(*options.alarmSeconds);
+        for (const auto& [name, value] : options.environment) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
         std::vector<char*> argv{const_cast<char*>(FP_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -173,6 +184,16 @@ inline std::vector<std::string> namesStartingWith(const std::filesystem::path& d
         if (const std::string name = entry.path().filename().string(); name.rfind(prefix, 0) == 0) out.push_back(name);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// The level of the last game_started report in analytics.jsonl (0 when there is none).
+inline int startedLevel(const std::filesystem::path& data) {
+    std::istringstream lines(readFile(data / "analytics.jsonl"));
+    static const std::regex started(R"re("type":"game_started","level":"(-?\d+)")re");
+    int level = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (std::smatch m; std::regex_search(line, m, started)) level = std::stoi(m[1]);
+    return level;
 }
 
 // A small park of our own: an intro, one level with the registry, the demand tables, a player

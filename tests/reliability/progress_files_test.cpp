@@ -12,6 +12,7 @@
 
 #include "reliability/program.h"
 #include "reliability/saved_values.h"
+#include "support/foreign_journals.h"
 
 namespace fp {
 namespace {
@@ -84,6 +85,18 @@ const BadProgress kBadProgress[] = {
                       nullptr, nullptr, nullptr);
          sqlite3_close(db);
      }},
+    // The game's columns with a rule of someone else's that refuses its saves (it used to pass the
+    // layout check, and every save of the session failed, said only at quit with exit 3).
+    {"PrefsWithAnExtraCheck",
+     [](const fs::path& data) {
+         sqlite3* db = nullptr;
+         sqlite3_open((data / "progress.db").c_str(), &db);
+         test::runSql(db,
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+                      "('int','float','string')), value NOT NULL CHECK (length(value) < 3)) WITHOUT ROWID;"
+                      "INSERT INTO prefs VALUES ('PlayerLevel', 'int', 2)");
+         sqlite3_close(db);
+     }},
 };
 
 class BadProgressFile : public ::testing::TestWithParam<BadProgress> {};
@@ -126,6 +139,183 @@ TEST_P(BadProgressFile, IsKeptAsItWasUnderANewNameAndTheGamePlaysAfresh) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadProgressFile, ::testing::ValuesIn(kBadProgress),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A game killed 3 simulated seconds into play: its -wal holds what it saved since its last checkpoint.
+void killedPlaying(const fs::path& data) {
+    const test::Run run = test::runProgram(
+        test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--kill-at-second", "3", "--max-seconds", "100"}));
+    ASSERT_EQ(run.signal, SIGKILL) << run.err;
+    ASSERT_TRUE(fs::exists(data / "progress.db-wal"));
+}
+
+// Journals beside a progress file with real progress in it, each made after the progress was saved.
+struct BesideProgress {
+    const char* name;
+    std::function<void(const fs::path& data)> make;
+    bool movedAside;  // else applied: the file is played with them
+};
+void PrintTo(const BesideProgress& c, std::ostream* os) { *os << c.name; }
+
+const BesideProgress kBesideProgress[] = {
+    {"TheWalOfAKilledGame", killedPlaying, false},
+    {"AWalOfAnotherDatabase",
+     [](const fs::path& data) { test::writeFile(data / "progress.db-wal", test::walOfAnotherDatabase()); }, true},
+    {"AHotJournalOfAnotherDatabase",
+     [](const fs::path& data) { test::writeFile(data / "progress.db-journal", test::hotJournalOfAnotherDatabase()); },
+     true},
+    // What a kill between the renames of a move-aside left when the file went first.
+    {"AWalWithoutItsFile",
+     [](const fs::path& data) {
+         killedPlaying(data);
+         fs::remove(data / "progress.db");
+     },
+     true},
+};
+
+class JournalBesideProgress : public ::testing::TestWithParam<BesideProgress> {};
+
+// The game's own journal is applied; any other is moved aside unread with the file, both byte for
+// byte (it used to be played into the file, which was then found unusable and moved aside holding
+// only the other table: the progress was gone). The progress in the file moved aside is still there.
+TEST_P(JournalBesideProgress, IsAppliedOnlyWhenItIsTheFilesOwnAndNothingIsLost) {
+    test::TempDir dir;
+    const fs::path data = dir / "data";
+    playABit(data, 5);
+    const auto saved = readChecked(data / "progress.db", "before");
+    GetParam().make(data);
+    std::map<std::string, std::string> before;
+    for (const char* part : {"", "-wal", "-journal"})
+        if (fs::exists(data / ("progress.db" + std::string(part))))
+            before[part] = test::readFile(data / ("progress.db" + std::string(part)));
+
+    const test::Run run = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}));
+    EXPECT_EQ(run.code, 0) << run.err;
+    const auto aside = test::namesStartingWith(data, "progress.db.corrupt-");
+    if (!GetParam().movedAside) {
+        EXPECT_TRUE(aside.empty()) << run.err;
+        EXPECT_EQ(wentDown(saved, readChecked(data / "progress.db", "after"), true), "");
+        return;
+    }
+    ASSERT_FALSE(aside.empty()) << run.err;
+    EXPECT_NE(run.err.find((data / "progress.db").string() + " is not a usable progress file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find((data / aside.front()).string()), std::string::npos) << run.err;
+    EXPECT_NE(test::readFile(data / "debug.log").find((data / aside.front()).string()), std::string::npos);
+    const std::string base = aside.front().substr(0, aside.front().find('-', std::string("progress.db.corrupt-").size()));
+    for (const auto& [part, bytes] : before) EXPECT_EQ(test::readFile(data / (base + part)), bytes) << "progress.db" << part;
+    if (before.contains("")) {
+        // The file alone, as it was moved, still holds what was saved.
+        test::TempDir look;
+        fs::copy_file(data / base, look / "progress.db");
+        EXPECT_EQ(wentDown(saved, readChecked(look / "progress.db", "moved aside")), "");
+    }
+    EXPECT_TRUE(readChecked(data / "progress.db", "fresh").contains("Time"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, JournalBesideProgress, ::testing::ValuesIn(kBesideProgress),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Saved values of another kind than the game reads them as, written by hand or another program:
+// read where they stand for a value of that kind exactly (they used to be dropped without a word:
+// level 1, no coins), otherwise warned about on stderr and in debug.log, naming the key. No byte
+// of a value reaches debug.log raw.
+TEST(SavedValuesOfAnotherKind, AreReadWhereExactAndOtherwiseNamed) {
+    struct Case {
+        const char* key;
+        const char* row;  // type and value, as SQL
+        int level;        // the level the game starts
+        bool warns;       // on stderr (and in debug.log)
+    };
+    const Case cases[] = {
+        {"PlayerLevel", "'float', 3.0", 3, false},
+        {"PlayerLevel", "'string', '3'", 3, false},
+        {"playerMoney", "'float', 285.0", 1, false},
+        {"PlayerLevel", "'float', 3.5", 1, true},
+        {"playerMoney", "'string', '285 coins'", 1, true},
+        {"Time", "'string', CAST(x'34300031' AS TEXT)", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.row);
+        test::TempDir dir;
+        const fs::path data = dir / "data";
+        fs::create_directories(data);
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open((data / "progress.db").c_str(), &db);
+            ASSERT_TRUE(test::runSql(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK "
+                                         "(type IN ('int','float','string')), value NOT NULL) WITHOUT ROWID;"
+                                         "INSERT INTO prefs VALUES ('Tutorial', 'int', 5), ('" +
+                                             std::string(c.key) + "', " + c.row + ")"));
+            sqlite3_close(db);
+        }
+        const test::Run run = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}));
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(test::startedLevel(data), c.level) << run.err;
+        const std::string named = "saved value \"" + std::string(c.key) + "\" is ";
+        const std::string log = test::readFile(data / "debug.log");
+        EXPECT_EQ(run.err.find(named) != std::string::npos, c.warns) << run.err;
+        bool warned = false;
+        std::istringstream lines(log);
+        for (std::string line; std::getline(lines, line);)
+            warned = warned || (line.find(" warning: ") != std::string::npos && line.find(named) != std::string::npos);
+        EXPECT_EQ(warned, c.warns) << log;
+        EXPECT_EQ(log.find('\0'), std::string::npos) << "a NUL went into debug.log";
+        EXPECT_EQ(run.err.find("not a usable progress file"), std::string::npos) << run.err;
+    }
+}
+
+// One huge value under a key the game does not know (1 MB) would be read whole by every save: the
+// file is moved aside as it is, the message names the key, and the rest of the progress plays on.
+TEST(LargeSavedValue, IsLeftInTheFileMovedAsideAndTheProgressPlaysOn) {
+    test::TempDir dir;
+    const fs::path data = dir / "data";
+    playABit(data, 5);
+    const auto saved = readChecked(data / "progress.db", "before");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open((data / "progress.db").c_str(), &db);
+        ASSERT_TRUE(test::runSql(db, "INSERT INTO prefs VALUES ('Unknown', 'string', printf('%.1000000c', 'x'))"));
+        sqlite3_close(db);
+    }
+    const std::string original = test::readFile(data / "progress.db");
+    const auto started = std::chrono::steady_clock::now();
+    const test::Run run =
+        test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "60"}));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("\"Unknown\" holds 1000007 bytes, more than the 65536 a saved value may have"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("carried the rest of its progress over to a fresh file"), std::string::npos) << run.err;
+    const auto aside = test::namesStartingWith(data, "progress.db.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(test::readFile(data / aside[0]), original);
+    const auto rows = readChecked(data / "progress.db", "after");
+    EXPECT_FALSE(rows.contains("Unknown"));
+    EXPECT_EQ(wentDown(saved, rows, true), "");
+    std::printf("a minute of play beside a 1 MB value: %.1f s\n", seconds);
+}
+
+// What the start says when the system refuses it, and what the store makes. (Running out of file
+// handles is tried in the store's own test: the sanitizers of the test build need handles of their
+// own, so a program run under a low limit fails inside them first.)
+TEST(ProgressFileMessages, NameTheRealReasonAndFilesArePrivate) {
+    // A relative HOME is not "not set".
+    test::TempDir dir;
+    test::RunOptions relativeHome;
+    relativeHome.environment = {{"HOME", "rel/home"}, {"FLOATPARK_DATA", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}};
+    const test::Run home = test::runProgram({"--headless", "--max-seconds", "1", "--assets", test::playableAssets().string()}, relativeHome);
+    EXPECT_EQ(home.code, 3) << home.err;
+    EXPECT_NE(home.err.find("HOME (rel/home) is not an absolute path"), std::string::npos) << home.err;
+
+    // Every file of the data dir is private, the progress file and its journal too.
+    const mode_t mask = ::umask(022);
+    killedPlaying(dir / "data");
+    ::umask(mask);
+    for (const auto& entry : fs::directory_iterator(dir / "data")) {
+        struct stat st {};
+        ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << entry.path();
+    }
+}
 
 size_t occurrences(const std::string& text, const std::string& word) {
     size_t n = 0;
@@ -434,6 +624,9 @@ TEST_P(FullDiskAtTheStart, TheRunExits3WithWholeLinesAndTheSavedProgressStays) {
     EXPECT_EQ(run.code, 3) << run.err;
     EXPECT_NE(run.err.find((data / "progress.db").string() + ": the latest progress could not be written"), std::string::npos)
         << run.err;
+    // Nothing of this run got into the file: it holds what the run started from, not "an earlier state".
+    EXPECT_NE(run.err.find("nothing of this run reached it"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("earlier state of this run"), std::string::npos) << run.err;
     expectWholeLines(data);
 
     const test::Run again = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}), bounded());
