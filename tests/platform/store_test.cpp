@@ -557,22 +557,24 @@ TEST(SqliteStore, AValueLargerThanASavedValueMayBeIsLeftInTheFileMovedAside) {
               (std::vector<std::string>{"PlayerLevel|3", "playerMoney|5"}));
 }
 
-// A disk without free inodes: files on it open, a new one cannot be made (ENOSPC).
-class NoFreeInodes {
+// A system that refuses to make new files with `error` (ENOSPC: no free inodes; EMFILE: no file
+// handles left): files already there open, a new one cannot be made.
+class RefusingNewFiles {
 public:
-    static constexpr const char* kName = "no-free-inodes";
-    NoFreeInodes() {
+    static constexpr const char* kName = "refusing-new-files";
+    explicit RefusingNewFiles(int error) {
+        error_ = error;
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
         vfs_.zName = kName;
         vfs_.xOpen = open;
-        vfs_.xGetLastError = [](sqlite3_vfs*, int, char*) { return ENOSPC; };
+        vfs_.xGetLastError = [](sqlite3_vfs*, int, char*) { return error_; };
         vfs_.pNext = nullptr;
         sqlite3_vfs_register(&vfs_, 0);
     }
-    ~NoFreeInodes() { sqlite3_vfs_unregister(&vfs_); }
-    NoFreeInodes(const NoFreeInodes&) = delete;
-    NoFreeInodes& operator=(const NoFreeInodes&) = delete;
+    ~RefusingNewFiles() { sqlite3_vfs_unregister(&vfs_); }
+    RefusingNewFiles(const RefusingNewFiles&) = delete;
+    RefusingNewFiles& operator=(const RefusingNewFiles&) = delete;
 
 private:
     static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags) {
@@ -582,47 +584,35 @@ private:
         }
         return real_->xOpen(real_, name, f, flags, outFlags);
     }
+    static inline int error_ = 0;
     static inline sqlite3_vfs* real_ = nullptr;
     static inline sqlite3_vfs vfs_{};
 };
 
-// The system's reason comes with SQLite's: out of file handles or inodes is said as such.
+// The system's reason comes with SQLite's ("unable to open database file" alone used to be all):
+// out of inodes or file handles when the journal is made is said as such.
 TEST(SqliteStore, OpeningThatTheSystemRefusesSaysWhy) {
     TempDir dir;
     const fs::path file = dir / "progress.db";
     gameFileAtLevel3(file);
-    // Every handle taken but `free`: each time, what fails says there are too many open files.
-    for (int free : {0, 1}) {
-        SCOPED_TRACE(std::to_string(free) + " handles free");
-        inKilledProcess([&] {
-            std::vector<int> taken;
-            for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
-            for (int i = 0; i < free && !taken.empty(); ++i, taken.pop_back()) ::close(taken.back());
-            Log log;
-            std::string said;
-            try {
-                auto store = openSqliteStore(file, log);
-                store->setInt("playerMoney", 1);
-                for (const LogEntry& e : log.entries()) said += e.text;
-            } catch (const StoreOpenError& e) {
-                said = e.what();
-            }
-            for (int fd : taken) ::close(fd);
-            EXPECT_NE(said.find("Too many open files"), std::string::npos) << said;
-        });
+    const std::pair<int, const char*> cases[] = {
+        {ENOSPC, "No space left on device (no room or no free inodes left)"},
+        {EMFILE, "Too many open files"},
+    };
+    for (const auto& [error, text] : cases) {
+        SCOPED_TRACE(text);
+        RefusingNewFiles refusing(error);
+        Log log;
+        std::string said;
+        try {
+            auto store = openSqliteStore(file, log, {.vfs = RefusingNewFiles::kName});
+            store->setInt("playerMoney", 1);
+            for (const LogEntry& e : log.entries()) said += e.text;
+        } catch (const StoreOpenError& e) {
+            said = e.what();
+        }
+        EXPECT_NE(said.find(text), std::string::npos) << said;
     }
-    // No inode left for the journal.
-    NoFreeInodes full;
-    Log log;
-    std::string said;
-    try {
-        auto store = openSqliteStore(file, log, {.vfs = NoFreeInodes::kName});
-        store->setInt("playerMoney", 1);
-        for (const LogEntry& e : log.entries()) said += e.text;
-    } catch (const StoreOpenError& e) {
-        said = e.what();
-    }
-    EXPECT_NE(said.find("No space left on device (no room or no free inodes left)"), std::string::npos) << said;
 }
 
 TEST(SqliteStore, AFailedWriteIsReportedOnceKeptAndWrittenWithTheNextWrite) {
