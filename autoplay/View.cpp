@@ -226,7 +226,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
         v.registerQueue = static_cast<int>(r->consumerList.size());
         v.registerServed = r->hasCashier;
         if (SceneObject* head = r->queueLoc.get(); head && !r->consumerList.empty())
-            if (ConsumerGroup* first = r->consumerList.front().get())
+            if (const auto* first = dynamic_cast<const ConsumerGroup*>(r->consumerList.front().get()))
                 for (const auto& c : first->consumers)
                     if (const Consumer* member = c.get(); member && member->object().activeInHierarchy()) {
                         const Vec3 d = member->object().position() - head->position();

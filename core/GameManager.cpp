@@ -13,7 +13,6 @@ void GameManager::describe(FieldList<GameManager>& f) {
 
 void GameManager::onCreated() {
     time = SaveKeys::Time.read(engine());
-    gm = this;
     level = SaveKeys::PlayerLevel.read(engine());
     callRepeating(0, 1, [this] { UpdateTime(); });
     engine().analytics().gameStarted(formatInt(level));
@@ -21,10 +20,7 @@ void GameManager::onCreated() {
 }
 
 void GameManager::gatherWorld() {
-    slides.clear();
-    slideControllers.clear();
-    producers.clear();
-    purchaseList.clear();
+    for (PartList& l : lists_) l.clear(l.items.get());
     std::vector<std::pair<Handle<Component>, LevelPart*>> parts;
     for (LevelPart* p : scene().findAll<LevelPart>()) parts.emplace_back(dynamic_cast<Component*>(p), p);
     for (auto& [h, p] : parts)
@@ -46,7 +42,7 @@ void GameManager::UpdateTime() {
 void GameManager::onQuitting() {
     level = SaveKeys::PlayerLevel.read(engine());
     SaveKeys::Time.write(engine(), time);
-    engine().analytics().gameFinished(false, gm ? gm->time : time, formatInt(level));
+    engine().analytics().gameFinished(false, time, formatInt(level));
 }
 
 }  // namespace fp

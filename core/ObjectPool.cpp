@@ -10,7 +10,6 @@ void ObjectPool::describe(FieldList<ObjectPool>& f) {
 
 void ObjectPool::onCreated() {
     isNotEnough = true;
-    SharedInstance = this;
     lists.assign(objects.size(), {});
     for (size_t j = 0; j < objects.size(); ++j) {
         int amount = j < amountPool.size() ? amountPool[j] : 0;

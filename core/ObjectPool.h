@@ -11,8 +11,6 @@ namespace fp {
 
 class ObjectPool : public Component {
 public:
-    static inline Handle<ObjectPool> SharedInstance;
-
     std::vector<Handle<SceneObject>> objects;
     std::vector<std::vector<Handle<SceneObject>>> lists;
     std::vector<int> amountPool;

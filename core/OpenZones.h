@@ -9,11 +9,11 @@ class OpenZones {
 public:
     virtual ~OpenZones() = default;
     virtual void CheckBuy() = 0;
-    // The scene's one: the one started last, else the first found in the scene.
-    static inline Handle<Component> shared;
+    // The scene's one: its single instance, else the first found in the scene.
     static Component* find(const Scene& scene) {
-        if (shared) return shared.get();
-        return dynamic_cast<Component*>(scene.findFirst<OpenZones>());
+        OpenZones* zones = scene.single<OpenZones>();
+        if (!zones) zones = scene.findFirst<OpenZones>();
+        return dynamic_cast<Component*>(zones);
     }
     static OpenZones* of(const Handle<Component>& h) { return h ? dynamic_cast<OpenZones*>(h.get()) : nullptr; }
 };

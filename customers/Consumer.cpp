@@ -38,7 +38,7 @@ void Consumer::onCreated() {
 }
 
 void Consumer::onFirstActive() {
-    if (GameManager::gm) moneyValuePerObject = GameManager::gm->moneyValueperObject;
+    if (const GameManager* gm = scene().single<GameManager>()) moneyValuePerObject = gm->moneyValueperObject;
 }
 
 void Consumer::onEnabled() {
@@ -136,7 +136,7 @@ Routine Consumer::TryToPayRegister() {
     if (!group) co_return;
     const int notes = NotesFor(group->totalGoldValue, moneyValuePerObject);
     for (int i = 0; i < notes; ++i) {
-        ObjectPool* pool = ObjectPool::SharedInstance.get();
+        ObjectPool* pool = scene().single<ObjectPool>();
         SceneObject* note = pool ? pool->GetPooledObject(ObjectPool::kRegisterNote) : nullptr;
         MoneyMover* mover = note ? note->get<MoneyMover>() : nullptr;
         if (mover && reg) {
@@ -285,7 +285,7 @@ Routine Consumer::SlideDelay() {
     // 8. Seated: the next rider may board.
     if (!myRing || !s) co_return;
     Handle<SceneObject> effect;
-    if (ObjectPool* pool = ObjectPool::SharedInstance.get()) effect = pool->GetPooledObject(ObjectPool::kRingEffect);
+    if (ObjectPool* pool = scene().single<ObjectPool>()) effect = pool->GetPooledObject(ObjectPool::kRingEffect);
     if (effect) {
         effect->setParent(&myRing->object());
         effect->setLocalPosition({});
@@ -320,7 +320,7 @@ Routine Consumer::SlideDelay() {
         TweenRef move = tween::move(object(), target, t);
         if (last) {
             move.ease(Ease::OutSine);
-            if (ObjectPool* pool = ObjectPool::SharedInstance.get())
+            if (ObjectPool* pool = scene().single<ObjectPool>())
                 if (SceneObject* splash = pool->GetPooledEffect(ObjectPool::kLandingEffect, 2))
                     splash->setPosition(object().position());
         }

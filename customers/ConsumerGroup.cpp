@@ -24,7 +24,7 @@ void ConsumerGroup::onCreated() {
     consumerData = scene().findFirst<ConsumerDatabase>();
     mission = get<Mission>();
     if (!mission) mission = &object().add<Mission>();
-    manager = ConsumerManager::shared;
+    manager = scene().single<ConsumerManager>();
     level = SaveKeys::PlayerLevel.read(engine());
     exitLocation = scene().findByTag("ExitLocation");
 }
@@ -50,7 +50,7 @@ void ConsumerGroup::onFrame() {
 }
 
 Consumer* ConsumerGroup::TakeMember(int poolIndex) {
-    ObjectPool* pool = ObjectPool::SharedInstance.get();
+    ObjectPool* pool = scene().single<ObjectPool>();
     if (!pool) return nullptr;
     SceneObject* figure = pool->GetPooledObject(poolIndex);
     if (!figure) return nullptr;
@@ -84,7 +84,7 @@ void ConsumerGroup::CreateConsumer() {
     mission->tasks.clear();
     consumers.clear();
 
-    ConsumerManager* spawner = manager ? manager.get() : ConsumerManager::shared.get();
+    ConsumerManager* spawner = manager ? manager.get() : scene().single<ConsumerManager>();
     const int created = spawner ? spawner->consumerSpawnCount : 0;
     const int stage = spawner && created < spawner->onboardingLimit ? created + 1 : 0;
     const int drawLevel = std::min(level, ConsumerDatabase::kMaxLevel);
@@ -154,7 +154,7 @@ void ConsumerGroup::SpawnPartners(int count, Consumer& leader) {
 }
 
 Routine ConsumerGroup::VipCooldown() {
-    Handle<ConsumerManager> spawner = manager ? manager : ConsumerManager::shared;
+    Handle<ConsumerManager> spawner = manager ? manager.get() : scene().single<ConsumerManager>();
     co_await wait(kVipCooldown);
     if (spawner) spawner->onVipCooldown = false;
 }
@@ -237,7 +237,7 @@ void ConsumerGroup::AllGroupMembersGoToRegister() {
 }
 
 void ConsumerGroup::AllGroupMembersGoToOutside() {
-    if (cashRegister) std::erase_if(cashRegister->consumerList, [&](const Handle<ConsumerGroup>& g) { return g.get() == this; });
+    if (cashRegister) std::erase_if(cashRegister->consumerList, [&](const Handle<Component>& g) { return g.get() == this; });
     for (const Handle<Consumer>& member : consumers)
         if (member && isLeader(*member)) member->mission->state = MState::FINISH;
     const Vec3 exit = exitLocation ? exitLocation->position() : object().position();
@@ -308,7 +308,7 @@ Routine ConsumerGroup::MoveTarget() {
     if (!target) co_return;
     target->isEmpty = false;
     if (slideManager) {
-        std::erase_if(slideManager->consumers, [&](const Handle<ConsumerGroup>& g) { return g.get() == this; });
+        std::erase_if(slideManager->consumers, [&](const Handle<Component>& g) { return g.get() == this; });
         slideManager->SortConsumers();
     }
     const Vec3 point = target->waitPoint();

@@ -29,9 +29,8 @@ void ConsumerManager::describe(FieldList<ConsumerManager>& f) {
 }
 
 void ConsumerManager::onCreated() {
-    shared = this;
     // The level's registry knows the spawner on its own object.
-    if (GameManager* gm = GameManager::gm.get(); gm && &gm->object() == &object() && !gm->consumerManager)
+    if (GameManager* gm = scene().single<GameManager>(); gm && &gm->object() == &object() && !gm->consumerManager)
         gm->consumerManager = this;
     consumerData = scene().findFirst<ConsumerDatabase>();
     cashRegister = scene().findFirst<CashRegister>();
@@ -39,14 +38,14 @@ void ConsumerManager::onCreated() {
 
 void ConsumerManager::onFirstActive() {
     for (ConsumerGroup* group : scene().findAll<ConsumerGroup>()) consumers.push_back(group);
-    gm = GameManager::gm;
+    gm = scene().single<GameManager>();
     SpawnLoop();
 }
 
 Routine ConsumerManager::SpawnLoop() {
     while (true) {
         if (gm) {
-            const std::vector<Handle<SlideManager>> managers = gm->slides;
+            const std::vector<Handle<SlideManager>> managers = gm->list<SlideManager>();
             for (const Handle<SlideManager>& manager : managers) {
                 if (!manager) continue;
                 if (static_cast<int>(consumers.size()) < manager->consumerInputCapacity) SpawnConsumers();

@@ -17,8 +17,6 @@ class SlideManager;
 
 class ConsumerManager : public Component {
 public:
-    static inline Handle<ConsumerManager> shared;
-
     Handle<SceneObject> consumerGroup;
     Handle<SceneObject> spawnPos;
     float spawnDelay = 1;

@@ -47,7 +47,7 @@ void GateController::Left() {
 }
 
 void GateController::onPhysicsStep() {
-    const ObjectPool* pool = ObjectPool::SharedInstance.get();
+    const ObjectPool* pool = scene().single<ObjectPool>();
     const Volume* area = get<Volume>();
     if (!pool || !area || area->shape != Volume::Shape::Box) return;
     // The gate's parent chain, root first, as toLocal walks it: the same steps in the same order

@@ -63,7 +63,7 @@ Routine IceCreamConsumer::BuyingRoutine() {
     co_await wait(iceCreamBuyDuration);
     for (int i = 0; i < moneyAmount; ++i) {
         if (!standScript || standScript->currentMoney >= standScript->maxMoney) break;
-        ObjectPool* pool = ObjectPool::SharedInstance.get();
+        ObjectPool* pool = scene().single<ObjectPool>();
         SceneObject* note = pool ? pool->GetPooledObject(ObjectPool::kRegisterNote) : nullptr;
         MoneyMover* mover = note ? note->get<MoneyMover>() : nullptr;
         if (mover) {

@@ -25,7 +25,7 @@ void IceCreamStand::onFirstActive() {
     // The first customer comes at once.
     customerTimer = customerDelay;
     if (stackFullPopUp) popupStartSize = stackFullPopUp->localScale();
-    if (GameManager::gm) spawnPos = GameManager::gm->object().child(0);
+    if (const GameManager* gm = scene().single<GameManager>()) spawnPos = gm->object().child(0);
     exitPos = scene().findByTag("ExitLocation");
     CheckPopUp();
 }
@@ -40,7 +40,7 @@ void IceCreamStand::onFrame() {
 }
 
 void IceCreamStand::SendCustomer() {
-    ObjectPool* pool = ObjectPool::SharedInstance.get();
+    ObjectPool* pool = scene().single<ObjectPool>();
     SceneObject* figure = pool ? pool->GetPooledObject(ObjectPool::kIceCreamCustomer) : nullptr;
     IceCreamConsumer* customer = figure ? figure->get<IceCreamConsumer>() : nullptr;
     customerTimer = 0;

@@ -32,7 +32,7 @@ void SlideController::onFirstActive() {
     // The demand list is bound onto this mission; a slide built without one gets its own.
     if (!mission) mission = &object().add<Mission>();
     objectMoveTime = GameManager::objectMoveTime;
-    if (GameManager::gm && GameManager::gm->isAdScene) return;
+    if (GameManager::adScene(scene())) return;
     const SaveKeys::SlideValue saved = SaveKeys::readSlide(engine(), object().name);
     level = saved.level;
     inputCapacity = saved.inputCapacity;

@@ -21,7 +21,8 @@ void SlideManager::onFirstActive() {
     for (const Handle<Zone>& zone : lockedSlides)
         if (zone) zone->object().setActive(false);
     // The first slide must be buyable when none is open yet.
-    const bool noSlide = !GameManager::gm || GameManager::gm->slideControllers.empty();
+    const GameManager* gm = scene().single<GameManager>();
+    const bool noSlide = !gm || gm->list<SlideController>().empty();
     if (!lockedSlides.empty() && noSlide && lockedSlides.front()) lockedSlides.front()->object().setActive(true);
 }
 
@@ -29,11 +30,9 @@ void SlideManager::UnlockSlide(Zone& purchase) {
     if (!checkBuying) checkBuying = OpenZones::find(scene());
     std::erase_if(lockedSlides, [&](const Handle<Zone>& h) { return h.get() == &purchase; });
     if (!lockedSlides.empty()) {
-        if (GameManager* gm = GameManager::gm.get()) {
-            // A zone gone since still takes its place on the list, as none.
+        // (A zone gone since has no place on the list: nothing there reads an entry of none.)
+        if (GameManager* gm = scene().single<GameManager>())
             if (Zone* next = lockedSlides.front().get()) next->listAsOpen(*gm);
-            else gm->purchaseList.emplace_back(nullptr);
-        }
         lockedSlides.erase(lockedSlides.begin());
     }
     if (OpenZones* c = OpenZones::of(checkBuying)) c->CheckBuy();
@@ -57,8 +56,8 @@ int SlideManager::indexOf(const ConsumerGroup* group) const {
 }
 
 void SlideManager::joinLevel(GameManager& gm) {
-    gm.slides.emplace_back(this);
-    for (const Handle<SlideController>& c : slides) gm.slideControllers.push_back(c);
+    gm.list<SlideManager>().emplace_back(this);
+    for (const Handle<SlideController>& c : slides) gm.list<SlideController>().push_back(c);
 }
 
 }  // namespace fp

@@ -23,6 +23,8 @@
 #include "purchases/ProducerUpgrade.h"
 #include "purchases/Purchase.h"
 #include "settings/CustomEventManager.h"
+#include "workers/CarrierServer.h"
+#include "workers/PumperServer.h"
 
 namespace fp {
 
@@ -36,9 +38,9 @@ template <class T>
 void showZone(const Handle<T>& h, bool shown) {
     if (h) h->object().setActive(shown);
 }
-int slideCount() {
-    GameManager* gm = GameManager::gm.get();
-    return gm ? static_cast<int>(gm->slideControllers.size()) : 0;
+int slideCount(const Scene& scene) {
+    const GameManager* gm = scene.single<GameManager>();
+    return gm ? static_cast<int>(gm->list<SlideController>().size()) : 0;
 }
 }  // namespace
 
@@ -150,7 +152,7 @@ std::vector<TutorialBase::Step> Level2Tut::makeSteps() {
              showPanel(false);
              showZone(buyLevel, true);
          },
-         [this] { return money() > 100 && slideCount() >= 2 && activeObj(producer); },
+         [this] { return money() > 100 && slideCount(scene()) >= 2 && activeObj(producer); },
          [=, this] {
              go(6);
              reset();
@@ -183,7 +185,7 @@ std::vector<TutorialBase::Step> Level2Tut::makeSteps() {
              setTitle("解锁滑梯    ");
              MoveArrow(5);
          },
-         [] { return slideCount() >= 3; },
+         [this] { return slideCount(scene()) >= 3; },
          [this] {
              go(9);
              isCheck = false;
@@ -347,7 +349,10 @@ std::vector<TutorialBase::Step> Level3Tut::makeSteps() {
              setTitle("招工     ");
              MoveArrow(4);
          },
-         [] { return GameManager::gm && !GameManager::gm->pumperServer.empty(); },
+         [this] {
+             const GameManager* gm = scene().single<GameManager>();
+             return gm && !gm->list<PumperServer>().empty();
+         },
          [this] {
              go(6);
              isCheck = false;
@@ -363,7 +368,10 @@ std::vector<TutorialBase::Step> Level3Tut::makeSteps() {
              setTitle("招工     ");
              MoveArrow(5);
          },
-         [] { return GameManager::gm && !GameManager::gm->carrierServer.empty(); },
+         [this] {
+             const GameManager* gm = scene().single<GameManager>();
+             return gm && !gm->list<CarrierServer>().empty();
+         },
          [this] {
              go(8);
              isCheck = false;
@@ -434,9 +442,9 @@ void Level4Tut::onFirstActive() {
 }
 
 bool Level4Tut::ChekVip() {
-    GameManager* gm = GameManager::gm.get();
+    GameManager* gm = scene().single<GameManager>();
     if (!gm) return false;
-    for (const auto& s : gm->slideControllers) {
+    for (const auto& s : gm->list<SlideController>()) {
         SlideController* slideCtl = s.get();
         if (!slideCtl || !slideCtl->mission || slideCtl->mission->tasks.empty()) continue;
         for (const auto& task : slideCtl->mission->tasks) {

@@ -38,8 +38,8 @@ void TutorialBase::placeArrow(int i) {
     }
 }
 
-void TutorialBase::send(const char* name) {
-    if (CustomEventManager* e = CustomEventManager::SharedInstance.get()) e->SendCustomEvent(name);
+void TutorialBase::send(const char* name) const {
+    if (CustomEventManager* e = scene().single<CustomEventManager>()) e->SendCustomEvent(name);
 }
 
 void TutorialBase::MoveArrow(int i) {
@@ -101,12 +101,12 @@ void TutorialBase::setMoney(int value) {
 }
 
 CheckBuying* TutorialBase::checker() const {
-    if (CheckBuying* c = CheckBuying::shared.get()) return c;
+    if (CheckBuying* c = scene().single<CheckBuying>()) return c;
     return scene().findFirst<CheckBuying>();
 }
 
 ConsumerManager* TutorialBase::spawner() const {
-    if (ConsumerManager* c = ConsumerManager::shared.get()) return c;
+    if (ConsumerManager* c = scene().single<ConsumerManager>()) return c;
     return scene().findFirst<ConsumerManager>();
 }
 
@@ -121,9 +121,9 @@ bool TutorialBase::CheckItem() const {
     if (static_cast<int>(inv.items.size()) != inv.maxItem) return true;
     for (const auto& o : inv.items)
         if (o && o->type == Types::Type::BOX) return false;
-    GameManager* gm = GameManager::gm.get();
-    if (!gm || gm->slideControllers.empty()) return true;
-    for (const auto& s : gm->slideControllers) {
+    GameManager* gm = scene().single<GameManager>();
+    if (!gm || gm->list<SlideController>().empty()) return true;
+    for (const auto& s : gm->list<SlideController>()) {
         SlideController* slide = s.get();
         if (!slide || !slide->group || !slide->mission || slide->mission->tasks.empty()) continue;
         for (const auto& task : slide->mission->tasks)

@@ -45,7 +45,7 @@ public:
 
     void MoveArrow(int i);
     // A milestone for the analytics service, with the level prefix.
-    static void send(const char* name);
+    void send(const char* name) const;
     static bool CheckType(Types::Type kind, const std::vector<Handle<ObjectType>>& list);
     // Whether the player's full stack holds nothing any waiting group can use.
     bool CheckItem() const;

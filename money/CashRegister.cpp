@@ -103,7 +103,7 @@ Routine CashRegister::FlyOutRoutine(Handle<MoneyMover> note, Handle<SceneObject>
 }
 
 void CashRegister::AddTestMoney() {
-    ObjectPool* pool = ObjectPool::SharedInstance.get();
+    ObjectPool* pool = scene().single<ObjectPool>();
     if (!pool) return;
     for (int i = 0; i < 50; ++i) {
         SceneObject* note = pool->GetPooledObject(ObjectPool::kRegisterNote);

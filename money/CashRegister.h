@@ -10,7 +10,6 @@ namespace fp {
 
 class MoneyMover;
 class PlayerInventory;
-class ConsumerGroup;
 class Volume;
 
 class CashRegister : public Component, public PlayerZone {
@@ -26,7 +25,8 @@ public:
     Handle<SceneObject> queueLoc;
     // Coins popping out of the till as a group pays and as the player collects.
     Handle<Effect> coinEffect;
-    std::vector<Handle<ConsumerGroup>> consumerList;
+    // The customer groups waiting to pay, in the order they came to the till.
+    std::vector<Handle<Component>> consumerList;
     float moveTimer = 0.1f;
     bool isPlayerNearby = false;
     bool hasCashier = false;

@@ -42,7 +42,7 @@ void Money::SpawnMoney(bool isStart) {
 
 Routine Money::ThrowRoutine(bool isStart) {
     for (int i = money; i >= 1; --i) {
-        ObjectPool* pool = ObjectPool::SharedInstance.get();
+        ObjectPool* pool = scene().single<ObjectPool>();
         if (!pool) break;
         SceneObject* note = nullptr;
         if (pool->activeMoneyCount < pool->maxVisibleMoney) {

@@ -32,7 +32,7 @@ void MoneyMover::onDisabled() {
     } else {
         if (freshSpawn) freshSpawn = false;
         else stopBody();
-        if (ObjectPool* pool = ObjectPool::SharedInstance.get()) pool->activeMoneyCount -= 1;
+        if (ObjectPool* pool = scene().single<ObjectPool>()) pool->activeMoneyCount -= 1;
     }
     hasTarget = false;
 }

@@ -105,6 +105,15 @@ void Scene::indexComponent(Component& c) {
     }
 }
 
+void Scene::runCreated(Component& c) {
+    c.created_ = true;
+    if (c.type_->singleInstanceRank >= 0) {
+        std::erase_if(singles_, [&](const Handle<Component>& h) { return !h || h->type_ == c.type_; });
+        singles_.emplace_back(&c);
+    }
+    c.onCreated();
+}
+
 void Scene::componentAdded(Component& c) {
     if (c.object_->template_) return;  // templates never run
     ++contentVersion_;
@@ -114,8 +123,7 @@ void Scene::componentAdded(Component& c) {
     noteChanged(c);
     // Added at run time to a live object: it starts at once.
     if (started_ && c.object_->activeInHierarchy()) {
-        c.created_ = true;
-        c.onCreated();
+        runCreated(c);
         if (c.enabled_ && c.object_->activeInHierarchy() && !c.liveEnabled_) {
             c.liveEnabled_ = true;
             refreshHooks(c);
@@ -134,8 +142,7 @@ void Scene::createAndEnable(SceneObject& obj) {
         Component* c = obj.components_[i].get();
         if (!obj.activeInHierarchy()) return;
         if (!c->created_) {
-            c->created_ = true;
-            c->onCreated();
+            runCreated(*c);
         }
         if (c->enabled_ && !c->liveEnabled_ && obj.activeInHierarchy()) {
             c->liveEnabled_ = true;
@@ -165,8 +172,7 @@ void Scene::start() {
     });
     for (Component* c : singles) {
         if (c->created_ || !c->object_->activeInHierarchy()) continue;
-        c->created_ = true;
-        c->onCreated();
+        runCreated(*c);
     }
     // 2. Object by object in file order.
     std::vector<SceneObject*> snapshot = order_;
@@ -227,8 +233,7 @@ void Scene::componentEnabled(Component& c) {
     noteChanged(c);
     if (!started_ || !c.object_->activeInHierarchy()) return;
     if (!c.created_) {
-        c.created_ = true;
-        c.onCreated();
+        runCreated(c);
     }
     if (c.liveEnabled_) return;
     c.liveEnabled_ = true;

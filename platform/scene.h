@@ -111,6 +111,13 @@ public:
     void setPhysics(std::unique_ptr<PhysicsWorld> p);
     void setNav(std::unique_ptr<NavWorld> n);
 
+    // Single instances: the scene's component that is a T, of a kind registered as a scene-wide
+    // single instance (a single-instance rank in the registry) — the one created last when the
+    // scene holds several; none before one is created and once it is destroyed. Each scene has
+    // its own, so two scenes live side by side in one process.
+    template <class T>
+    T* single() const;
+
     // Clock of the scene (mirrors the engine's).
     uint64_t frame() const { return frame_; }
     double time() const { return time_; }
@@ -220,6 +227,11 @@ private:
     uint64_t hookSerial_ = 0;
     std::vector<Component*> firstActiveQueue_;
     std::vector<std::unique_ptr<KeptList>> keptLists_;
+    // The single instances created so far, one per kind, the latest last.
+    std::vector<Handle<Component>> singles_;
+    // Marks the component created and runs its creation hook; a single instance joins singles_
+    // first, so that its own hook and everything created after it find it.
+    void runCreated(Component& c);
 
     struct DelayedCall {
         Handle<Component> owner;
@@ -253,6 +265,14 @@ const std::vector<size_t>& Scene::kindsOf() const {
         k.pending.pop_back();
     }
     return k.lists;
+}
+
+template <class T>
+T* Scene::single() const {
+    for (auto it = singles_.rbegin(); it != singles_.rend(); ++it)
+        if (Component* c = it->get())
+            if (T* t = detail::componentCast<T>(c)) return t;
+    return nullptr;
 }
 
 template <class T>

@@ -91,7 +91,7 @@ void PlayerManager::onCreated() {
 }
 
 void PlayerManager::onFirstActive() {
-    if (GameManager::gm && GameManager::gm->isAdScene) return;
+    if (GameManager::adScene(scene())) return;
     const SaveKeys::PlayerValue saved = SaveKeys::readPlayer(engine());
     level = saved.level;
     if (PlayerInventory* inv = inventory.get()) inv->maxItem = saved.maxItem;

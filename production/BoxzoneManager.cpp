@@ -31,7 +31,7 @@ Routine BoxzoneManager::GetItemRoutine(Handle<PlayerInventory> player) {
         currentTime = 0;
         gettingItem = true;
     }
-    ObjectPool* pool = ObjectPool::SharedInstance.get();
+    ObjectPool* pool = scene().single<ObjectPool>();
     SceneObject* box = pool ? pool->GetPooledObject(ObjectPool::kBox) : nullptr;
     if (!box) co_return;
     box->setActive(true);

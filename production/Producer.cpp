@@ -39,7 +39,7 @@ void Producer::describe(FieldList<Producer>& f) {
 std::string Producer::saveKey() const { return SaveKeys::pumpKey(object().name); }
 
 void Producer::onFirstActive() {
-    if (!(GameManager::gm && GameManager::gm->isAdScene)) {
+    if (!GameManager::adScene(scene())) {
         SaveKeys::PumpValue saved = SaveKeys::readPump(engine(), object().name);
         level = saved.level;
         inputCapacity = saved.inputCapacity;
@@ -285,6 +285,6 @@ void Producer::playerStays(PlayerManager& player, std::string_view tag) {
     else GetItem(inv, player.stackableCoin);
 }
 
-void Producer::joinLevel(GameManager& gm) { gm.producers.emplace_back(this); }
+void Producer::joinLevel(GameManager& gm) { gm.list<Producer>().emplace_back(this); }
 
 }  // namespace fp

@@ -25,7 +25,7 @@ Routine Trash::ThrowRoutine(std::vector<Handle<ObjectType>>* playerItems) {
         isDeleting = false;
         co_return;
     }
-    if (CustomEventManager* events = CustomEventManager::SharedInstance.get()) events->SendCustomEvent("ThrowItemOnTrash");
+    if (CustomEventManager* events = scene().single<CustomEventManager>()) events->SendCustomEvent("ThrowItemOnTrash");
     playerItems->pop_back();
     Handle<SceneObject> obj = top->object();
     obj->setParent(nullptr);

@@ -35,7 +35,7 @@ void BuyCashier::Hire(bool restoring) {
         if (servingZone) server->SetTarget(servingZone->position());
     }
     if (!restoring) {
-        SendEvent("CashierHired1");
+        SendEvent(scene(), "CashierHired1");
         object().setActive(false);
         if (servingZone) servingZone->setActive(false);
     } else {

@@ -30,9 +30,9 @@ void BuyIceCream::Unlock(bool restoring) {
     if (body) PopUp(*body, body->localScale(), 2);
     // Only a stand that carries a pump component joins the pump list: the workers and the
     // tutorials walk that list and expect real pumps in it.
-    if (!restoring && resultObj && GameManager::gm)
-        if (Producer* producer = resultObj->get<Producer>()) GameManager::gm->producers.push_back(producer);
-    if (!restoring) SendEvent("UnlockIceCreamStand");
+    if (GameManager* gm = scene().single<GameManager>(); !restoring && resultObj && gm)
+        if (Producer* producer = resultObj->get<Producer>()) gm->list<Producer>().push_back(producer);
+    if (!restoring) SendEvent(scene(), "UnlockIceCreamStand");
     object().setActive(false);
 }
 

@@ -102,8 +102,8 @@ Routine BuyLevel::Ending() {
     // 7. On the ring.
     if (ringObject) {
         ringObject->setParent(&hero);
-        if (ObjectPool::SharedInstance)
-            if (SceneObject* fx = ObjectPool::SharedInstance->GetPooledObject(ObjectPool::kRingEffect)) {
+        if (ObjectPool* pool = scene().single<ObjectPool>())
+            if (SceneObject* fx = pool->GetPooledObject(ObjectPool::kRingEffect)) {
                 fx->setParent(ringObject.get(), false);
                 fx->setLocalPosition(Vec3::zero());
                 fx->setActive(true);

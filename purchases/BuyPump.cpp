@@ -40,7 +40,7 @@ void BuyMultiplePump::CopyId() {
 
 void BuyPump::Check() {
     CopyId();
-    gm = GameManager::gm;
+    gm = scene().single<GameManager>();
     purchase = object().get<Purchase>();
     if (kind_.key->read(engine()) != 1) return;
     Unlock(true);
@@ -50,7 +50,7 @@ void BuyPump::Result() { Unlock(false); }
 
 void BuyPump::Unlock(bool restoring) {
     if (!purchase) purchase = object().get<Purchase>();
-    if (!gm) gm = GameManager::gm;
+    if (!gm) gm = scene().single<GameManager>();
     if (purchase) FinishZone(*purchase);
     if (!restoring) kind_.key->write(engine(), 1);
 
@@ -60,16 +60,16 @@ void BuyPump::Unlock(bool restoring) {
     if (pump && gm) {
         Producer* producer = pump->get<Producer>();
         if (!producer) producer = pump->getInChildren<Producer>();
-        if (producer) gm->producers.push_back(producer);
+        if (producer) gm->list<Producer>().push_back(producer);
     }
     // The spawner sits on the registry's object.
-    ConsumerManager* spawner = gm ? (gm->consumerManager ? gm->consumerManager.get() : gm->object().get<ConsumerManager>()) : nullptr;
+    ConsumerManager* spawner = gm ? (gm->consumerManager ? dynamic_cast<ConsumerManager*>(gm->consumerManager.get()) : gm->object().get<ConsumerManager>()) : nullptr;
     if (spawner) {
         spawner->*ringFlag(kind_.flag) = true;
         spawner->setEnabled(true);
     }
     if (PumpManager* chain = scene().findFirst<PumpManager>(); chain && purchase) chain->UnlockPump(*purchase);
-    if (!restoring) SendEvent("UnlockPump" + formatInt(id));
+    if (!restoring) SendEvent(scene(), "UnlockPump" + formatInt(id));
     // The machine stays when its zone goes.
     if (pump) pump->setParent(nullptr);
     object().setActive(false);

@@ -24,7 +24,7 @@ void BuyServer::Result() {
     const int n = hired.count + 1;
     Spawn();
     SaveKeys::writeHire(engine(), *kind_.soldKey, n);
-    SendEvent(kind_.hiredEvent + formatInt(n));
+    SendEvent(scene(), kind_.hiredEvent + formatInt(n));
     // The player standing in the upgrade zone must step out before buying there.
     if (Purchase* upgrade = upgradePurchase()) upgrade->HoldUntilStepOut();
     if (SceneObject* area = upgradeZone()) area->setActive(true);
@@ -64,11 +64,11 @@ void BuyPumperServer::describe(FieldList<BuyPumperServer>& f) {
 std::string BuyPumperServer::LevelKey() const { return std::string(SaveKeys::ServerPumper.name); }
 
 void BuyPumperServer::Register(SceneObject& worker) {
-    if (!gm) gm = GameManager::gm;
+    if (!gm) gm = scene().single<GameManager>();
     PumperServer* pumper = worker.get<PumperServer>();
     if (!pumper) return;
     pumper->state = PumperServer::State::WAIT;
-    if (gm) gm->pumperServer.push_back(pumper);
+    if (gm) gm->list<PumperServer>().push_back(pumper);
 }
 
 void BuyCarrierServer::describe(FieldList<BuyCarrierServer>& f) {
@@ -91,7 +91,7 @@ void BuyCarrierServer::Register(SceneObject& worker) {
     CarrierServer* carrier = worker.get<CarrierServer>();
     if (!carrier) return;
     carrier->state = CarrierServer::State::WAIT;
-    if (GameManager::gm) GameManager::gm->carrierServer.push_back(carrier);
+    if (GameManager* gm = scene().single<GameManager>()) gm->list<CarrierServer>().push_back(carrier);
 }
 
 }  // namespace fp

@@ -27,7 +27,7 @@ void BuySlide::Result() { UnlockRoutine(false); }
 
 void BuySlide::Check() {
     if (!slideManager) slideManager = scene().findFirst<SlideManager>();
-    gm = GameManager::gm;
+    gm = scene().single<GameManager>();
     purchase = object().get<Purchase>();
     // Restored already in this run (the zone finished but its routine still waits on the pool).
     if (purchase && purchase->isFinish) return;
@@ -49,10 +49,10 @@ Routine BuySlide::UnlockRoutine(bool restoring) {
     if (slideManager && slideController) slideManager->slides.push_back(slideController);
     if (!restoring) {
         if (slideManager && purchase) slideManager->UnlockSlide(*purchase);
-        if (gm && slideController) gm->slideControllers.push_back(slideController);
-        SendEvent("UnlockSlide" + formatInt(id));
+        if (gm && slideController) gm->list<SlideController>().push_back(slideController);
+        SendEvent(scene(), "UnlockSlide" + formatInt(id));
     } else {
-        if (gm && slideController) gm->slideControllers.push_back(slideController);
+        if (gm && slideController) gm->list<SlideController>().push_back(slideController);
         if (slideManager && purchase) slideManager->UnlockSlide(*purchase);
     }
     object().setActive(false);

@@ -7,19 +7,15 @@ namespace fp {
 
 void CheckBuying::describe(FieldList<CheckBuying>& f) { f.add("dontCheck", &CheckBuying::dontCheck); }
 
-void CheckBuying::onCreated() {
-    shared = this;
-    OpenZones::shared = this;
-}
-
 namespace {
 
 // Switching a zone on runs its enable hooks; walk a copy so that nothing they do to the list
 // disturbs the walk. Most calls find every zone as wanted already: those walk nothing.
 template <class Pick>
-void switchZones(bool on, Pick pick) {
-    if (!GameManager::gm) return;
-    const std::vector<Handle<Purchase>>& list = GameManager::gm->purchaseList;
+void switchZones(const Scene& scene, bool on, Pick pick) {
+    const GameManager* gm = scene.single<GameManager>();
+    if (!gm) return;
+    const std::vector<Handle<Purchase>>& list = gm->list<Purchase>();
     bool change = false;
     for (const Handle<Purchase>& zone : list)
         if (const Purchase* p = zone.get(); p && pick(*p) && p->object().activeSelf() != on) {
@@ -36,15 +32,15 @@ void switchZones(bool on, Pick pick) {
 
 void CheckBuying::CheckBuy() {
     if (dontCheck) return;
-    switchZones(true, [](const Purchase& zone) { return !zone.isFinish; });
+    switchZones(scene(), true, [](const Purchase& zone) { return !zone.isFinish; });
 }
 
 void CheckBuying::CloseAll() {
-    switchZones(false, [](const Purchase&) { return true; });
+    switchZones(scene(), false, [](const Purchase&) { return true; });
 }
 
 void CheckBuying::OpenAll() {
-    switchZones(true, [](const Purchase&) { return true; });
+    switchZones(scene(), true, [](const Purchase&) { return true; });
 }
 
 }  // namespace fp

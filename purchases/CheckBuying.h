@@ -7,11 +7,9 @@ namespace fp {
 
 class CheckBuying : public Component, public OpenZones {
 public:
-    static inline Handle<CheckBuying> shared;
     bool dontCheck = false;
 
     static void describe(FieldList<CheckBuying>& f);
-    void onCreated() override;
 
     // Switches on every listed zone that is not finished (unless dontCheck).
     void CheckBuy() override;

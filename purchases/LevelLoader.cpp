@@ -12,9 +12,10 @@ void LevelLoader::describe(FieldList<LevelLoader>& f) { (void)f; }
 
 void LevelLoader::onFirstActive() {
     level = SaveKeys::PlayerLevel.read(engine());
-    const float score = GameManager::gm ? GameManager::gm->time : 0;
+    const GameManager* gm = scene().single<GameManager>();
+    const float score = gm ? gm->time : 0;
     engine().analytics().gameFinished(true, score, formatInt(level));
-    SendEvent("Completed");
+    SendEvent(scene(), "Completed");
     const int sound = SaveKeys::SoundOn.read(engine());
     store().clear();
     SaveKeys::PlayerLevel.write(engine(), SaveKeys::levelAfter(level));

@@ -32,7 +32,8 @@ void LevelUpAction::Result() {
 void LevelUpAction::Check() {
     FindParts();
     purchase = object().get<Purchase>();
-    if (JoinsPurchaseList() && purchase && GameManager::gm) GameManager::gm->purchaseList.push_back(purchase);
+    GameManager* gm = scene().single<GameManager>();
+    if (JoinsPurchaseList() && purchase && gm) gm->list<Purchase>().push_back(purchase);
     const int level = Restore();
     LevelUp(level, RestoreIsStarting());
     isCheck = true;
@@ -57,7 +58,7 @@ void LevelUpAction::LevelUp(int _level, bool isStarting) {
     }
     Save();
     const std::string event = EventName();
-    if (!isStarting && !event.empty()) SendEvent(event);
+    if (!isStarting && !event.empty()) SendEvent(scene(), event);
     AfterLevel(_level, top);
 }
 

@@ -163,8 +163,9 @@ void Purchase::FlyNote(PlayerManager& player) {
         });
         return;
     }
-    if (!ObjectPool::SharedInstance) return;
-    SceneObject* note = ObjectPool::SharedInstance->GetPooledObject(ObjectPool::kPurchaseNote);
+    ObjectPool* pool = scene().single<ObjectPool>();
+    if (!pool) return;
+    SceneObject* note = pool->GetPooledObject(ObjectPool::kPurchaseNote);
     if (!note) return;
     note->setPosition(player.object().position() + Vec3{0, 1.5f, 0});
     note->setActive(true);
@@ -195,14 +196,14 @@ Routine Purchase::SoldRoutine() {
         body->setLocalScale(originalScale);
     }
     Handle<SceneObject> effect;
-    if (ObjectPool::SharedInstance) {
-        effect = ObjectPool::SharedInstance->GetPooledObject(ObjectPool::kSoldEffect);
+    if (ObjectPool* pool = scene().single<ObjectPool>()) {
+        effect = pool->GetPooledObject(ObjectPool::kSoldEffect);
         if (effect) {
             effect->setPosition(object().position());
             effect->setActive(true);
         }
     }
-    if (SoundManager::SharedInstance) SoundManager::SharedInstance->PlaySoundAt(buySound, object().position());
+    if (SoundManager* sound = scene().single<SoundManager>()) sound->PlaySoundAt(buySound, object().position());
     ExitBuyArea();
     if (object().activeInHierarchy()) CoolDown();
     if (action) action->Result();
@@ -254,7 +255,7 @@ void Purchase::playerLeft(PlayerManager&, std::string_view) {
 }
 
 void Purchase::joinLevel(GameManager& gm) {
-    if (!dontCheck) gm.purchaseList.emplace_back(this);
+    if (!dontCheck) gm.list<Purchase>().emplace_back(this);
 }
 
 void Purchase::restoreLevel() {
@@ -265,6 +266,6 @@ void Purchase::restoreLevel() {
         debugLog().warning("purchase zone \"" + object().name + "\" has no action to restore");
 }
 
-void Purchase::listAsOpen(GameManager& gm) { gm.purchaseList.emplace_back(this); }
+void Purchase::listAsOpen(GameManager& gm) { gm.list<Purchase>().emplace_back(this); }
 
 }  // namespace fp

@@ -9,8 +9,9 @@
 namespace fp {
 
 void RemoveFromPurchaseList(Purchase& zone) {
-    if (!GameManager::gm) return;
-    std::erase_if(GameManager::gm->purchaseList, [&](const Handle<Purchase>& z) { return z.get() == &zone; });
+    GameManager* gm = zone.scene().single<GameManager>();
+    if (!gm) return;
+    std::erase_if(gm->list<Purchase>(), [&](const Handle<Purchase>& z) { return z.get() == &zone; });
 }
 
 void FinishZone(Purchase& zone) {
@@ -23,8 +24,8 @@ void PopUp(SceneObject& body, Vec3 to, float seconds) {
     tween::scale(body, to, seconds).ease(Ease::OutElastic);
 }
 
-void SendEvent(const std::string& name) {
-    if (CustomEventManager::SharedInstance) CustomEventManager::SharedInstance->SendCustomEvent(name);
+void SendEvent(const Scene& scene, const std::string& name) {
+    if (CustomEventManager* events = scene.single<CustomEventManager>()) events->SendCustomEvent(name);
 }
 
 }  // namespace fp

@@ -13,6 +13,6 @@ void FinishZone(Purchase& zone);
 // Sets the body's scale to zero and springs it to `to` over `seconds`.
 void PopUp(SceneObject& body, Vec3 to, float seconds);
 // Sends a custom analytics event through the scene's sender, when there is one.
-void SendEvent(const std::string& name);
+void SendEvent(const Scene& scene, const std::string& name);
 
 }  // namespace fp

@@ -1,23 +1,51 @@
 # Fails when a game folder includes a header of a folder above it in the order the build keeps
-# (GAME_LAYERS in CMakeLists.txt): the link catches an upward call, this also catches an upward
-# include used only inline. Run: cmake -DROOT=<source dir> "-DLAYERS=core;settings;..." -P this file
+# (GAME_LAYERS in CMakeLists.txt), or declares a class of a folder above it ahead (`class X;`, X
+# defined only in folders above): the link catches an upward call, this also catches an upward
+# include used only inline and a lower folder holding what lies above by name.
+# Run: cmake -DROOT=<source dir> "-DLAYERS=core;settings;..." -P this file
 set(order platform ${LAYERS} game autoplay app)
 set(bad "")
+
+# Where each class is defined: the folders holding a `class X ... {` (or struct) at file level.
+foreach(dir ${order})
+  file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^(class|struct) [A-Za-z_][A-Za-z0-9_]*( final)? *(:[^;]*)?{")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^(class|struct) ([A-Za-z_][A-Za-z0-9_]*).*" "\\2" name "${line}")
+      list(FIND order ${dir} at)
+      # The lowest folder defining the name counts.
+      if(NOT DEFINED "defined_${name}" OR at LESS "${defined_${name}}")
+        set("defined_${name}" ${at})
+        set("file_${name}" ${f})
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
 foreach(dir platform ${LAYERS})
   list(FIND order ${dir} own)
   file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
   foreach(f ${files})
+    file(RELATIVE_PATH rel ${ROOT} ${f})
     file(STRINGS ${f} lines REGEX "^#include \"[a-z]+/")
     foreach(line ${lines})
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" folder "${line}")
       list(FIND order ${folder} other)
       if(other GREATER own)
-        file(RELATIVE_PATH rel ${ROOT} ${f})
         string(APPEND bad "  ${rel}: ${line}\n")
+      endif()
+    endforeach()
+    file(STRINGS ${f} lines REGEX "^ *(class|struct) [A-Za-z_][A-Za-z0-9_]*;")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^ *(class|struct) ([A-Za-z_][A-Za-z0-9_]*);.*" "\\2" name "${line}")
+      if(DEFINED "defined_${name}" AND "${defined_${name}}" GREATER own)
+        file(RELATIVE_PATH where ${ROOT} "${file_${name}}")
+        string(APPEND bad "  ${rel}: ${line} (a class of ${where})\n")
       endif()
     endforeach()
   endforeach()
 endforeach()
 if(bad)
-  message(FATAL_ERROR "includes that run upward:\n${bad}")
+  message(FATAL_ERROR "includes and declarations that run upward:\n${bad}")
 endif()

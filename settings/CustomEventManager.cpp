@@ -5,8 +5,6 @@
 
 namespace fp {
 
-void CustomEventManager::onCreated() { SharedInstance = this; }
-
 void CustomEventManager::SendCustomEvent(const std::string& eventName) {
     // The level is read at the moment of sending, so events sent while a level completes still
     // carry that level's number.

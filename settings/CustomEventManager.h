@@ -8,10 +8,7 @@ namespace fp {
 
 class CustomEventManager : public Component {
 public:
-    static inline Handle<CustomEventManager> SharedInstance;
-
     static void describe(FieldList<CustomEventManager>& f) { (void)f; }
-    void onCreated() override;
 
     // Reports "level" + saved level + "-" + eventName, without properties.
     void SendCustomEvent(const std::string& eventName);

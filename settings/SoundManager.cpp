@@ -2,10 +2,7 @@
 
 namespace fp {
 
-void SoundManager::onFirstActive() {
-    source = get<SoundSource>();
-    SharedInstance = this;
-}
+void SoundManager::onFirstActive() { source = get<SoundSource>(); }
 
 void SoundManager::PlaySound(const std::string& clip) {
     if (SoundSource* s = source.get()) {

@@ -9,8 +9,6 @@ namespace fp {
 
 class SoundManager : public Component {
 public:
-    static inline Handle<SoundManager> SharedInstance;
-
     static void describe(FieldList<SoundManager>& f) { (void)f; }
     void onFirstActive() override;
     // Plays the clip once, over whatever is already playing.

@@ -69,8 +69,9 @@ void CarrierServer::onFrame() {
 }
 
 bool CarrierServer::CompareList(Types::Type kind) {
-    if (!GameManager::gm) return false;
-    for (auto& p : GameManager::gm->producers) {
+    const GameManager* gm = scene().single<GameManager>();
+    if (!gm) return false;
+    for (auto& p : gm->list<Producer>()) {
         if (!p) continue;
         for (auto& ring : p->outputObjects) {
             if (!ring || ring->type != kind) continue;
@@ -86,7 +87,7 @@ void CarrierServer::FindTasks2() {
     slide = nullptr;
     requiredObjCount = 0;
     std::vector<Handle<SlideController>> slides;
-    if (GameManager::gm) slides = GameManager::gm->slideControllers;
+    if (const GameManager* gm = scene().single<GameManager>()) slides = gm->list<SlideController>();
 
     if (countOf(*inventory) == inventory->maxItem && !inventory->items.empty() && inventory->items[0]) {
         // A full stack goes to a slide that wants its bottom kind; the last one in order wins,

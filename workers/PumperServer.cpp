@@ -84,8 +84,8 @@ Routine PumperServer::ProducerDelay() {
 
 void PumperServer::CheckItem() {
     target = nullptr;
-    if (GameManager::gm && inventory) {
-        for (auto& p : GameManager::gm->producers) {
+    if (const GameManager* gm = scene().single<GameManager>(); gm && inventory) {
+        for (auto& p : gm->list<Producer>()) {
             if (!p || inventory->items.empty()) continue;
             if (!p->product || p->product->type != requiredType) continue;
             if (static_cast<int>(p->inputObjects.size()) >= p->inputCapacity) continue;
@@ -101,8 +101,8 @@ void PumperServer::CheckItem() {
 
 void PumperServer::FindProducer() {
     prods.clear();
-    if (GameManager::gm)
-        for (auto& p : GameManager::gm->producers)
+    if (const GameManager* gm = scene().single<GameManager>())
+        for (auto& p : gm->list<Producer>())
             if (p && static_cast<int>(p->inputObjects.size()) < p->inputCapacity) prods.push_back(p);
     if (!prods.empty()) {
         Producer* p = prods[random().rangeInt(0, static_cast<int>(prods.size()))].get();

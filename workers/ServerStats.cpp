@@ -18,7 +18,7 @@ void ServerStats::onEnabled() { CheckStats(); }
 void ServerStats::onFirstActive() { CheckStats(); }
 
 void ServerStats::CheckStats() {
-    if (GameManager::gm && GameManager::gm->isAdScene) return;
+    if (GameManager::adScene(scene())) return;
     if (type == ServerType::cashier) return;
     const SaveKeys::WorkerValue v = type == ServerType::carrier
                                         ? SaveKeys::readWorker(engine(), SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent)

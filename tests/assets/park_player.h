@@ -88,7 +88,7 @@ private:
     // The arrow asks for rings at a slide: the player must fetch them first.
     static bool pointsAtASlide(Vec3 at, GameManager* gm) {
         if (!gm) return false;
-        for (auto& sc : gm->slideControllers) {
+        for (auto& sc : gm->list<SlideController>()) {
             if (!sc) continue;
             SceneObject* in = sc->object().child(1) ? sc->object().child(1)->child(0) : nullptr;
             if (!in) continue;
@@ -113,7 +113,7 @@ private:
         arrive_ = 0.6f;
         PlayerInventory& inv = *pm.inventory;
         SceneObject* arrow = s.findByName("Arrow");
-        GameManager* gm = GameManager::gm.get();
+        GameManager* gm = s.single<GameManager>();
         bool hasRings = false;
         for (auto& it : inv.items) hasRings |= it && it->type != Types::Type::BOX && it->type != Types::Type::Money;
         if (active(arrow) && !(pointsAtASlide(arrow->position(), gm) && !hasRings) &&
@@ -139,7 +139,7 @@ private:
         const bool carriesBoxes = !items.empty() && items[0] && items[0]->type == Types::Type::BOX;
         // Rings a waiting group wants go to its slide.
         if (!items.empty() && !carriesBoxes && gm) {
-            for (auto& sc : gm->slideControllers) {
+            for (auto& sc : gm->list<SlideController>()) {
                 if (!sc || !sc->group || !sc->mission) continue;
                 for (const BotTask& t : sc->mission->tasks)
                     for (auto& it : items)
@@ -160,10 +160,10 @@ private:
         Producer* pump = nullptr;
         int bestWant = -1;
         if (gm)
-            for (auto& p : gm->producers) {
+            for (auto& p : gm->list<Producer>()) {
                 if (!p || !active(&p->object()) || !p->product || !p->inputArea) continue;
                 int want = 0;
-                for (auto& sc : gm->slideControllers)
+                for (auto& sc : gm->list<SlideController>())
                     if (sc && sc->group && sc->mission)
                         for (const BotTask& t : sc->mission->tasks)
                             if (t.type == p->product->type) want += t.total;
@@ -171,7 +171,7 @@ private:
             }
         // A VIP group waits for the unicorn float: pump it by hand.
         if (items.empty() && gm)
-            for (auto& sc : gm->slideControllers)
+            for (auto& sc : gm->list<SlideController>())
                 if (sc && sc->group && sc->mission)
                     for (const BotTask& t : sc->mission->tasks)
                         if (t.type == Types::Type::UNICORN && t.total > 0)

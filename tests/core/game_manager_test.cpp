@@ -44,13 +44,13 @@ TEST(GameManager, RestorePassSkipsDontCheckAndUpgradeZones) {
     GameManager& gm = s.create("registry").add<GameManager>();
     s.start();
 
-    EXPECT_EQ(GameManager::gm.get(), &gm);
+    EXPECT_EQ(s.single<GameManager>(), &gm);
     EXPECT_EQ(plain.checks, 1);
     EXPECT_EQ(hidden.checks, 0);
     EXPECT_EQ(upgrade.checks, 0);
     EXPECT_EQ(lockedAction.checks, 0);
     std::vector<std::string> names;
-    for (auto& p : gm.purchaseList) names.push_back(p->object().name);
+    for (auto& p : gm.list<Purchase>()) names.push_back(p->object().name);
     EXPECT_EQ(names, (std::vector<std::string>{"plain", "upgrade", "zoneWithoutAction"}));
     EXPECT_TRUE(engine.log().contains("zoneWithoutAction"));
 }
@@ -77,11 +77,11 @@ TEST(GameManager, GathersSlidesInManagerOrderAndOnlyActivePumps) {
     GameManager& gm = s.create("registry").add<GameManager>();
     s.start();
 
-    ASSERT_EQ(gm.slides.size(), 2u);
-    ASSERT_EQ(gm.slideControllers.size(), 5u);
-    for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(gm.slideControllers[i].get(), made[i]) << i;
-    ASSERT_EQ(gm.producers.size(), 1u);
-    EXPECT_EQ(gm.producers[0]->object().name, "openPump");
+    ASSERT_EQ(gm.list<SlideManager>().size(), 2u);
+    ASSERT_EQ(gm.list<SlideController>().size(), 5u);
+    for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(gm.list<SlideController>()[i].get(), made[i]) << i;
+    ASSERT_EQ(gm.list<Producer>().size(), 1u);
+    EXPECT_EQ(gm.list<Producer>()[0]->object().name, "openPump");
 }
 
 TEST(GameManager, PlayTimeCountsFromTheStartAndIsSavedAndReportedOnQuitting) {
@@ -120,14 +120,17 @@ TEST(GameManager, ReportsCarryTheSavedLevelReadAgainOnQuitting) {
 
 TEST(GameManager, RegistryReadsNoneOnceItsSceneHasEnded) {
     Engine engine;
+    Handle<GameManager> kept;
     {
         Scene& s = engine.newScene();
         s.create("registry").add<GameManager>();
         s.start();
-        ASSERT_TRUE(GameManager::gm);
+        kept = s.single<GameManager>();
+        ASSERT_TRUE(kept);
     }
-    engine.newScene();
-    EXPECT_FALSE(GameManager::gm);
+    Scene& next = engine.newScene();
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(next.single<GameManager>(), nullptr) << "the next scene has no registry of its own";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "park.h"
+#include "purchases/CheckBuying.h"
 
 namespace fp {
 namespace {
@@ -170,6 +171,37 @@ TEST(ConsumerGroup, OpeningSequenceThenOrdinaryGroups) {
     }
     EXPECT_EQ(sizes, (std::vector<size_t>{1, 2, 3, 3}));
     EXPECT_EQ(park.spawner->consumerSpawnCount, 4);
+}
+
+// Two parks in one process, played in turns: each finds its own registry, pool, spawner and
+// purchase check, and its groups take their figures from its own pool and join its own line.
+TEST(TwoParks, EachSceneKeepsItsOwnSingleInstances) {
+    Park a, b;
+    CheckBuying& checkA = a.s.create("checkBuying").add<CheckBuying>();
+    CheckBuying& checkB = b.s.create("checkBuying").add<CheckBuying>();
+    a.start();
+    b.start();
+    for (Park* park : {&a, &b}) {
+        EXPECT_EQ(park->s.single<GameManager>(), park->gm);
+        EXPECT_EQ(park->s.single<ObjectPool>(), park->pool);
+        EXPECT_EQ(park->s.single<ConsumerManager>(), park->spawner);
+    }
+    EXPECT_EQ(a.s.single<CheckBuying>(), &checkA);
+    EXPECT_EQ(b.s.single<CheckBuying>(), &checkB);
+    EXPECT_EQ(a.manager->checkBuying.get(), &checkA);
+    EXPECT_EQ(b.manager->checkBuying.get(), &checkB);
+    for (int i = 0; i < 150; ++i) {
+        a.run(kFrame);
+        b.run(kFrame);
+    }
+    for (Park* park : {&a, &b}) {
+        ConsumerGroup* g = park->group();
+        ASSERT_NE(g, nullptr);
+        ASSERT_FALSE(g->consumers.empty());
+        for (Consumer* m : members(*g)) EXPECT_TRUE(fromPoolList(*park->pool, ObjectPool::kCustomer, *m));
+        EXPECT_EQ(g->manager.get(), park->spawner);
+        EXPECT_EQ(g->slideManager.get(), park->manager);
+    }
 }
 
 TEST(ConsumerManager, FillsTheLineOneGroupPerPass) {

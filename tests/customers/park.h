@@ -135,7 +135,7 @@ struct Park {
         exit->tag = "ExitLocation";
         exit->setPosition({0, 0, -20});
 
-        gm->slides.emplace_back(manager);
+        gm->list<SlideManager>().emplace_back(manager);
     }
 
     SlideController& addSlide(const std::string& name, Vec3 at) {
@@ -168,7 +168,7 @@ struct Park {
             (*icon)->setActive(false);
         }
         manager->slides.emplace_back(&slide);
-        gm->slideControllers.emplace_back(&slide);
+        gm->list<SlideController>().emplace_back(&slide);
         slides.push_back(&slide);
         return slide;
     }

@@ -206,13 +206,13 @@ TEST(SlideManager, LockedSlidesAreOfferedOneAtATime) {
     park.manager->UnlockSlide(*zones[0]);
     EXPECT_EQ(shown().substr(1), "10");
     EXPECT_EQ(park.manager->lockedSlides.size(), 1u);
-    EXPECT_EQ(park.gm->purchaseList.back().get(), zones[1]);
+    EXPECT_EQ(park.gm->list<Purchase>().back().get(), zones[1]);
     park.manager->UnlockSlide(*zones[1]);
     EXPECT_EQ(shown().substr(2), "1");
     EXPECT_TRUE(park.manager->lockedSlides.empty());
-    const size_t listed = park.gm->purchaseList.size();
+    const size_t listed = park.gm->list<Purchase>().size();
     park.manager->UnlockSlide(*zones[2]);
-    EXPECT_EQ(park.gm->purchaseList.size(), listed);
+    EXPECT_EQ(park.gm->list<Purchase>().size(), listed);
 }
 
 TEST(SlideManager, NoZoneOfferedWhileASlideIsOpen) {

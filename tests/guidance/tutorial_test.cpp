@@ -335,11 +335,11 @@ TEST(SecondTutorial, UpgradeStepNeedsMoreThanAHundredAndTwoSlides) {
         slides.push_back(&o.add<SlideController>());
     }
     l.start();
-    GameManager::gm->slideControllers = {slides[0]};
+    l.scene.single<GameManager>()->list<SlideController>() = {slides[0]};
     l.inventory->SetCoin(150);
     l.frames(2);
     EXPECT_EQ(t.state, Level2Tut::State::WAITUPGRADEPLAYER);  // one slide only
-    GameManager::gm->slideControllers.push_back(slides[1]);
+    l.scene.single<GameManager>()->list<SlideController>().push_back(slides[1]);
     l.inventory->SetCoin(100);
     l.frames(2);
     EXPECT_EQ(t.state, Level2Tut::State::WAITUPGRADEPLAYER);  // exactly 100 is not enough
@@ -440,7 +440,7 @@ TEST(FourthTutorial, VipStepsAreStoredAsTheWaitForTheVip) {
     auto& t = l.tutorial<Level4Tut>();
     SlideController& slide = l.heldSlide(TaskList{{Types::Type::UNICORN, 1, 0}});
     l.start();
-    GameManager::gm->slideControllers = {&slide};
+    l.scene.single<GameManager>()->list<SlideController>() = {&slide};
     l.frames(1);
     EXPECT_EQ(t.state, Level4Tut::State::VIP);
     EXPECT_EQ(l.title->text, "You have a special visitor");

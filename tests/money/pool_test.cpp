@@ -24,7 +24,7 @@ struct PoolScene {
 
 TEST(ObjectPool, MakesInactiveCopiesUnderItselfAndRegistersItself) {
     PoolScene p(5);
-    EXPECT_EQ(ObjectPool::SharedInstance.get(), p.pool);
+    EXPECT_EQ(p.s.single<ObjectPool>(), p.pool);
     ASSERT_EQ(p.pool->lists.size(), 14u);
     EXPECT_EQ(p.pool->lists[9].size(), 5u);
     EXPECT_TRUE(p.pool->lists[1].empty()) << "no template: no copies";

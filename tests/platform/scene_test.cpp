@@ -87,6 +87,36 @@ TEST_F(SceneTest, SingleInstancesAreCreatedFirstThenObjectsInFileOrder) {
                                                  "off.frame"}));
 }
 
+// A scene's single instance: of a kind registered as one, found from its creation on (its own
+// creation hook included), the one created last when there are several, none once destroyed; a
+// plain component of a kind that is not one is never found.
+TEST_F(SceneTest, SingleInstanceIsTheScenesOwnFromItsCreationOn) {
+    struct Seen : Registry {
+        Registry* atCreation = nullptr;
+        void onCreated() override { atCreation = scene().single<Registry>(); }
+    };
+    ComponentRegistry::global().add<Seen>("TestSeenRegistry", 0);
+    scene.create("plain").add<Probe>();
+    Seen& first = scene.create("registry").add<Seen>();
+    EXPECT_EQ(scene.single<Registry>(), nullptr) << "not created yet";
+    Engine otherEngine;
+    Scene& other = otherEngine.newScene("other");
+    Seen& elsewhere = other.create("registry").add<Seen>();
+    other.start();
+    scene.start();
+    EXPECT_EQ(first.atCreation, &first);
+    EXPECT_EQ(scene.single<Registry>(), &first);
+    EXPECT_EQ(scene.single<Probe>(), &first) << "found as any class it is, never the plain probe";
+    EXPECT_EQ(other.single<Registry>(), &elsewhere) << "each scene its own";
+
+    Seen& later = scene.create("registry2").add<Seen>();  // created at once in a started scene
+    EXPECT_EQ(scene.single<Seen>(), &later);
+    scene.destroy(later.object());
+    frames(1);
+    EXPECT_EQ(scene.single<Seen>(), nullptr);
+    EXPECT_EQ(other.single<Seen>(), &elsewhere);
+}
+
 TEST_F(SceneTest, DisabledComponentGetsFirstActiveWhenEnabled) {
     auto& o = scene.create("o");
     auto& p = o.add<Probe>();

@@ -84,7 +84,7 @@ TEST(PumpChain, OffersTheFirstPumpThenTheNextOnePerPurchase) {
     EXPECT_EQ(l.pumps[0].machine->parent(), nullptr) << "the machine stays when its zone goes";
     EXPECT_FALSE(l.pumps[0].zone->object().activeSelf());
     EXPECT_EQ(l.pumps[0].machine->findChild("body")->localScale(), Vec3::one());
-    EXPECT_TRUE(listed(l.gm->producers, l.pumps[0].producer));
+    EXPECT_TRUE(listed(l.gm->list<Producer>(), l.pumps[0].producer));
     EXPECT_TRUE(l.spawner->isSingleRing);
     EXPECT_EQ(l.storeRef->getInt("SinglePumpisSold", 0), 1);
     EXPECT_EQ(l.events("level1-UnlockPump1"), 1u);
@@ -98,14 +98,14 @@ TEST(PumpChain, RestartAfterTheFirstPumpOffersTheNextOneSilently) {
     PumpLevel l(store.get());
     l.start();
     EXPECT_TRUE(l.pumps[0].machine->activeInHierarchy());
-    EXPECT_TRUE(listed(l.gm->producers, l.pumps[0].producer));
+    EXPECT_TRUE(listed(l.gm->list<Producer>(), l.pumps[0].producer));
     EXPECT_TRUE(l.spawner->isSingleRing);
     EXPECT_FALSE(l.spawner->isMultiRing);
     EXPECT_FALSE(l.pumps[0].zone->object().activeSelf());
     EXPECT_TRUE(l.pumps[1].zone->object().activeSelf());
-    EXPECT_TRUE(listed(l.gm->purchaseList, l.pumps[1].zone));
+    EXPECT_TRUE(listed(l.gm->list<Purchase>(), l.pumps[1].zone));
     EXPECT_FALSE(l.pumps[2].zone->object().activeSelf());
-    EXPECT_FALSE(listed(l.gm->purchaseList, l.pumps[2].zone));
+    EXPECT_FALSE(listed(l.gm->list<Purchase>(), l.pumps[2].zone));
     EXPECT_EQ(l.events("level1-UnlockPump1"), 0u);
 }
 
@@ -133,7 +133,7 @@ TEST(BuySlide, ABoughtSlideIsRestoredOnceThoughTwoRestoresStart) {
     EXPECT_TRUE(slideObj.activeInHierarchy());
     EXPECT_EQ(slideObj.parent(), &area);
     EXPECT_FALSE(z.object().activeSelf());
-    EXPECT_EQ(std::count(l.gm->slideControllers.begin(), l.gm->slideControllers.end(), Handle<SlideController>(controller)), 1);
+    EXPECT_EQ(std::count(l.gm->list<SlideController>().begin(), l.gm->list<SlideController>().end(), Handle<SlideController>(controller)), 1);
     EXPECT_EQ(std::count(manager.slides.begin(), manager.slides.end(), Handle<SlideController>(controller)), 1);
     EXPECT_EQ(pool.position(), poolTarget.position());
     EXPECT_EQ(l.events("level1-UnlockSlide1"), 0u);
@@ -201,7 +201,7 @@ TEST(UnlockEvents, PurchasesReportTheirNamesAndNumbers) {
              upgrade.Result();
              buy.Result();
              l.run(kFrame);
-             EXPECT_EQ(l.gm->pumperServer.size(), 2u);
+             EXPECT_EQ(l.gm->list<PumperServer>().size(), 2u);
              EXPECT_EQ(l.storeRef->getString("PumperisSold", ""), "1_2");
              EXPECT_TRUE(l.storeRef->getString("ServerPumper", "").starts_with("1_")) << "level 1 saved";
          },
@@ -285,7 +285,7 @@ struct HireLevel : Level {
     }
     std::vector<CarrierServer*> carriers() {
         std::vector<CarrierServer*> out;
-        for (auto& c : gm->carrierServer)
+        for (auto& c : gm->list<CarrierServer>())
             if (c) out.push_back(c.get());
         return out;
     }

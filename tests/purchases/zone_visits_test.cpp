@@ -99,7 +99,7 @@ TEST(ZoneHandOver, AZoneHandedOverWhileThePlayerStoodElsewhereTakesCoinsAtTheFir
     ApartLevel l;
     l.start(5000);
     ASSERT_EQ(l.visit(*l.hire, 4), 50);
-    ASSERT_EQ(l.gm->carrierServer.size(), 1u);
+    ASSERT_EQ(l.gm->list<CarrierServer>().size(), 1u);
     ASSERT_TRUE(l.upgradeZone->object().activeSelf());
     EXPECT_FALSE(l.upgradeZone->onCoolDown) << "the player stands on the hire pad, not on this one";
     EXPECT_EQ(l.visit(*l.upgradeZone, 6), 100) << "the first visit to the upgrade pad buys its first rung";
@@ -114,7 +114,7 @@ TEST(ZoneHandOver, AZoneHandedOverWhileThePlayerStoodElsewhereTakesCoinsAtTheFir
     ASSERT_TRUE(l.hire->object().activeSelf());
     EXPECT_FALSE(l.hire->onCoolDown);
     EXPECT_EQ(l.visit(*l.hire, 6), 250) << "the re-armed hire pad sells the next worker at the first visit";
-    EXPECT_EQ(l.gm->carrierServer.size(), 2u);
+    EXPECT_EQ(l.gm->list<CarrierServer>().size(), 2u);
 
     // The upgrade pad was switched off on the cooldown of its last sale, with the player on it.
     ASSERT_TRUE(l.upgradeZone->object().activeSelf());

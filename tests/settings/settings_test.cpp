@@ -18,10 +18,11 @@ TEST(CustomEventManager, NamesCarryTheLevelSavedAtTheMomentOfSending) {
     Scene& s = engine.newScene();
     s.create("events").add<CustomEventManager>();
     s.start();
-    ASSERT_TRUE(CustomEventManager::SharedInstance);
-    CustomEventManager::SharedInstance->SendCustomEvent("CollectedStartMoney");
+    CustomEventManager* events = s.single<CustomEventManager>();
+    ASSERT_TRUE(events);
+    events->SendCustomEvent("CollectedStartMoney");
     engine.store().setInt("PlayerLevel", 2);
-    CustomEventManager::SharedInstance->SendCustomEvent("CarrierHired2");
+    events->SendCustomEvent("CarrierHired2");
     EXPECT_EQ(reports(engine).customNames(),
               (std::vector<std::string>{"level1-CollectedStartMoney", "level2-CarrierHired2"}));
     EXPECT_TRUE(reports(engine).reports[0].properties.empty());
@@ -32,7 +33,7 @@ TEST(CustomEventManager, EventsWithDataUseTheGivenLevelAfterASpace) {
     Scene& s = engine.newScene();
     s.create("events").add<CustomEventManager>();
     s.start();
-    CustomEventManager::SharedInstance->SendCustomEventWithData(2, "Bought", "what", "slide");
+    s.single<CustomEventManager>()->SendCustomEventWithData(2, "Bought", "what", "slide");
     ASSERT_EQ(reports(engine).reports.size(), 1u);
     const AnalyticsReport& r = reports(engine).reports[0];
     EXPECT_EQ(r.name, "level 2-Bought");
@@ -46,9 +47,10 @@ TEST(SoundManager, PlaysClipsOnItsSourceOverlapping) {
     o.add<SoundSource>();
     o.add<SoundManager>();
     s.start();
-    ASSERT_TRUE(SoundManager::SharedInstance);
-    SoundManager::SharedInstance->PlaySound("buy");
-    SoundManager::SharedInstance->PlaySound("buy");
+    SoundManager* sound = s.single<SoundManager>();
+    ASSERT_TRUE(sound);
+    sound->PlaySound("buy");
+    sound->PlaySound("buy");
     EXPECT_EQ(engine.sound().played, (std::vector<std::string>{"buy", "buy"}));
 }
 

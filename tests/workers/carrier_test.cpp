@@ -40,9 +40,9 @@ struct CarrierYard : Yard {
     void start() {
         s.start();
         engine.step(kFrame);
-        gm->producers = {pumpA};
-        gm->slideControllers.clear();
-        for (auto* sc : slides) gm->slideControllers.push_back(sc);
+        gm->list<Producer>() = {pumpA};
+        gm->list<SlideController>().clear();
+        for (auto* sc : slides) gm->list<SlideController>().push_back(sc);
     }
     void ring(Producer& p, T kind) {
         SceneObject& o = s.create("ring");
@@ -53,7 +53,7 @@ struct CarrierYard : Yard {
     CarrierServer& hire(Vec3 at) {
         CarrierServer& c = *s.copy(*carrierTmpl, at, Quat::identity()).get<CarrierServer>();
         c.state = CarrierServer::State::WAIT;
-        gm->carrierServer.push_back(&c);
+        gm->list<CarrierServer>().push_back(&c);
         engine.step(kFrame);
         return c;
     }

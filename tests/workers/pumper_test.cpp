@@ -15,7 +15,7 @@ TEST(PumperServer, AloneKeepsAPumpFedFromTheBoxArea) {
     Producer& pump = y.pump("PumpA", {10, 0, 4}, Types::Type::BOX, Types::Type::SINGLERING);
     SceneObject& tmpl = y.workerTemplate<PumperServer>("Pumper", ServerStats::ServerType::pumper);
     y.s.start();
-    y.gm->producers.push_back(&pump);
+    y.gm->list<Producer>().push_back(&pump);
     PumperServer& pumper = *y.s.copy(tmpl, {-4, 0, -4}, Quat::identity()).get<PumperServer>();
     pumper.state = PumperServer::State::WAIT;
     y.engine.step(kFrame);
@@ -43,7 +43,7 @@ TEST(PumperServer, OneUnloadingPassHandsOverOnlyPartOfTheStack) {
     SceneObject& tmpl = y.workerTemplate<PumperServer>("Pumper", ServerStats::ServerType::pumper);
     y.s.start();
     y.run(1.1);  // the pump takes objects one second after it starts
-    y.gm->producers = {&pump};
+    y.gm->list<Producer>() = {&pump};
     SceneObject& w = y.s.copy(tmpl, pump.inputPos->position(), Quat::identity());
     y.engine.step(kFrame);
     PumperServer& pumper = *w.get<PumperServer>();
@@ -76,7 +76,7 @@ TEST(PumperServer, ChoosesAPreferredPumpWithRoomBeforeARandomOne) {
     Producer& c = y.pump("C", {10, 0, 12}, Types::Type::BOX, Types::Type::SINGLERING);
     SceneObject& tmpl = y.workerTemplate<PumperServer>("Pumper", ServerStats::ServerType::pumper);
     y.s.start();
-    y.gm->producers = {&a, &b, &c};
+    y.gm->list<Producer>() = {&a, &b, &c};
     SceneObject& w = y.s.copy(tmpl, {-4, 0, -4}, Quat::identity());
     PumperServer& pumper = *w.get<PumperServer>();
     pumper.requiredType = Types::Type::SINGLERING;
@@ -118,7 +118,7 @@ TEST(PumperServer, RandomChoiceIsSpreadOverEveryPumpWithRoom) {
     Producer& c = y.pump("C", {10, 0, 18}, Types::Type::BOX, Types::Type::TRIPLERING);
     SceneObject& tmpl = y.workerTemplate<PumperServer>("Pumper", ServerStats::ServerType::pumper);
     y.s.start();
-    y.gm->producers = {&a, &b, &full, &c};
+    y.gm->list<Producer>() = {&a, &b, &full, &c};
     PumperServer& pumper = *y.s.copy(tmpl, {-4, 0, -4}, Quat::identity()).get<PumperServer>();
     pumper.requiredType = Types::Type::SINGLERING;
     y.engine.step(kFrame);

@@ -390,7 +390,7 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
             for (const Element& e : elements)
                 if (e.label && title.empty()) title = e.label->text;
             WinFacts facts;
-            if (GameManager* gm = GameManager::gm.get()) {
+            if (GameManager* gm = scene.single<GameManager>()) {
                 facts.level = gm->playerLevel();
                 facts.playSeconds = gm->time;
             }
