@@ -61,6 +61,7 @@ const bought = { PlayerLevel: '6', '1SlideisSold': '1', '2SlideisSold': '1', '3S
 // Sets the page's store to the sixth level bought out (seed 1, progress reset first) and waits
 // until IndexedDB holds it. Each visit plays on and saves: every timed one starts from here again.
 async function buyOutPark(page, url) {
+  page.once('dialog', (d) => d.accept());  // "reset" asks before it erases
   await page.goto(url + '?seed=1&reset', { waitUntil: 'load' });
   await w.waitFrames(page, 3);
   for (const [k, v] of Object.entries(bought))

@@ -607,4 +607,6 @@ std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& file, Log& l
     }
 }
 
+const StoreValues& sqliteStoreValues(const Store& store) { return dynamic_cast<const SqliteStore&>(store).values(); }
+
 }  // namespace fp

@@ -59,6 +59,7 @@
 namespace fp {
 
 class Log;
+class StoreValues;
 
 struct StoreOpenError : std::runtime_error {
     enum class Kind { Busy, Failed };
@@ -80,5 +81,9 @@ struct SqliteStoreOptions {
 
 std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& file, Log& log,
                                        SqliteStoreOptions options = {});
+
+// Every value a store from openSqliteStore holds (what its file had and what was written since),
+// for a front end that keeps a copy of them elsewhere as well (a browser's).
+const StoreValues& sqliteStoreValues(const Store& store);
 
 }  // namespace fp

@@ -1,12 +1,13 @@
 // The browser's front end: the same game as the desktop window in a WebGL 2 canvas, its saves in
-// the browser's IndexedDB. The page (page/shell.js) mounts the save folder and loads it before
-// main runs; main hands frames to the browser's animation loop, whose first frames open the store
-// there, make the window and the game, a part each (startPart), while the page shows how far it
-// has come. Each batch of saved writes, and the page being hidden, copies the folder back to
-// IndexedDB.
+// the browser's IndexedDB and in a quick copy (saves.h). The page (page/pre.js) takes the game's
+// lock among the browser's tabs, mounts the save folder and loads it before main runs; main hands
+// frames to the browser's animation loop, whose first frames open the store there (playing on the
+// newer of the two copies), make the window and the game, a part each (startPart), while the page
+// shows how far it has come. Each batch of saved writes, and the page being hidden, copies the
+// folder back to IndexedDB.
 //
-// The command line comes from the page's address (?seed=3&autoplay, see shell.js) and is read as
-// the desktop reads its own; the assets, the data dir and the font are where the page puts them.
+// The command line is what the page read from its address (?seed=3&autoplay, see pre.js); the
+// assets, the data dir and the font are where the page puts them.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -14,7 +15,9 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
-#include <iostream>
+#include <cstdlib>
+#include <sstream>
+#include <variant>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +26,7 @@
 #include "app/shell/cli.h"
 #include "app/shell/datadir.h"
 #include "app/shell/services.h"
+#include "app/web/saves.h"
 #include "app/window/frame.h"
 #include "autoplay/AutoPlayer.h"
 #include "core/registration.h"
@@ -35,7 +39,7 @@
 namespace fp {
 namespace {
 
-// Where the page puts things (page/shell.js).
+// Where the page puts things (page/pre.js).
 constexpr const char* kAssets = "/assets";
 constexpr const char* kSaves = "/saves";
 constexpr const char* kFont = "/font.ttf";
@@ -44,8 +48,9 @@ struct Session {
     Options options;
     std::unique_ptr<LogFile> logFile;
     Log log;
-    std::unique_ptr<Store> store;
-    std::unique_ptr<FileAnalytics> analytics;
+    std::unique_ptr<BrowserStore> store;
+    std::unique_ptr<FileAnalytics> analyticsFile;
+    std::unique_ptr<SessionAnalytics> analytics;
     std::optional<Services> services;
     GLFWwindow* window = nullptr;
     std::unique_ptr<WindowGame> game;
@@ -54,18 +59,45 @@ struct Session {
     // The start, one part per animation frame (see startPart).
     int startPart = 0;
     bool browserStorage = false;
-    std::string notice;
+    std::string failure;  // why the start stopped
 };
 
 Session* session = nullptr;
 
-// The page copies the save folder to IndexedDB; overlapping requests are merged there.
-void saveToBrowser() { EM_ASM({ if (Module.fpSave) Module.fpSave(false); }); }
+// The page copies the save folder to IndexedDB, noting the generation of the progress file's
+// state; overlapping requests are merged there.
+void saveToBrowser() {
+    if (!session->store || session->store->stopped()) return;
+    EM_ASM({ if (Module.fpSave) Module.fpSave(false, $0); }, static_cast<double>(session->store->generation()));
+}
 // The same when the page is going away: at once, whatever copy is on its way.
-void saveBeforeLeaving() { EM_ASM({ if (Module.fpSave) Module.fpSave(true); }); }
+void saveBeforeLeaving() {
+    if (!session->store || session->store->stopped()) return;
+    EM_ASM({ if (Module.fpSave) Module.fpSave(true, $0); }, static_cast<double>(session->store->generation()));
+}
 
-void showNotice(const std::string& text) {
-    EM_ASM({ if (Module.fpNotice) Module.fpNotice(UTF8ToString($0)); }, text.c_str());
+// The quick copy of the saves, written by the page (0 written, 1 refused, 2 a newer one stored).
+BrowserStore::Mirror mirrorToBrowser(const std::string& copy, std::uint64_t generation) {
+    const int done = EM_ASM_INT({ return Module.fpMirror ? Module.fpMirror(UTF8ToString($0), $1) : 1; }, copy.c_str(),
+                                static_cast<double>(generation));
+    return done == 0 ? BrowserStore::Mirror::Written : done == 2 ? BrowserStore::Mirror::Stale : BrowserStore::Mirror::Failed;
+}
+
+// What keeps the game from starting, on the page instead of its loading note.
+int fail(const std::string& why, int code) {
+    std::fprintf(stderr, "floatpark: %s\n", why.c_str());
+    EM_ASM({ if (Module.fpFailed) Module.fpFailed(UTF8ToString($0)); }, why.c_str());
+    return code;
+}
+
+// Another tab plays now, or asked to: this one has stopped for good (the page offers to play here).
+void stopHere() {
+    Session& s = *session;
+    if (s.ended) return;
+    s.ended = true;
+    if (s.store) s.store->stop();
+    emscripten_cancel_main_loop();
+    EM_ASM({ if (Module.fpElsewhere) Module.fpElsewhere(); });
 }
 
 // Keeps the canvas at the page's size (its framebuffer at the pixel ratio post.js allows), and
@@ -95,7 +127,7 @@ void endSession() {
     s.ended = true;
     emscripten_cancel_main_loop();
     s.game->finish();
-    for (int i = 0; i < 60; ++i) s.store->frameDone();
+    s.store->flush();
     saveToBrowser();
     std::fprintf(stderr, "floatpark: stopped (%d)\n", s.game->code());
 }
@@ -105,10 +137,11 @@ void showProgress(double done) {
     EM_ASM({ if (Module.fpProgress) Module.fpProgress($0); }, done);
 }
 
-// A start that cannot go on: the loop stops where it is and the reason goes to the console.
+// A start that cannot go on: the loop stops where it is and the page says why.
 void stopStarting(Session& s, int code) {
     s.ended = true;
     emscripten_cancel_main_loop();
+    fail(s.failure.empty() ? "the game stopped while starting" : s.failure, code);
     std::fprintf(stderr, "floatpark: stopped (%d)\n", code);
 }
 
@@ -132,13 +165,15 @@ int startPart(Session& s) {
         s.game = WindowGame::open(s.window, s.options, *s.services,
                                   {s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr,
                                    WindowEnvironment::read()});
-        if (!s.game) return 4;
-        if (!s.notice.empty()) showNotice(s.notice);
+        if (!s.game) {
+            s.failure = "the game's drawing, font or sound cannot be set up";
+            return 4;
+        }
         showProgress(0.6);
         return 0;
     case 3:
         if (!s.game->start()) {
-            std::fprintf(stderr, "floatpark: the game's data cannot be read\n");
+            s.failure = "the game's data cannot be read";
             return 3;
         }
         EM_ASM({ if (Module.fpStarted) Module.fpStarted(); });
@@ -165,7 +200,9 @@ void frame() {
             if (Module.fpPlaying) Module.fpPlaying();
         });
     }
-    if (!going) endSession();
+    // A newer copy of the saves was stored by another tab: this one is behind and stops.
+    if (s.store->stopped()) stopHere();
+    else if (!going) endSession();
 }
 
 
@@ -177,30 +214,61 @@ bool openStore(Session& s) {
     } catch (const DataDirError& e) {
         std::fprintf(stderr, "floatpark: %s\n", e.what());
     }
+    std::unique_ptr<Store> file;
     if (s.browserStorage) {
         try {
             SqliteStoreOptions storeOptions;
             storeOptions.commitEveryFrames = 30;  // as on the desktop: half a second's writes together
             storeOptions.onCommitted = saveToBrowser;
-            s.store = openSqliteStore(*s.options.dataDir / "progress.db", s.log, storeOptions);
-            if (s.options.reset) s.store->clear();
+            file = openSqliteStore(*s.options.dataDir / "progress.db", s.log, storeOptions);
         } catch (const StoreOpenError& e) {
             s.log.error(e.what());
             std::fprintf(stderr, "floatpark: %s\n", e.what());
         }
     }
-    if (!s.store) {
-        // Private browsing, a full quota, a broken database: the game plays on and says so.
-        s.store = makeMemoryStore();
-        s.notice = "无法保存进度：本次游戏结束后进度将丢失。 Progress cannot be saved in this browser; it will be lost when the page closes.";
-        s.log.warning("the browser's storage cannot be used; progress is not saved");
+    // The newer of the two copies is played on; the file takes the quick copy when that is newer
+    // (the page was closed before IndexedDB had the last of it).
+    const auto storedGeneration = static_cast<std::uint64_t>(EM_ASM_DOUBLE({ return Module.fpStoredGeneration || 0; }));
+    std::optional<SavedCopy> quick;
+    if (char* text = static_cast<char*>(EM_ASM_PTR({ return Module.fpQuickCopy ? stringToNewUTF8(Module.fpQuickCopy) : 0; }))) {
+        quick = readSavedCopy(text);
+        std::free(text);
     }
+    SavedCopy start;
+    bool fileBehind = false;
+    if (file && !(quick && quick->generation > storedGeneration)) {
+        start.values = sqliteStoreValues(*file);
+        start.generation = std::max(storedGeneration, quick ? quick->generation : 0);
+    } else if (quick) {
+        start = std::move(*quick);
+        if (file) {
+            file->clear();
+            for (const auto& [key, value] : start.values.all()) {
+                if (const long long* i = std::get_if<long long>(&value)) file->setInt(key, static_cast<int>(*i));
+                else if (const double* f = std::get_if<double>(&value)) file->setFloat(key, static_cast<float>(*f));
+                else file->setString(key, std::get<std::string>(value));
+            }
+            fileBehind = true;
+            s.log.info("the quick copy of the saves is newer than IndexedDB's (generation " +
+                       std::to_string(start.generation) + " over " + std::to_string(storedGeneration) + "); playing on it");
+        }
+    }
+    const bool fileOk = file != nullptr;
+    s.store = std::make_unique<BrowserStore>(std::move(file), std::move(start), mirrorToBrowser);
+    if (s.options.reset) s.store->clear();
+    // This tab's first generation: any older tab's later write is refused from now on.
+    s.store->claim();
+    if (fileBehind || s.options.reset) s.store->flush();
+    // Private browsing, a full quota, a broken database: the game plays on and says so.
+    if (!fileOk) s.log.warning("the browser's storage cannot be used; progress is kept in the quick copy at most");
+    EM_ASM({ if (Module.fpStorageOpened) Module.fpStorageOpened($0); }, fileOk ? 1 : 0);
     try {
-        s.analytics = std::make_unique<FileAnalytics>(*s.options.dataDir / "analytics.jsonl", &s.log);
+        s.analyticsFile = std::make_unique<FileAnalytics>(*s.options.dataDir / "analytics.jsonl", &s.log);
     } catch (const std::runtime_error& e) {
-        std::fprintf(stderr, "floatpark: %s\n", e.what());
+        s.failure = e.what();
         return false;
     }
+    s.analytics = std::make_unique<SessionAnalytics>(*s.analyticsFile);
     s.services.emplace(Services{*s.options.dataDir, *s.options.assets, *s.store, *s.analytics, s.log});
     return true;
 }
@@ -208,7 +276,7 @@ bool openStore(Session& s) {
 bool openWindow(Session& s) {
     glfwSetErrorCallback([](int, const char* text) { std::fprintf(stderr, "floatpark: window: %s\n", text); });
     if (glfwInit() != GLFW_TRUE) {
-        std::fprintf(stderr, "floatpark: the page cannot make its canvas\n");
+        s.failure = "the page cannot make its canvas";
         return false;
     }
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
@@ -223,8 +291,7 @@ bool openWindow(Session& s) {
     const int h = EM_ASM_INT({ return window.innerHeight | 0; });
     s.window = glfwCreateWindow(w > 0 ? w : 390, h > 0 ? h : 844, "floatpark", nullptr, nullptr);
     if (!s.window) {
-        std::fprintf(stderr, "floatpark: this browser has no WebGL 2\n");
-        showNotice("此浏览器不支持 WebGL 2。 This browser has no WebGL 2.");
+        s.failure = "此浏览器不支持 WebGL 2。 This browser has no WebGL 2.";
         return false;
     }
     glfwMakeContextCurrent(s.window);
@@ -248,9 +315,32 @@ EMSCRIPTEN_KEEPALIVE void fp_page_hidden() {
     if (!session || !session->game || session->ended) return;
     session->game->lostFocus();
     session->game->finish();
-    // Writes are kept for a few frames; enough frames without drawing send them out.
-    for (int i = 0; i < 60; ++i) session->store->frameDone();
+    session->store->flush();
     saveBeforeLeaving();
+}
+
+// Shown again after a hide: a new session for the analytics.
+EMSCRIPTEN_KEEPALIVE void fp_page_shown() {
+    using namespace fp;
+    if (!session || !session->game || session->ended) return;
+    session->analytics->resume(formatInt(session->store->getInt("PlayerLevel", 1)));
+}
+
+// Another tab takes the game over: with `write`, what a quit saves is saved first (the page then
+// copies it to IndexedDB before it lets the lock go); without, this tab stops writing at once. A
+// tab still starting stops as well.
+EMSCRIPTEN_KEEPALIVE void fp_hand_over(int write) {
+    using namespace fp;
+    if (!session || session->ended) return;
+    if (write && session->game) {
+        session->game->lostFocus();
+        session->game->finish();
+    }
+    if (write && session->store) {
+        session->store->flush();
+        saveBeforeLeaving();
+    }
+    stopHere();
 }
 
 // For the page's tests: where the player stands, as "x y z" (empty before the level is there).
@@ -304,8 +394,9 @@ int main(int argc, char** argv) {
     static Session s;
     session = &s;
     std::vector<const char*> args(argv, argv + argc);
-    const CommandLine commandLine = parseCommandLine(argc, args.data(), std::cout, std::cerr);
-    if (!commandLine.options) return commandLine.exitCode;
+    std::ostringstream out, err;
+    const CommandLine commandLine = parseCommandLine(argc, args.data(), out, err);
+    if (!commandLine.options) return fail("the page's words cannot be read: " + err.str(), commandLine.exitCode);
     s.options = *commandLine.options;
     if (!s.options.assets) s.options.assets = kAssets;
     if (!s.options.dataDir) s.options.dataDir = kSaves;

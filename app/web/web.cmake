@@ -15,8 +15,8 @@ set(FP_WEB_PAGE ${CMAKE_SOURCE_DIR}/app/web/page)
 target_link_options(floatpark PRIVATE
   -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3 -lopenal -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB -sENVIRONMENT=web -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_fp_page_hidden,_fp_player_position,_fp_saved_int,_fp_saved_float,_fp_set_saved,_fp_frames_drawn
-  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_fp_page_hidden,_fp_page_shown,_fp_hand_over,_fp_player_position,_fp_saved_int,_fp_saved_float,_fp_set_saved,_fp_frames_drawn
+  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,FS,IDBFS,UTF8ToString,stringToNewUTF8,addRunDependency,removeRunDependency
   "SHELL:--pre-js ${FP_WEB_PAGE}/pre.js" "SHELL:--post-js ${FP_WEB_PAGE}/post.js"
   "SHELL:--preload-file ${FP_WEB_STAGE}/assets@/assets" "SHELL:--preload-file ${FP_WEB_STAGE}/font.ttf@/font.ttf")
 set_property(TARGET floatpark APPEND PROPERTY LINK_DEPENDS ${FP_WEB_PAGE}/pre.js ${FP_WEB_PAGE}/post.js)

@@ -117,6 +117,7 @@ describe('the page on a phone', { concurrency: false }, () => {
 
   test('the first purchase is made by touch, and a reload keeps it and the coins', async () => {
     // The built-in player tells where it would push the stick; a finger does it on the screen.
+    page.on('dialog', (d) => d.accept());  // "reset" asks first
     await page.goto(server.url + '?seed=1&autoplay&touchdriver&reset', { waitUntil: 'load' });
     let radius = 0, held = false;
     const origin = { x: 195, y: 560 };
@@ -206,5 +207,217 @@ describe('the page on a phone', { concurrency: false }, () => {
     await w.sleep(400);
     assert.ok((await w.framesDrawn(p)) > before, 'and goes on drawing');
     await p.close();
+  });
+});
+
+// Each of these starts from a browser of its own: its own profile, so its own saves.
+async function withBrowser(run, extra = []) {
+  const b = await w.browser(extra);
+  try { return await run(b); } finally { await b.close(); }
+}
+
+describe('any link opens the game', { concurrency: false }, () => {
+  before(async () => { server ??= await w.serve(); });
+
+  test('words the page does not know are left out; a value it cannot read is a notice', async () => {
+    const links = [
+      { query: '?from=singlemessage&isappinstalled=0', notice: null },
+      { query: '?fbclid=IwAR2x_Yq-7Zk', notice: null },
+      { query: '?gclid=EAIaIQobChMI&utm_source=ad', notice: null },
+      { query: '?ref=home', notice: null },
+      { query: '?help', notice: null },
+      { query: '?version', notice: null },
+      { query: '?autoplay=1&seed=2', notice: null },
+      { query: '?seed=abc', notice: /seed=abc/ },
+      { query: '?seed=99999999999999999999&pixelratio=9', notice: /seed=99999999999999999999, pixelratio=9/ },
+    ];
+    await withBrowser(async (b) => {
+      for (const { query, notice } of links) {
+        const p = await w.open(b, server.url, { query, log, frames: 5 });
+        const m = await w.messages(p);
+        assert.equal(m.status, null, `${query}: the game plays` + dump());
+        if (notice) assert.match(m.notice ?? '', notice, query);
+        else assert.equal(m.notice, null, query);
+        await p.close();
+      }
+    });
+  });
+
+  test('a start that fails says why instead of loading for ever', async () => {
+    await withBrowser(async (b) => {
+      for (const file of ['floatpark.wasm', 'floatpark.data', 'floatpark.js']) {
+        const p = await b.newPage();
+        await p.setBypassServiceWorker(true);  // the offline copy would serve the file
+        await p.setRequestInterception(true);
+        p.on('request', (r) => (r.url().endsWith('/' + file) ? r.abort() : r.continue()));
+        await p.goto(server.url + '?seed=1', { waitUntil: 'load' });
+        await p.waitForFunction(() => /cannot start/.test(document.getElementById('loading').textContent),
+          { timeout: 30000 }).catch(() => {});
+        const m = await w.messages(p);
+        assert.match(m.status ?? '', /The game cannot start/, `${file} missing`);
+        await p.close();
+      }
+    });
+  });
+
+  test('"reset" in a link erases progress only when the player says yes', async () => {
+    await withBrowser(async (b) => {
+      const p = await w.open(b, server.url, { query: '?seed=1', log, frames: 3 });
+      let answer = false;
+      p.on('dialog', (d) => (answer ? d.accept() : d.dismiss()));
+      for (const [yes, kept] of [[false, 7], [true, -1]]) {
+        await w.setSaved(p, 'probe', 7);
+        await w.waitFrames(p, (await w.framesDrawn(p)) + 2);
+        answer = yes;
+        await p.goto(server.url + '?seed=1&reset', { waitUntil: 'load' });
+        await w.waitFrames(p, 3);
+        assert.equal(await w.savedInt(p, 'probe'), kept, yes ? 'erased once confirmed' : 'kept when refused');
+      }
+    });
+  });
+});
+
+describe('one game per browser', { concurrency: false }, () => {
+  // Tab A plays; tab B opens. With the browser's locks B offers to play and A stops when it does;
+  // without them (an old browser) both start and A stops at its next write, which meets B's newer
+  // copy. A is then brought to the front and B dies as a phone discards a tab: the next visit finds
+  // what B played, never A's older state.
+  const cases = [
+    { name: 'with locks', locks: true },
+    { name: 'without locks', locks: false },
+  ];
+  for (const { name, locks } of cases) {
+    test(`two tabs never roll progress back (${name})`, async () => {
+      await withBrowser(async (b) => {
+        const tab = async (frames) => {
+          const p = await b.newPage();
+          p.on('console', (m) => log.push(m.text()));
+          if (!locks) await p.evaluateOnNewDocument(() => { delete Navigator.prototype.locks; });
+          await p.setViewport(w.phone);
+          await p.goto(server.url + '?seed=1', { waitUntil: 'load' });
+          if (frames) await w.waitFrames(p, frames);
+          return p;
+        };
+        const a = await tab(3);
+        await w.setSaved(a, 'probe', 1);
+        await w.sleep(1500);
+        const bTab = await tab(0);
+        if (locks) {
+          await bTab.waitForFunction(() => /open in another tab/.test(document.getElementById('loading').textContent));
+          assert.equal(await w.framesDrawn(bTab), 0, 'B waits');
+          await bTab.click('#loading-button');
+          await a.waitForFunction(() => /open in another tab/.test(document.getElementById('loading').textContent));
+        }
+        await w.waitFrames(bTab, 3);
+        assert.equal(await w.savedInt(bTab, 'probe'), 1, 'B starts from what A played' + dump());
+        await w.setSaved(bTab, 'probe', 2);
+        await w.sleep(3000);
+        const timeB = await w.savedFloat(bTab, 'Time');
+        await a.bringToFront();
+        await w.sleep(2500);
+        const aStopped = await w.messages(a);
+        assert.match(aStopped.status ?? '', /open in another tab/, 'A has stopped' + dump());
+        assert.equal(aStopped.button, true, 'and offers to play here');
+        const cdp = await bTab.createCDPSession();
+        await cdp.send('Page.crash').catch(() => {});
+        await w.sleep(500);
+        await a.close();
+        const c = await tab(3);
+        assert.equal(await w.savedInt(c, 'probe'), 2, 'what B played is there' + dump());
+        assert.ok((await w.savedFloat(c, 'Time')) >= timeB, 'and its play time');
+      });
+    });
+  }
+});
+
+describe('a purchase is kept the moment it is made', { concurrency: false }, () => {
+  test('a reload or a close at once, or soon after, keeps it', async () => {
+    const cases = [];
+    for (const how of ['reload', 'close']) for (const ms of [0, 100, 300]) cases.push({ how, ms });
+    await withBrowser(async (b) => {
+      let p = await w.open(b, server.url, { query: '?seed=1', log, frames: 3 });
+      for (const [i, { how, ms }] of cases.entries()) {
+        // Bought inside a frame, as the game buys: set before the frame, the frame drawn.
+        await w.setSaved(p, 'probe', 100 + i);
+        await p.evaluate(() => new Promise((r) => { const n = Module._fp_frames_drawn(); const f = () => (Module._fp_frames_drawn() > n ? r() : requestAnimationFrame(f)); f(); }));
+        if (ms) await w.sleep(ms);
+        if (how === 'reload') await p.reload({ waitUntil: 'load' });
+        else {
+          await p.close();
+          p = await b.newPage();
+          await p.setViewport(w.phone);
+          await p.goto(server.url + '?seed=1', { waitUntil: 'load' });
+        }
+        await w.waitFrames(p, 3);
+        assert.equal(await w.savedInt(p, 'probe'), 100 + i, `${how} after ${ms} ms` + dump());
+      }
+    });
+  });
+});
+
+describe('a store that cannot be written says so, and nothing older comes back', { concurrency: false }, () => {
+  const cases = [
+    { name: 'a quota of 10 kB', quota: 10e3, notice: /storage is full/ },
+    { name: 'a quota of 100 kB', quota: 100e3, notice: /storage is full/ },
+    { name: 'a throwing indexedDB', throwing: true, notice: /storage cannot be used/ },
+  ];
+  for (const { name, quota, throwing, notice } of cases) {
+    test(name, async () => {
+      await withBrowser(async (b) => {
+        const p = await b.newPage();
+        p.on('console', (m) => log.push(m.text()));
+        const cdp = await p.createCDPSession();
+        if (quota) await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(server.url).origin, quotaSize: quota });
+        if (throwing) await p.evaluateOnNewDocument(() => {
+          Object.defineProperty(window, 'indexedDB', { configurable: true, get() { throw new DOMException('no storage here', 'SecurityError'); } });
+        });
+        await p.setViewport(w.phone);
+        await p.goto(server.url + '?seed=1', { waitUntil: 'load' });
+        await w.waitFrames(p, 3);
+        // Play on for a while, the saves growing, until the notice shows.
+        let m;
+        for (let i = 0; i < 40; i++) {
+          await w.setSaved(p, 'probe', i);
+          await w.sleep(500);
+          m = await w.messages(p);
+          if (m.notice) break;
+        }
+        assert.match(m.notice ?? '', notice, 'the notice' + dump());
+        const framesBefore = await w.framesDrawn(p);
+        await w.sleep(300);
+        assert.ok((await w.framesDrawn(p)) > framesBefore, 'the game plays on');
+        // It covers none of the HUD: the top band (counter, titles, sound) and the panels in the middle.
+        assert.ok(m.noticeBox.top > 844 * 0.75 && m.noticeBox.bottom <= 844, JSON.stringify(m.noticeBox));
+        await p.click('#notice-close');
+        assert.equal((await w.messages(p)).notice, null, 'closed');
+        const probe = await w.savedInt(p, 'probe');
+        const time = await w.savedFloat(p, 'Time');
+        await p.reload({ waitUntil: 'load' });
+        await w.waitFrames(p, 3);
+        assert.equal(await w.savedInt(p, 'probe'), probe, 'no older state after the reload' + dump());
+        assert.ok((await w.savedFloat(p, 'Time')) >= time, 'nor an older play time');
+      });
+    });
+  }
+});
+
+describe('analytics sessions', { concurrency: false }, () => {
+  test('each hide ends the session a show began: four hides, four pairs', async () => {
+    await withBrowser(async (b) => {
+      const p = await w.open(b, server.url, { query: '?seed=1', log, frames: 3 });
+      const visibility = (state) => p.evaluate((s) => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => s });
+        document.dispatchEvent(new Event('visibilitychange'));
+        if (s === 'hidden') window.dispatchEvent(new Event('pagehide'));
+      }, state);
+      for (let i = 0; i < 4; i++) {
+        await visibility('hidden');
+        await visibility('visible');
+        await w.waitFrames(p, (await w.framesDrawn(p)) + 2);
+      }
+      await visibility('hidden');
+      const kinds = (await w.reports(p)).map((r) => r.type).filter((t) => t !== 'custom');
+      assert.deepEqual(kinds, Array(5).fill(['game_started', 'game_finished']).flat());
+    });
   });
 });

@@ -58,14 +58,15 @@ export async function browser(extra = []) {
 // A phone's screen: 390×844 CSS pixels at twice the pixels, touch.
 export const phone = { width: 390, height: 844, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-// Opens `query` on the page and waits for `frames` drawn frames; the page's console goes to `log`.
+// Opens `query` on the page and waits for `frames` drawn frames (0: for the page's load only); the
+// page's console goes to `log`.
 export async function open(b, url, { query = '', viewport = phone, frames = 3, log = [] } = {}) {
   const page = await b.newPage();
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push('page error: ' + e.message));
   await page.setViewport(viewport);
   await page.goto(url + query, { waitUntil: 'load' });
-  await waitFrames(page, frames);
+  if (frames > 0) await waitFrames(page, frames);
   return page;
 }
 
@@ -89,5 +90,27 @@ export async function playerPosition(page) {
 export const savedInt = (page, key, absent = -1) =>
   page.evaluate((k, a, r) => (eval(r) ? Module.ccall('fp_saved_int', 'number', ['string', 'number'], [k, a]) : a),
     key, absent, ready);
+
+export const savedFloat = (page, key, absent = -1) =>
+  page.evaluate((k, a, r) => (eval(r) ? Module.ccall('fp_saved_float', 'number', ['string', 'number'], [k, a]) : a),
+    key, absent, ready);
+
+export const setSaved = (page, key, value) =>
+  page.evaluate((k, v) => Module.ccall('fp_set_saved', null, ['string', 'string'], [k, String(v)]), key, value);
+
+// The page's messages: the notice (shown, its text, its box) and the status box in the middle.
+export const messages = (page) => page.evaluate(() => {
+  const shown = (e) => !!e && !e.hidden && getComputedStyle(e).display !== 'none';
+  const box = (e) => { const r = e.getBoundingClientRect(); return { top: r.top, bottom: r.bottom, left: r.left, right: r.right }; };
+  const n = document.getElementById('notice'), l = document.getElementById('loading');
+  return {
+    notice: shown(n) ? n.textContent : null, noticeBox: box(n),
+    status: shown(l) ? l.textContent : null, button: shown(document.getElementById('loading-button')),
+  };
+});
+
+// The analytics reports the page has written, oldest first.
+export const reports = (page) => page.evaluate(() => Module.FS.readFile('/saves/analytics.jsonl', { encoding: 'utf8' })
+  .trim().split('\n').filter((l) => l).map((l) => JSON.parse(l)));
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -22,8 +22,7 @@
     } catch (e) {}
     return (Module.fpSoftwareRenderer = software);
   }
-  var forced = Number(new URLSearchParams(location.search).get('pixelratio'));
-  if (!(forced >= 0.25 && forced <= 3)) forced = 0;
+  var forced = Module.fpLink.pixelRatio || 0;
   GLFW.getDevicePixelRatio = function () {
     if (forced) return forced;
     if (isSoftware()) {
@@ -46,11 +45,15 @@
   window.addEventListener('resize', readSafe);
   window.addEventListener('orientationchange', readSafe);
 
+  // Hidden (another tab, the phone locked, the tab closing): saved and reported as a quit, since
+  // the page may never come back; shown again: a new session. A page hide after the tab was
+  // hidden already reports nothing more (main pairs the reports).
   function hidden() {
     if (Module.calledRun && Module._fp_page_hidden) Module._fp_page_hidden();
   }
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') hidden();
+    else if (Module.calledRun && Module._fp_page_shown) Module._fp_page_shown();
   });
   window.addEventListener('pagehide', hidden);
 
