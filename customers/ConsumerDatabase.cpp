@@ -44,7 +44,7 @@ struct Table {
     int integer(const Row& row, size_t column, const std::string& name) const {
         const std::string& text = cell(row, column, name);
         auto value = parseInt(text);
-        if (!value) fail(row.line, "column \"" + name + "\": \"" + text + "\" is not a whole number");
+        if (!value) fail(row.line, "column \"" + name + "\": " + quotedText(text) + " is not a whole number");
         return *value;
     }
 };
@@ -52,6 +52,8 @@ struct Table {
 Table splitTable(std::string_view text, const std::string& file) {
     Table t;
     t.file = file;
+    // A byte-order mark, as some spreadsheet programs write, is not part of the first column's name.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<std::string> lines = split(text, '\n');
     // A line feed closing the last line is tolerated; an empty line anywhere else is not.
     if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
@@ -141,7 +143,7 @@ std::vector<ConsumerDatabase::ConsumerDatas> ConsumerDatabase::ParseCustomerTabl
         const std::string& sizes = t.cell(row, cOut, "Customer Output");
         for (const std::string& piece : split(sizes, '-')) {
             auto n = parseInt(piece);
-            if (!n) t.fail(row.line, "column \"Customer Output\": \"" + sizes + "\" is not a list of whole numbers");
+            if (!n) t.fail(row.line, "column \"Customer Output\": " + quotedText(sizes) + " is not a list of whole numbers");
             d.outputs.push_back(*n);
         }
         out.push_back(std::move(d));
@@ -174,12 +176,17 @@ std::vector<ConsumerDatabase::ConsumerDemandData> ConsumerDatabase::ParseDemandT
 
 std::vector<ConsumerDatabase::ConsumerTasks> ConsumerDatabase::ConvertStringToType(const std::string& inputString) {
     std::vector<ConsumerTasks> out;
-    for (const std::string& entry : split(inputString, '-')) {
+    const std::vector<std::string> entries = split(inputString, '-');
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
         const std::vector<std::string> pieces = split(entry, ' ');
         auto amount = parseInt(pieces[0]);
-        if (!amount) throw std::invalid_argument("\"" + entry + "\" does not start with an amount");
+        // "-2 Kirmizi": the '-' that joins demands stands before an amount.
+        if (entry.empty() && i + 1 < entries.size() && parseInt(split(entries[i + 1], ' ')[0]))
+            throw std::invalid_argument(quotedText("-" + entries[i + 1]) + " has a negative amount");
+        if (!amount) throw std::invalid_argument(quotedText(entry) + " does not start with an amount");
         if (pieces.size() < 2 || pieces[1].empty())
-            throw std::invalid_argument("\"" + entry + "\" has no kind word");
+            throw std::invalid_argument(quotedText(entry) + " has no kind word");
         out.push_back({KindOf(pieces[1]), *amount});
     }
     return out;

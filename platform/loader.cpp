@@ -595,6 +595,10 @@ std::string assetDisplay(Engine& engine, const std::string& file) {
 }  // namespace
 
 Json parseAssetJson(std::string_view text, const std::string& display) {
+    // The parser stops at a NUL as at the end of its input, and would take the document before it
+    // for the whole file: JSON text never holds one, wherever it stands.
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+        throw LoadError(display + ": /: not valid JSON: a NUL byte at " + positionIn(text, nul + 1));
     Json doc;
     BoundedDom sax(doc);
     try {
@@ -707,8 +711,11 @@ std::vector<std::string> checkAllScenes(Engine& engine) {
     } catch (const LoadError& e) {
         problems.push_back(e.what());
     }
+    // A scene the list names again is the same file: checked once.
+    std::set<std::string> checked;
     for (const auto& file : engine.sceneList())
-        if (auto p = checkSceneFile(engine, file); !p.empty()) problems.push_back(p);
+        if (checked.insert(file).second)
+            if (auto p = checkSceneFile(engine, file); !p.empty()) problems.push_back(p);
     for (const auto& name : prefabNames(engine))
         if (auto p = checkPrefabFile(engine, name); !p.empty()) problems.push_back(p);
     return problems;

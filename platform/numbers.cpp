@@ -64,6 +64,22 @@ std::optional<float> parseFloat(std::string_view text) {
     return value;
 }
 
+std::string quotedText(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
 std::vector<std::string> split(std::string_view text, char separator) {
     std::vector<std::string> fields;
     size_t start = 0;

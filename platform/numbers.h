@@ -23,6 +23,10 @@ std::optional<float> parseFloat(std::string_view text);
 std::vector<std::string> split(std::string_view text, char separator);
 std::string join(const std::vector<std::string>& fields, char separator);
 
+// `text` in double quotes for a message, its control bytes (a NUL, a line feed) written as \xNN,
+// so that the sentence around it stays whole wherever it is printed.
+std::string quotedText(std::string_view text);
+
 // A "_"-joined saved value read field by field: nullopt where a field is not a number.
 std::vector<std::optional<float>> parseFields(std::string_view text, char separator = '_');
 

@@ -202,7 +202,8 @@ private:
             if (!m->child) problem(pathOf(m->object()) + "/PlayerManager.child", "no pivot to turn on a pool ride");
     }
 
-    // Every place the customers and workers walk to lies on the walking surface.
+    // Every place the customers and workers walk to, and where the player starts, lies on the
+    // walking surface.
     void walkingDestinations() {
         NavWorld* nav = scene_.nav();
         if (!nav) return;
@@ -235,6 +236,8 @@ private:
         }
         for (BuyPumperServer* b : all<BuyPumperServer>()) check(b->spawnPos.get(), "the pumpers' spawn point");
         for (BuyCarrierServer* b : all<BuyCarrierServer>()) check(b->spawnPos.get(), "the carriers' spawn point");
+        // The character starts on the ground the park is built on, not somewhere far out.
+        for (PlayerManager* m : all<PlayerManager>()) check(&m->object(), "the player's starting place");
     }
 
     Scene& scene_;
@@ -348,11 +351,20 @@ std::vector<std::string> checkLevelRules(Engine& engine) {
             // reported by the loader's check
         }
     }
+    // A level scene the list names again is built and checked once, its slides for each level it
+    // plays (levels past the tables' last draw with its rows).
+    std::map<std::string, std::set<int>> levelsOf;
+    std::vector<std::string> order;
     for (size_t i = 1; i < scenes.size(); ++i) {
-        Scene& scene = engine.newScene(scenes[i]);
+        auto [at, added] = levelsOf.try_emplace(scenes[i]);
+        if (added) order.push_back(scenes[i]);
+        at->second.insert(std::min(static_cast<int>(i), ConsumerDatabase::kMaxLevel));
+    }
+    for (const std::string& name : order) {
+        Scene& scene = engine.newScene(name);
         scene.setNav(makeNavWorld());
         try {
-            loadSceneFile(scene, scenes[i]);
+            loadSceneFile(scene, name);
         } catch (const LoadError&) {
             continue;  // reported by the loader's check
         }
@@ -361,9 +373,10 @@ std::vector<std::string> checkLevelRules(Engine& engine) {
             if (ConsumerManager* m = o->get<ConsumerManager>()) openingStages = std::max(openingStages, m->onboardingLimit);
             drawsDemands |= o->get<ConsumerDatabase>() != nullptr;
         }
-        const std::string file = (engine.assetsDir() / scenes[i]).string();
+        const std::string file = (engine.assetsDir() / name).string();
         for (std::string& p : checkLevelScene(scene, file)) problems.push_back(std::move(p));
-        for (std::string& p : checkSlideRows(scene, file, static_cast<int>(i), engine)) problems.push_back(std::move(p));
+        for (int level : levelsOf[name])
+            for (std::string& p : checkSlideRows(scene, file, level, engine)) problems.push_back(std::move(p));
     }
     // The tables matter to the levels that draw demands from them.
     if (drawsDemands) {

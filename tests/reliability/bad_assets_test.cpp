@@ -104,6 +104,9 @@ const Breakage kBreakages[] = {
     {"PrefabIsAFifo", "Sign.json", [](const fs::path& a) { fifoFor(a, "prefabs/Sign.json"); }},
     {"TableIsAFifo", "ConsumerData.csv", [](const fs::path& a) { fifoFor(a, "ConsumerData.csv"); }},
     {"SceneListIsAFifo", "scenes.json", [](const fs::path& a) { fifoFor(a, "scenes.json"); }},
+    // The parser would stop at the NUL and take what stands before it for the whole file.
+    {"SceneFollowedByANulAndGarbage", "level1.json",
+     [](const fs::path& a) { test::writeFile(a / "level1.json", test::readFile(a / "level1.json") + std::string("\0garbage", 8)); }},
     {"SceneIsADevice", "level1.json",
      [](const fs::path& a) {
          fs::remove(a / "level1.json");
@@ -192,6 +195,22 @@ const RuleBreak kRuleBreaks[] = {
      [](const fs::path& a) { test::writeFile(a / "scenes.json", "{\"scenes\": [\"intro.json\"]}"); }},
     {"LevelWithoutItsTutorial", "level1.json: scene: expected one tutorial, found 0",
      [](const fs::path& a) { edit(a / "level1.json", "{\"type\": \"EndLevelTut\", \"fields\": {\"pos\": [\"Sign\"]}}", ""); }},
+    // The built-in player used to search the walking surface for ever from there.
+    {"PlayerFarOffTheGround", "level1.json: Player: the player's starting place is off the walking surface",
+     [](const fs::path& a) { edit(a / "level1.json", "\"tag\": \"Player\",", "\"tag\": \"Player\", \"position\": [1e7, 0, 1e7],"); }},
+};
+
+// Table cells that say what is wrong with them, whatever bytes they hold.
+const RuleBreak kTableMessages[] = {
+    {"ByteOrderMarks", "",
+     [](const fs::path& a) {
+         for (const char* table : {"ConsumerData.csv", "ConsumerDemandData.csv"})
+             test::writeFile(a / table, "\xEF\xBB\xBF" + test::readFile(a / table));
+     }},
+    {"NegativeAmount", "ConsumerDemandData.csv: line 2: column \"Demand\": \"-2 Kirmizi\" has a negative amount",
+     [](const fs::path& a) { edit(a / "ConsumerDemandData.csv", "\n1,1,1 Kirmizi,", "\n1,1,-2 Kirmizi,"); }},
+    {"NulInADemand", "ConsumerDemandData.csv: line 2: column \"Demand\": \"1\\x00Kirmizi\" does not start with an amount",
+     [](const fs::path& a) { edit(a / "ConsumerDemandData.csv", "\n1,1,1 Kirmizi,", std::string("\n1,1,1\0Kirmizi,", 15)); }},
 };
 
 class PlayAgreesWithTheDataCheck : public ::testing::TestWithParam<RuleBreak> {};
@@ -228,6 +247,8 @@ TEST_P(PlayAgreesWithTheDataCheck, RefusingTheSameFilesWithTheSameLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, PlayAgreesWithTheDataCheck, ::testing::ValuesIn(kRuleBreaks),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TableMessages, PlayAgreesWithTheDataCheck, ::testing::ValuesIn(kTableMessages),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
