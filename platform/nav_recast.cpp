@@ -1,9 +1,11 @@
 // The navigation world: a Recast mesh traced from the scene's walkable and solid visuals, Detour
 // paths over it, and this game's own steering along them (braking to the stopping distance,
 // giving way by avoidance priority, pushing apart overlapping agents).
+#include <DetourAlloc.h>
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/allocate.h"
 #include "platform/nav.h"
 #include "platform/nav_corridor.h"
 #include "platform/nav_steering.h"
@@ -552,7 +555,12 @@ private:
         const float near[3] = {0.5f, settings.maxClimb + 2, 0.5f};
         const float mid[3] = {4, 8, 4};
         float c[3] = {p.x, p.y, p.z};
-        // Last, a box around the point that holds the whole mesh.
+        // Last, a box around the point that holds the whole mesh. The search visits every tile
+        // place in it, so a point far off the mesh is first brought to the mesh's edge: from there
+        // the box spans the mesh twice over, wherever the point lay.
+        for (int i : {0, 2})
+            if (std::fabs(c[i] - meshCentre_[i]) > 2 * meshHalf_[i])
+                c[i] = std::clamp(c[i], meshCentre_[i] - meshHalf_[i], meshCentre_[i] + meshHalf_[i]);
         float all[3];
         for (int i = 0; i < 3; ++i) all[i] = std::fabs(c[i] - meshCentre_[i]) + meshHalf_[i];
         const float* tries[3] = {near, mid, all};
@@ -912,9 +920,20 @@ private:
     unsigned liveChanges_ = 0, byXLive_ = ~0u;
 };
 
+// Recast's and Detour's allocations (the size's type differs between their versions).
+template <class Size, class Hint>
+void* allocateMesh(Size size, Hint) {
+    return allocateOrThrow(static_cast<size_t>(size));
+}
+
 }  // namespace
 
 std::unique_ptr<NavWorld> makeNavWorld(std::shared_ptr<nav::TraceCache> traces) {
+    // Out of memory, Recast and Detour fail with bad_alloc, not a null block some of their code
+    // asserts on or writes through.
+    static const bool guarded =
+        (rcAllocSetCustom(allocateMesh, releaseAllocated), dtAllocSetCustom(allocateMesh, releaseAllocated), true);
+    (void)guarded;
     return std::make_unique<RecastNavWorld>(std::move(traces));
 }
 

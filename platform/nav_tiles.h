@@ -17,9 +17,11 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -186,20 +188,40 @@ private:
     size_t bytes_ = 0;
 };
 
-// Runs `fn` on every job, on two threads when there are several; each job comes out alike either way.
+// Runs `fn` on every job, on two threads when there are several; each job comes out alike either
+// way. A helper that cannot start (no memory for its stack, too many threads) leaves all of them
+// to the calling thread; what the helper's share throws (out of memory) is thrown here, once both
+// are done.
 template <class F>
 void forEachJob(const std::vector<TileJob*>& work, F fn) {
     std::atomic<size_t> next{0};
     auto run = [&] {
         for (size_t i; (i = next.fetch_add(1)) < work.size();) fn(*work[i]);
     };
+    std::exception_ptr helperFailed;
+    std::thread helper;
     if (work.size() >= 4 && std::thread::hardware_concurrency() > 1) {
-        std::thread helper(run);
-        run();
-        helper.join();
-    } else {
-        run();
+        try {
+            helper = std::thread([&] {
+                try {
+                    run();
+                } catch (...) {
+                    helperFailed = std::current_exception();
+                    next = work.size();  // the caller stops too
+                }
+            });
+        } catch (const std::system_error&) {
+        }
     }
+    try {
+        run();
+    } catch (...) {
+        next = work.size();
+        if (helper.joinable()) helper.join();
+        throw;
+    }
+    if (helper.joinable()) helper.join();
+    if (helperFailed) std::rethrow_exception(helperFailed);
 }
 
 // ---- the corridor ----

@@ -22,6 +22,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/allocate.h"
 #include "platform/physics.h"
 #include "platform/physics_broadphase.h"
 #include "platform/physics_shapes.h"
@@ -989,6 +990,11 @@ void BulletWorld::step(Scene& scene, double dt) {
 
 }  // namespace
 
-std::unique_ptr<PhysicsWorld> makePhysicsWorld() { return std::make_unique<BulletWorld>(); }
+std::unique_ptr<PhysicsWorld> makePhysicsWorld() {
+    // Bullet's allocations fail with bad_alloc, not a null block it would write through.
+    static const bool guarded = (btAlignedAllocSetCustom(allocateOrThrow, releaseAllocated), true);
+    (void)guarded;
+    return std::make_unique<BulletWorld>();
+}
 
 }  // namespace fp

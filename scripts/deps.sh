@@ -7,7 +7,7 @@ FP_PLAY_PACKAGES=(
   cmake g++ pkg-config
   libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libbullet-dev librecast-dev
-  libglfw3-dev libgl-dev libglm-dev
+  libglfw3-dev libgl-dev libglm-dev libx11-dev
   libfreetype-dev libfontconfig-dev fontconfig fonts-wqy-microhei
   libstb-dev libopenal-dev
 )
@@ -27,7 +27,7 @@ FP_PACKAGES=(
 FP_APT_LOCK_WAIT="${FP_APT_LOCK_WAIT:-600}"
 
 # The packages the window front end is built from.
-FP_WINDOW_PACKAGES=(libglfw3-dev libgl-dev libfreetype-dev libfontconfig-dev libopenal-dev libstb-dev)
+FP_WINDOW_PACKAGES=(libglfw3-dev libgl-dev libx11-dev libfreetype-dev libfontconfig-dev libopenal-dev libstb-dev)
 
 fp_is_installed() {
   [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = installed ]

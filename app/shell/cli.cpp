@@ -3,12 +3,15 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
+
+#include "platform/log_files.h"
 
 #ifndef FLOATPARK_VERSION
 #define FLOATPARK_VERSION "0"
@@ -89,8 +92,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     app.set_version_flag("--version", std::string("floatpark ") + FLOATPARK_VERSION);
     app.footer(
         "Exit codes: 0 done, 1 a headless goal not reached, 2 bad command line, 3 bad data, an unusable\n"
-        "data dir, a data dir held by another running game, or progress that could not be written by\n"
-        "the time the game quits, 4 no window (use --headless).");
+        "data dir, a data dir held by another running game, progress that could not be written by the\n"
+        "time the game quits, or memory run out, 4 no window (use --headless) or the display lost while\n"
+        "playing (progress saved), 5 stdout or stderr could not be written (a closed pipe; the game\n"
+        "played on and saved).");
     Options o;
     // Numbers are taken as text and converted here, once they passed their range check.
     std::string dataDir, assets, screenshot, font, size, levels, maxSeconds, seed, frames, killAt;
@@ -121,7 +126,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
                                   "load every scene, prefab and table, print what is wrong, exit 0 or 3");
     auto* resetOpt = app.add_flag("--reset", o.reset, "erase saved progress before starting");
     auto* fontOpt = app.add_option("--font", font, "TrueType/OpenType font for labels (default: a CJK font from fontconfig)");
-    fontOpt->option_text("FILE")->check(CLI::ExistingFile);
+    // A FIFO or a device would hang the font library's open, or feed it without end.
+    fontOpt->option_text("FILE")->check([](const std::string& s) {
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(s, ec);  // a link to a font is a font
+        if (ec) return "File does not exist: " + s;
+        if (const std::string kind = notARegularFile(real); !kind.empty()) return s + " is " + kind + ", not a regular file";
+        return std::string();
+    });
     auto* sizeOpt = app.add_option("--size", size,
                                    "the window's size, and so the screenshot's (default 1280x720; 720x1280 is a phone held "
                                    "upright; each side 64 to 8192)");

@@ -1,9 +1,9 @@
 #include "app/shell/headless.h"
 #include "app/shell/early_tables.h"
+#include "app/shell/signals.h"
 
 #include "autoplay/AutoPlayer.h"
 
-#include <array>
 #include <csignal>
 #include <charconv>
 #include <chrono>
@@ -16,37 +16,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fp {
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int) { stopRequested = 1; }
-
-// While a run lasts, SIGINT, SIGTERM and SIGHUP (the terminal closed) end it like --max-seconds;
-// a second one kills as usual.
-class StopSignals {
-public:
-    StopSignals() {
-        stopRequested = 0;
-        struct sigaction action {};
-        action.sa_handler = requestStop;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &old_[i]);
-    }
-    ~StopSignals() {
-        for (size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &old_[i], nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
-    std::array<struct sigaction, 3> old_{};
-};
 
 // The saved progress, with its changes noted in the log by frame: each clear (a level change) and
 // the first write of each key after the start or a clear. A moment of a run (a level's end, the
@@ -145,14 +119,22 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
     std::optional<AutoPlayer> bot;
     if (options.autoplay) bot.emplace(options.seed.value_or(1));
     LevelTracker levels;
+    std::vector<std::string> announced;
     engine.onSceneLoaded = [&](int buildIndex) {
         if (bot) bot.emplace(options.seed.value_or(1) + static_cast<uint64_t>(buildIndex));
         const double at = static_cast<double>(engine.frameCount()) * kHeadlessFrame;
         const auto level = levels.sceneLoaded(buildIndex, at, engine.store().getInt("PlayerLevel", 1));
-        if (level) {
-            std::fprintf(out, "%s\n", levelCompletedLine(*level, levels.lastDuration()).c_str());
+        if (level) announced.push_back(levelCompletedLine(*level, levels.lastDuration()));
+    };
+    // A level's line goes out once its frame's progress is written (the level change is saved at
+    // the end of its frame): whoever reads it finds the next level in the file, and a reader that
+    // is gone costs nothing.
+    auto announce = [&] {
+        for (const std::string& line : announced) {
+            std::fprintf(out, "%s\n", line.c_str());
             std::fflush(out);
         }
+        announced.clear();
     };
 
     auto framesFor = [](std::optional<double> seconds) {
@@ -168,15 +150,15 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
                      fixed1(wall).c_str());
     };
 
-    StopSignals signals;
     try {
         engine.loadSceneNow(0);
         while (true) {
             if (options.levels && levels.completed() >= *options.levels) break;
-            if (frames >= maxFrames || stopRequested) break;
+            if (frames >= maxFrames || stopRequested()) break;
             if (frames >= killFrame) std::raise(SIGKILL);
             if (bot && engine.scene()) bot->step(*engine.scene(), engine.input(), kHeadlessFrame);
             engine.step(kHeadlessFrame);
+            announce();
             ++frames;
             if (frames % 3600 == 0) progress("at");
         }

@@ -2,10 +2,12 @@
 // The headless runner: no window, no sound, frames of exactly 1/60 s as fast as the machine goes.
 //
 // stdout gets one line per completed level, "level N completed in S s" (simulated seconds the
-// level took in this run, one decimal); stderr gets a progress line every 60 simulated seconds.
-// It stops when --levels is reached (0), after --max-seconds (0, or 1 when --levels was given and
-// not reached), or on SIGINT/SIGTERM (likewise); each stop quits the game normally first, so the
-// play time is saved and the game-finished report is sent. A scene that fails to load gives 3.
+// level took in this run, one decimal), once the frame that saved the level's end is over; stderr
+// gets a progress line every 60 simulated seconds. It stops when --levels is reached (0), after
+// --max-seconds (0, or 1 when --levels was given and not reached), or on SIGINT/SIGTERM/SIGHUP
+// (likewise; the handlers are main's, app/shell/signals.h); each stop quits the game normally
+// first, so the play time is saved and the game-finished report is sent. A scene that fails to
+// load gives 3.
 #include <cstdio>
 #include <optional>
 #include <string>

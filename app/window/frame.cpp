@@ -3,6 +3,9 @@
 #include "app/window/gl.h"
 #include <GLFW/glfw3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include "app/window/text.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
+#include "platform/log_files.h"
 #include "platform/nav.h"
 #include "platform/numbers.h"
 #include "platform/visuals.h"
@@ -199,8 +203,19 @@ bool writePng(const std::filesystem::path& file, int width, int height) {
         static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(), bytes, bytes + size);
     };
     if (!stbi_write_png_to_func(collect, &png, width, height, 4, flipped.data(), static_cast<int>(row)) || png.empty()) return false;
-    std::FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return false;
+    // Only into a regular file: a FIFO would hang the open, a device would take anything.
+    int fd = -1;
+    try {
+        fd = openRegularFile(file, O_WRONLY | O_CREAT | O_TRUNC);
+    } catch (const DataFileError& e) {
+        std::fprintf(stderr, "floatpark: %s\n", e.what());
+        return false;
+    }
+    std::FILE* out = ::fdopen(fd, "wb");
+    if (!out) {
+        ::close(fd);
+        return false;
+    }
     const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
     const bool closed = std::fclose(out) == 0;
     if (written && closed) return true;

@@ -8,22 +8,31 @@
 #include <GLFW/glfw3.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
+#include "app/shell/signals.h"
 #include "app/shell/window_entry.h"
 #include "app/window/frame.h"
 #include "platform/engine.h"
+
+#include <X11/Xlib.h>  // last: its macros (None, Bool, Status) would clash with names above
 
 namespace fp {
 
 namespace {
 
-
-volatile std::sig_atomic_t stopRequested = 0;
-void requestStop(int) { stopRequested = 1; }
+// A display that goes away (its server killed) ends the program from inside Xlib, which would exit
+// with 1 after this returns: the game quits here instead, saved as on SIGHUP, and exits with 4.
+// Nothing more is asked of the display; the connection's lock may be held.
+std::function<void()> onDisplayLost;
+int displayLost(Display*) {
+    std::fputs("floatpark: the display was lost; quitting (progress saved)\n", stderr);
+    if (onDisplayLost) onDisplayLost();
+    std::fflush(nullptr);
+    std::_Exit(4);
+}
 
 // Multisampling for the window: 4 samples on a graphics card; none on a software renderer (Mesa's
 // llvmpipe and the like), which pays for every sample of every pixel and would halve its frame
@@ -65,7 +74,12 @@ void toggleFullscreen(GLFWwindow* window, int (&windowedPos)[4]) {
 
 }  // namespace
 
-int runWindow(const Options& options, Services& services, std::function<void(Engine& engine, double dt)> autoplay) {
+int runWindow(const Options& options, Services& services, std::function<void(Engine& engine, double dt)> autoplay,
+              std::function<int(int code)> finishRun) {
+    onDisplayLost = [&] {
+        services.log.error("the display was lost; quitting");
+        if (finishRun) std::_Exit(finishRun(4));
+    };
     glfwSetErrorCallback([](int, const char* text) { std::fprintf(stderr, "floatpark: window: %s\n", text); });
     WindowEnvironment env = WindowEnvironment::read();
     if (!env.display) {
@@ -77,6 +91,7 @@ int runWindow(const Options& options, Services& services, std::function<void(Eng
         std::fprintf(stderr, "floatpark: cannot open a window on this display; run with --headless\n");
         return 4;
     }
+    XSetIOErrorHandler(displayLost);
     const bool screenshot = options.screenshot.has_value();
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
@@ -94,26 +109,23 @@ int runWindow(const Options& options, Services& services, std::function<void(Eng
 
     int code = 0;
     {
-        stopRequested = 0;
+        // Ctrl-C, SIGTERM and a closed terminal (SIGHUP) quit normally: progress and play time are saved.
         std::unique_ptr<WindowGame> game =
             WindowGame::open(window, options, services,
-                             {options.font, [] { return stopRequested != 0; }, std::move(autoplay), std::move(env)});
+                             {options.font, [] { return stopRequested(); }, std::move(autoplay), std::move(env)});
         if (!game) {
             glfwDestroyWindow(window);
             return 4;
         }
-        // A closed terminal (SIGHUP) quits like Ctrl-C: progress and play time are saved.
-        struct sigaction action {}, oldInt {}, oldTerm {}, oldHup {};
-        action.sa_handler = requestStop;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &oldInt);
-        sigaction(SIGTERM, &action, &oldTerm);
-        sigaction(SIGHUP, &action, &oldHup);
+        const auto lostBefore = onDisplayLost;
+        onDisplayLost = [&] {
+            game->finish();
+            lostBefore();
+        };
 
         int windowedPos[4] = {100, 100, options.width, options.height};
         if (game->start()) {
-            while (!glfwWindowShouldClose(window) && !stopRequested) {
+            while (!glfwWindowShouldClose(window) && !stopRequested()) {
                 glfwPollEvents();
                 if (game->fullscreenAsked()) toggleFullscreen(window, windowedPos);
                 if (!game->frame()) break;
@@ -125,13 +137,12 @@ int runWindow(const Options& options, Services& services, std::function<void(Eng
                 }
             }
         }
-        sigaction(SIGINT, &oldInt, nullptr);
-        sigaction(SIGTERM, &oldTerm, nullptr);
-        sigaction(SIGHUP, &oldHup, nullptr);
+        onDisplayLost = lostBefore;
         game->finish();
         code = game->code();
     }
     glfwDestroyWindow(window);
+    onDisplayLost = {};
     return code;
 }
 

@@ -2,6 +2,7 @@
 // switched on later, disabled agents, destinations off the mesh, teleports and repeatability.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -261,6 +262,25 @@ TEST(Nav, EachWorldTracesTheSameFloorWithItsOwnSettings) {
         EXPECT_NEAR(t.scene.nav()->nearestPoint({20, 0, 1}).x, 15 - c.radius, 0.3f);  // edges fall on the grid
         EXPECT_NEAR(t.scene.nav()->nearestPoint({1, 0, -20}).z, -15 + c.radius, 0.3f);
     }
+}
+
+// A point far off the mesh (a designer's typo, a figure thrown away) finds the mesh's nearest
+// edge at once: the search never walks the empty tiles between.
+TEST(Nav, APointFarOffTheMeshFindsItsEdgeAtOnce) {
+    NavScene t;
+    t.floor({0, 0, 0}, 30, 30);
+    WalkAgent& a = t.agent({0, 0, 0});
+    t.scene.start();
+    const auto started = std::chrono::steady_clock::now();
+    for (const Vec3 far : {Vec3{1e7f, 0, 1e7f}, Vec3{-1e7f, 0, 3}, Vec3{2, 0, 1e6f}}) {
+        SCOPED_TRACE(testing::Message() << far.x << "," << far.z);
+        const Vec3 p = t.scene.nav()->nearestPoint(far);
+        EXPECT_LE(std::max(std::fabs(p.x), std::fabs(p.z)), 15.0f);
+        EXPECT_NEAR(std::max(std::fabs(p.x), std::fabs(p.z)), 15.0f, 1.0f);  // on the edge facing it
+        a.setDestination(far);
+        EXPECT_LE(distance(a.destination(), p), 1.0f);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
 }
 
 // Switching geometry on and off again traces only the tiles it reaches, and the mesh comes out as

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
@@ -41,12 +42,25 @@ struct RunOptions {
     std::optional<unsigned> alarmSeconds;
     // Environment variables set (or, without a value, unset) for the child.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // Resource limits set in the child (soft and hard), its signals left as they are.
+    std::vector<std::pair<int, rlim_t>> limits;
+    // Output 1 or 2 goes to a pipe whose reader takes `lines` lines and goes away (as `| head -1`
+    // does; 0: gone before the first).
+    struct ClosedOutput {
+        int stream = 1;
+        int lines = 0;
+    };
+    std::optional<ClosedOutput> closedOutput;
+    // Called while the child runs, with its pid (before any killAfter counts).
+    std::function<void(pid_t)> whileRunning;
 };
 
 inline Run runProgram(const std::vector<std::string>& args, const RunOptions& options = {}) {
     TempDir io;
     const std::filesystem::path outFile = io / "out", errFile = io / "err";
     std::fflush(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    if (options.closedOutput && ::pipe(pipeEnds) != 0) return {};
     const auto started = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -56,10 +70,19 @@ inline Run runProgram(const std::vector<std::string>& args, const RunOptions& op
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (options.closedOutput) {
+            ::dup2(pipeEnds[1], options.closedOutput->stream);
+            ::close(pipeEnds[0]);
+            ::close(pipeEnds[1]);
+        }
         if (options.fileSizeLimit) {
             ::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
             rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        for (const auto& [resource, value] : options.limits) {
+            rlimit limit{value, value};
+            ::setrlimit(resource, &limit);
         }
         if (options.alarmSeconds) ::alarm(*options.alarmSeconds);
         for (const auto& [name, value] : options.environment) {
@@ -74,6 +97,17 @@ inline Run runProgram(const std::vector<std::string>& args, const RunOptions& op
         ::execv(FP_BINARY, argv.data());
         _exit(127);
     }
+    std::string taken;  // what the pipe's reader took
+    if (options.closedOutput) {
+        ::close(pipeEnds[1]);
+        char c = 0;
+        for (int lines = 0; lines < options.closedOutput->lines && ::read(pipeEnds[0], &c, 1) == 1;) {
+            taken += c;
+            if (c == '\n') ++lines;
+        }
+        ::close(pipeEnds[0]);
+    }
+    if (options.whileRunning) options.whileRunning(pid);
     int status = 0;
     if (options.killAfter) {
         // Until it ends by itself or the moment comes.
@@ -94,6 +128,7 @@ inline Run runProgram(const std::vector<std::string>& args, const RunOptions& op
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     run.out = readFile(outFile);
     run.err = readFile(errFile);
+    if (options.closedOutput) (options.closedOutput->stream == 1 ? run.out : run.err) = taken;
     return run;
 }
 
