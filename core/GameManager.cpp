@@ -9,6 +9,7 @@ namespace fp {
 void GameManager::describe(FieldList<GameManager>& f) {
     f.add("moneyValueperObject", &GameManager::moneyValueperObject);
     f.add("isAdScene", &GameManager::isAdScene);
+    f.add("maxAwaySeconds", &GameManager::maxAwaySeconds);
 }
 
 void GameManager::onCreated() {
@@ -32,16 +33,20 @@ void GameManager::gatherWorld() {
 }
 
 // Saved with every count, so a game that is killed loses no more play time than other progress (the
-// store writes it out with the rest of its batch). Once the level is completed the store belongs to
-// the next level, whose time starts from nothing.
+// store writes it out with the rest of its batch); so is the moment of play, from which the next
+// start counts the time away. Once the level is completed the store belongs to the next level,
+// whose time starts from nothing.
 void GameManager::UpdateTime() {
     time += 1;
-    if (SaveKeys::PlayerLevel.read(engine()) == level) SaveKeys::Time.write(engine(), time);
+    if (SaveKeys::PlayerLevel.read(engine()) != level) return;
+    SaveKeys::Time.write(engine(), time);
+    SaveKeys::writeLastPlayed(engine(), engine().unixTime());
 }
 
 void GameManager::onQuitting() {
     level = SaveKeys::PlayerLevel.read(engine());
     SaveKeys::Time.write(engine(), time);
+    SaveKeys::writeLastPlayed(engine(), engine().unixTime());
     engine().analytics().gameFinished(false, time, formatInt(level));
 }
 

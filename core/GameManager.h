@@ -42,6 +42,8 @@ public:
     const std::vector<Handle<T>>& list() const {
         return const_cast<GameManager*>(this)->list<T>();  // made on first use, empty
     }
+    // The most time away (seconds) the park plays on when the game starts again; 0: none.
+    int maxAwaySeconds = 7200;
 
     static void describe(FieldList<GameManager>& f);
 

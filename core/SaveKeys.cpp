@@ -1,5 +1,6 @@
 #include "core/SaveKeys.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "platform/engine.h"
@@ -25,6 +26,21 @@ float FloatKey::read(Engine& engine) const {
 
 int levelAfter(int level) { return level < kMaxPlayerLevel ? level + 1 : kMaxPlayerLevel; }
 void FloatKey::write(Engine& engine, float value) const { engine.store().setFloat(name, value); }
+
+std::optional<int64_t> readLastPlayed(Engine& engine) {
+    const std::string text = engine.store().getString(LastPlayed.name, LastPlayed.absent);
+    if (text.empty()) return std::nullopt;
+    int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && end == text.data() + text.size() && value >= 0) return value;
+    engine.log().warning("saved value \"" + std::string(LastPlayed.name) + "\" = \"" + text +
+                         "\" is not a moment in unix seconds; no time away");
+    return std::nullopt;
+}
+
+void writeLastPlayed(Engine& engine, int64_t unixSeconds) {
+    engine.store().setString(LastPlayed.name, std::to_string(unixSeconds));
+}
 
 std::string pumpKey(std::string_view objectName) { return std::string(objectName) + "Prod"; }
 std::string slideKey(std::string_view objectName) { return std::string(objectName) + "Slide"; }

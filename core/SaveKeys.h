@@ -8,7 +8,9 @@
 // not a number) reads as the value when absent, with a warning in the debug log; the stored text
 // stays until the game writes that key again. Reading never throws.
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,11 @@ inline constexpr IntKey PlayerLevel{"PlayerLevel", 1, 1, kMaxPlayerLevel};  // s
 inline constexpr IntKey SoundOn{"SoundOn", 1};          // survives level completion
 inline constexpr FloatKey Time{"Time", 0};              // seconds played in this level
 inline constexpr IntKey PlayerMoney{"playerMoney", 0};
+// When the game was last played: unix seconds in decimal, as text (an int would end in 2038).
+// Absent (a file from before it was kept) or unreadable: no moment, so no time away.
+inline constexpr TextKey LastPlayed{"LastPlayed", ""};
+std::optional<int64_t> readLastPlayed(Engine& engine);
+void writeLastPlayed(Engine& engine, int64_t unixSeconds);
 
 // ---- player, production and supply ----
 inline constexpr TextKey Player{"Player", "0_3"};  // level, carrying limit

@@ -134,6 +134,7 @@ Routine Consumer::TryToPayRegister() {
     if (anim) anim->setTrigger("buyingIceCream");
     co_await wait(1);
     if (!group) co_return;
+    if (reg) ++reg->groupsPaid;
     const int notes = NotesFor(group->totalGoldValue, moneyValuePerObject);
     for (int i = 0; i < notes; ++i) {
         ObjectPool* pool = scene().single<ObjectPool>();

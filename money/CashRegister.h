@@ -30,6 +30,8 @@ public:
     float moveTimer = 0.1f;
     bool isPlayerNearby = false;
     bool hasCashier = false;
+    // Groups that have paid here since the level started (the welcome-back panel counts them).
+    int groupsPaid = 0;
 
     static void describe(FieldList<CashRegister>& f);
     void onFirstActive() override;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -75,6 +76,11 @@ Engine::~Engine() {
 }
 
 double Engine::deltaTime() const { return scene_ ? scene_->deltaTime() : dt_; }
+
+int64_t Engine::unixTime() const {
+    if (wallClock) return wallClock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
 
 std::filesystem::path Engine::assetPath(const std::string& relative) const {
     std::filesystem::path rel(relative);

@@ -91,6 +91,9 @@ public:
     uint64_t frameCount() const { return frames_; }
     double deltaTime() const;
     int targetFrameRate = -1;
+    // The wall clock in unix seconds (the system's unless set): when the game was last played.
+    std::function<int64_t()> wallClock;
+    int64_t unixTime() const;
 
     // Assets.
     const std::filesystem::path& assetsDir() const { return assetsDir_; }

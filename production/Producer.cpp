@@ -184,6 +184,7 @@ Routine Producer::ConvertRoutine(Handle<ObjectType> ring) {
     Handle<SceneObject> made;
     auto makeProduct = [&](Vec3 at) {
         if (!product) return;
+        ++ringsMade;
         const SceneObject& tmpl = product->object();
         made = scene().copy(tmpl, at, tmpl.rotation());
         if (ObjectType* t = made->get<ObjectType>()) {

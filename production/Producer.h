@@ -58,6 +58,8 @@ public:
     bool isBanana = false;
     float offSet = 0.3f;
     bool isMachineActive = false;
+    // Rings this pump has made since the level started (the welcome-back panel counts them).
+    int ringsMade = 0;
 
     static void describe(FieldList<Producer>& f);
     void onFirstActive() override;

@@ -98,7 +98,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         "played on and saved).");
     Options o;
     // Numbers are taken as text and converted here, once they passed their range check.
-    std::string dataDir, assets, screenshot, font, size, levels, maxSeconds, seed, frames, killAt;
+    std::string dataDir, assets, screenshot, font, size, levels, maxSeconds, seed, frames, killAt, away;
     const std::string maxCount = formatCount(static_cast<unsigned long long>(kMaxCount));
     const std::string maxSeed = formatCount(std::numeric_limits<uint64_t>::max());
 
@@ -141,10 +141,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
         if (!windowSize(s)) return std::string("must be WIDTHxHEIGHT, each side 64 to 8192, such as 720x1280");
         return std::string();
     });
+    auto* awayOpt = app.add_option("--away", away,
+                                   "start as if the game had been closed S seconds: the park plays them, its coins are "
+                                   "collected (S: " + secondsText(true) + ")");
+    awayOpt->option_text("S")->check(seconds(true));
+    auto* noAwayOpt = app.add_flag("--no-away", o.noAway, "no time away: the park starts as it was left");
+    noAwayOpt->excludes(awayOpt);
+    // Hidden, for the figures: every frame of the time away played, nothing cut short.
+    app.add_flag("--away-full", o.awayFull, "")->group("")->needs(awayOpt);
     app.add_flag("--list-components", o.listComponents, "")->group("");
     auto* killOpt = app.add_option("--kill-at-second", killAt, "");
     killOpt->check(seconds(true))->group("");
-    for (CLI::Option* other : {headlessOpt, autoplayOpt, levelsOpt, maxOpt, shotOpt, resetOpt}) checkOpt->excludes(other);
+    for (CLI::Option* other : {headlessOpt, autoplayOpt, levelsOpt, maxOpt, shotOpt, resetOpt, awayOpt, noAwayOpt}) checkOpt->excludes(other);
 
     try {
         app.parse(argc, argv);
@@ -168,6 +176,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     if (*fontOpt) o.font = font;
     if (*sizeOpt) std::tie(o.width, o.height) = *windowSize(size);
     if (*killOpt) o.killAtSecond = number(killAt);
+    if (*awayOpt) o.away = number(away);
     return {o, 0};
 }
 

@@ -23,6 +23,11 @@ struct Options {
     std::optional<std::filesystem::path> font;
     // --size WxH: the window's size in screen pixels, and so the screenshot's.
     int width = 1280, height = 720;
+    // --away S: start as if closed S seconds ago (headless takes no time away otherwise);
+    // --no-away: none, whatever the saved moment says.
+    std::optional<double> away;
+    bool noAway = false;
+    bool awayFull = false;  // hidden: every frame of the time away played
     // Hidden: the process kills itself (SIGKILL) at this simulated second, to test what a crash keeps.
     std::optional<double> killAtSecond;
 };

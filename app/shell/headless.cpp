@@ -1,4 +1,5 @@
 #include "app/shell/headless.h"
+#include "app/shell/away.h"
 #include "app/shell/early_tables.h"
 #include "app/shell/signals.h"
 
@@ -13,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/store.h"
+#include "platform/store_hold.h"
 
 #include <set>
 #include <string>
@@ -95,9 +97,10 @@ std::string levelCompletedLine(int level, double seconds) {
 
 int runHeadless(const Options& options, Services& services) {
     SilentSound sound;
-    NotedStore store(services.store, services.log);
+    NotedStore noted(services.store, services.log);
+    HoldingStore store(noted);
     Engine engine(EngineServices{&store, &services.analytics, &services.log, &sound}, services.assets);
-    store.setEngine(engine);
+    noted.setEngine(engine);
     installSceneLoader(engine, readTablesBeforeStart);
     try {
         engine.loadSceneList();
@@ -105,10 +108,10 @@ int runHeadless(const Options& options, Services& services) {
         std::fprintf(stderr, "%s\n", e.what());
         return 3;
     }
-    return driveHeadless(engine, options);
+    return driveHeadless(engine, options, stdout, stderr, &store);
 }
 
-int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::FILE* err) {
+int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::FILE* err, HoldingStore* held) {
     engine.random().seed(options.seed.value_or(1));
 
     // Simulated time is counted in frames, so that no sum of 1/60 drifts.
@@ -120,9 +123,10 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
     if (options.autoplay) bot.emplace(options.seed.value_or(1));
     LevelTracker levels;
     std::vector<std::string> announced;
+    uint64_t awayFrames = 0;  // the engine's frames that played the time away
     engine.onSceneLoaded = [&](int buildIndex) {
         if (bot) bot.emplace(options.seed.value_or(1) + static_cast<uint64_t>(buildIndex));
-        const double at = static_cast<double>(engine.frameCount()) * kHeadlessFrame;
+        const double at = static_cast<double>(engine.frameCount() - awayFrames) * kHeadlessFrame;
         const auto level = levels.sceneLoaded(buildIndex, at, engine.store().getInt("PlayerLevel", 1));
         if (level) announced.push_back(levelCompletedLine(*level, levels.lastDuration()));
     };
@@ -150,8 +154,26 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
                      fixed1(wall).c_str());
     };
 
+    AwaySession awaySession(engine, held, options, false);
+    auto catchUp = [&] {
+        awaySession.afterFrame();
+        away::CatchUp* c = awaySession.catchUp();
+        if (!c) return;
+        const auto started = std::chrono::steady_clock::now();
+        const uint64_t before = engine.frameCount();
+        while (!c->play(std::chrono::milliseconds(100)))
+            if (stopRequested()) return;
+        awayFrames += engine.frameCount() - before;
+        const std::string settled = c->settledAt() ? "settled after " + fixed1(*c->settledAt()) + " s, " : "";
+        away::Tally t;
+        awaySession.collect(&t);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(err, "floatpark: away %s s: %lld coins, %lld groups, %lld rings (%s%s s real time)\n",
+                     fixed1(t.seconds).c_str(), t.coins, t.groups, t.rings, settled.c_str(), fixed1(wall).c_str());
+    };
     try {
         engine.loadSceneNow(0);
+        catchUp();
         while (true) {
             if (options.levels && levels.completed() >= *options.levels) break;
             if (frames >= maxFrames || stopRequested()) break;
@@ -160,6 +182,7 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
             engine.step(kHeadlessFrame);
             announce();
             ++frames;
+            catchUp();
             if (frames % 3600 == 0) progress("at");
         }
     } catch (const LoadError& e) {
@@ -167,6 +190,7 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
         std::fprintf(err, "%s\n", e.what());
         return 3;
     }
+    if (awaySession.catchUp() || awaySession.holding()) awaySession.abandon();
     engine.quit();
     engine.onSceneLoaded = {};
     progress("stopped after");

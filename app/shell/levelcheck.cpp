@@ -64,6 +64,7 @@ public:
         hierarchy();
         poolTemplates();
         vipChance();
+        timeAway();
         playerPools();
         walkingDestinations();
         return problems_;
@@ -188,6 +189,16 @@ private:
                 problem(pathOf(m->object()) + "/ConsumerManager.vipChance",
                         "VIP visitors without a VIP float pump would wait for ever");
     }
+
+    // The time away a level plays at start: none (0) up to a day, so a start never plays for long.
+    void timeAway() {
+        for (GameManager* gm : all<GameManager>())
+            if (gm->maxAwaySeconds < 0 || gm->maxAwaySeconds > kMostAwaySeconds)
+                problem(pathOf(gm->object()) + "/GameManager.maxAwaySeconds",
+                        std::to_string(gm->maxAwaySeconds) + " s, outside 0 (none) to " +
+                            std::to_string(kMostAwaySeconds) + " (a day)");
+    }
+    static constexpr int kMostAwaySeconds = 86400;
 
     // A pool that cannot ride would refuse the character at every bump.
     void playerPools() {

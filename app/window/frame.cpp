@@ -16,11 +16,13 @@
 #include "app/window/renderer.h"
 #include "app/window/sound_al.h"
 #include "app/window/text.h"
+#include "app/window/welcome_back.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/log_files.h"
 #include "platform/nav.h"
 #include "platform/numbers.h"
+#include "platform/store_hold.h"
 #include "platform/visuals.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -269,7 +271,8 @@ struct WindowGame::State {
           services(s),
           setup(std::move(up)),
           sound(s.log),
-          engine(EngineServices{&s.store, &s.analytics, &s.log, &sound}, s.assets) {}
+          held(s.store),
+          engine(EngineServices{&held, &s.analytics, &s.log, &sound}, s.assets) {}
 
     GLFWwindow* window;
     const Options& options;
@@ -279,8 +282,10 @@ struct WindowGame::State {
     FontAtlas font;
     Target target;
     AlSound sound;
+    HoldingStore held;  // holds the time away's writes until the player collects them
     Engine engine;
     Controls controls;
+    std::unique_ptr<WelcomeBack> welcome;
 
     bool screenshot = false;
     bool report = false;
@@ -341,6 +346,7 @@ bool WindowGame::start() {
     State& s = *s_;
     try {
         s.engine.loadSceneList();
+        s.welcome = std::make_unique<WelcomeBack>(s.engine, s.held, s.options);
         s.engine.loadSceneNow(0);
         // Undrawn frames first, when a script asks for a park that has been running a while.
         const double warmUp = s.setup.environment.warmupSeconds;
@@ -415,7 +421,7 @@ bool WindowGame::State::step() {
         }
     }
     const auto gameStart = std::chrono::steady_clock::now();
-    engine.step(dt);
+    if (!welcome || !welcome->frame(options.autoplay)) engine.step(dt);
     if (frame > 0) gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart).count();
     sound.update();
     ++frame;
@@ -473,6 +479,7 @@ bool WindowGame::State::step() {
 void WindowGame::finish() {
     State& s = *s_;
     if (s.code == 3) return;
+    if (s.welcome) s.welcome->quitting();
     s.engine.quit();
     if (s.report) reportPlayer(s.engine, "exit");
 }

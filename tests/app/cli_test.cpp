@@ -27,7 +27,7 @@ Parsed parse(std::vector<std::string> args) {
 TEST(CommandLine, EveryOptionLandsInTheOptions) {
     const Parsed p = parse({"--data-dir", "d", "--assets", "a", "--headless", "--autoplay", "--levels", "3",
                             "--max-seconds", "90.5", "--seed", "18446744073709551615", "--reset", "--font",
-                            FP_TEST_DIR "/app/cli_test.cpp", "--kill-at-second", "12"});
+                            FP_TEST_DIR "/app/cli_test.cpp", "--kill-at-second", "12", "--away", "7200"});
     ASSERT_TRUE(p.result.options) << p.err;
     const Options& o = *p.result.options;
     EXPECT_EQ(o.dataDir, std::filesystem::path("d"));
@@ -38,6 +38,8 @@ TEST(CommandLine, EveryOptionLandsInTheOptions) {
     EXPECT_EQ(o.seed, 18446744073709551615ull);
     EXPECT_TRUE(o.font);
     EXPECT_EQ(o.killAtSecond, 12.0);
+    EXPECT_EQ(o.away, 7200.0);
+    EXPECT_FALSE(o.noAway || o.awayFull);
     EXPECT_FALSE(o.checkData);
     EXPECT_FALSE(o.screenshot);
 
@@ -54,6 +56,10 @@ TEST(CommandLine, EveryOptionLandsInTheOptions) {
     EXPECT_EQ(none.result.options->frames, 1);
     EXPECT_EQ(none.result.options->width, 1280);
     EXPECT_EQ(none.result.options->height, 720);
+    EXPECT_FALSE(none.result.options->away || none.result.options->noAway);
+    const Parsed noAway = parse({"--no-away"});
+    ASSERT_TRUE(noAway.result.options);
+    EXPECT_TRUE(noAway.result.options->noAway);
 }
 
 TEST(CommandLine, BadCommandLinesExitWith2AndSayWhy) {
@@ -87,6 +93,11 @@ TEST(CommandLine, BadCommandLinesExitWith2AndSayWhy) {
         {"--size", "720x99999"},
         {"--size", "-720x1280"},
         {"--size", "720x1280", "--headless"},
+        {"--away", "x", "--headless"},
+        {"--away", "600", "--no-away"},
+        {"--check-data", "--away", "600"},
+        {"--check-data", "--no-away"},
+        {"--away-full", "--headless"},  // only with --away
     };
     for (const auto& args : cases) {
         const Parsed p = parse(args);
@@ -125,6 +136,10 @@ TEST(CommandLine, NumbersStayInsideTheRangesTheHelpStates) {
         {{"--size", "99999999999x720"}, "each side 64 to 8192"},
         {{"--size", "8193x720"}, "each side 64 to 8192"},
         {{"--size", "8192X64"}, ""},
+        {{"--headless", "--away", "-1"}, "0 to 1000000000"},
+        {{"--headless", "--away", "1e10"}, "0 to 1000000000"},
+        {{"--headless", "--away", "0"}, ""},
+        {{"--headless", "--away", "1e9"}, ""},
     };
     const std::string help = parse({"--help"}).out;
     for (const Case& c : cases) {
@@ -158,6 +173,9 @@ TEST(CommandLine, HelpListsTheOptionsButNotTheHiddenOne) {
                                "--version"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
     EXPECT_EQ(p.out.find("kill"), std::string::npos);
+    EXPECT_NE(p.out.find("--away"), std::string::npos);
+    EXPECT_NE(p.out.find("--no-away"), std::string::npos);
+    EXPECT_EQ(p.out.find("--away-full"), std::string::npos);
 
     const Parsed v = parse({"--version"});
     EXPECT_EQ(v.result.exitCode, 0);

@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                  inLevel1("Tutorial", [](Json& o) { fieldsOf(o, "Tutorial")["pos"].erase(11); })},
         Breakage{"SameIdForTwoSlides", "level1.json", "slide purchases with id 1",
                  inLevel1("Park/Slide2Zone", [](Json& o) { fieldsOf(o, "BuySlide")["id"] = 1; })},
+        Breakage{"TimeAwayPastADay", "level1.json", "GameManager.maxAwaySeconds",
+                 inLevel1("Registry", [](Json& o) { fieldsOf(o, "GameManager")["maxAwaySeconds"] = 90000; })},
         Breakage{"VipsWithoutTheirPump", "level1.json", "vipChance",
                  inLevel1("Registry", [](Json& o) { fieldsOf(o, "ConsumerManager")["vipChance"] = 10; })},
         Breakage{"DestinationOffTheSurface", "level1.json", "off the walking surface",

@@ -111,6 +111,35 @@ TEST(SaveKeys, MalformedValuesReadAsAbsentWithAWarning) {
     }
 }
 
+// The moment last played: whole unix seconds as text, read back exactly (past what an int holds);
+// absent or unreadable, there is no moment (and so no time away), and a bad one is logged.
+TEST(SaveKeys, TheMomentLastPlayedReadsBackOrIsNone) {
+    struct Case {
+        std::optional<const char*> stored;  // none: a file from before the moment was kept
+        std::optional<int64_t> read;
+        bool warned;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, false},
+        {"1799000000", 1799000000, false},
+        {"4102444800", 4102444800LL, false},  // 2100, past 32 bits
+        {"", std::nullopt, false},
+        {"-5", std::nullopt, true},
+        {"17x", std::nullopt, true},
+        {"1.5e9", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        if (c.stored) engine.store().setString("LastPlayed", *c.stored);
+        EXPECT_EQ(K::readLastPlayed(engine), c.read) << c.stored.value_or("(absent)");
+        EXPECT_EQ(engine.log().contains("LastPlayed"), c.warned) << c.stored.value_or("(absent)");
+    }
+    Engine engine;
+    K::writeLastPlayed(engine, 4102444800LL);
+    EXPECT_EQ(engine.store().getString("LastPlayed", ""), "4102444800");
+    EXPECT_EQ(K::readLastPlayed(engine), 4102444800LL);
+}
+
 TEST(SaveKeys, FieldsParseWithSpacesAndExtraFieldsAreIgnored) {
     Engine engine;
     engine.store().setString("PumpProd", " 2_ 5_6 _24_9_9");

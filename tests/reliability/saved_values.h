@@ -51,6 +51,11 @@ inline std::string rowProblem(const std::string& key, const Row& row) {
         const std::string& text = std::get<std::string>(row.value);
         return std::regex_match(text, composite) ? "" : "\"" + text + "\" is not numbers joined by _";
     }
+    if (key == "LastPlayed") {
+        if (auto p = typed("string", SQLITE_TEXT); !p.empty()) return p;
+        const std::string& text = std::get<std::string>(row.value);
+        return std::regex_match(text, std::regex("[0-9]+")) ? "" : "\"" + text + "\" is not unix seconds";
+    }
     return "a key the game does not write";
 }
 
