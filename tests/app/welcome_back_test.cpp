@@ -51,6 +51,7 @@ struct Window {
         file->setString("LastPlayed", std::to_string(1799000000 - static_cast<int64_t>(away)));
         welcome = std::make_unique<WelcomeBack>(engine, held, options);
         engine.loadSceneNow(0);
+        engine.step(1.0 / 60);  // the intro hands over to the level
     }
     // One frame of the window: the welcome's, or the game's own.
     bool frame() {
@@ -75,7 +76,7 @@ TEST(WelcomeBack, ThePanelWaitsForItsButtonWhichWritesTheCoinsAtOnce) {
     EXPECT_EQ(w.file->getString("LastPlayed", ""), "1798999700") << "nothing written before the button";
     EXPECT_FALSE(w.file->has("playerMoney"));
 
-    for (const auto [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
+    for (const auto& [width, height] : {std::pair{720, 1280}, std::pair{1280, 720}}) {
         ui::Screen screen;
         screen.width = width;
         screen.height = height;
