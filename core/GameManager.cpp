@@ -40,13 +40,13 @@ void GameManager::UpdateTime() {
     time += 1;
     if (SaveKeys::PlayerLevel.read(engine()) != level) return;
     SaveKeys::Time.write(engine(), time);
-    SaveKeys::writeLastPlayed(engine(), engine().unixTime());
+    if (engine().keepsMomentOfPlay) SaveKeys::writeLastPlayed(engine(), engine().unixTime());
 }
 
 void GameManager::onQuitting() {
     level = SaveKeys::PlayerLevel.read(engine());
     SaveKeys::Time.write(engine(), time);
-    SaveKeys::writeLastPlayed(engine(), engine().unixTime());
+    if (engine().keepsMomentOfPlay) SaveKeys::writeLastPlayed(engine(), engine().unixTime());
     engine().analytics().gameFinished(false, time, formatInt(level));
 }
 

@@ -126,7 +126,7 @@ Tally CatchUp::collect() {
     GameManager* gm = scene->findFirst<GameManager>();
     if (gm) gm->time = playTime_;
     SaveKeys::Time.write(engine_, playTime_);
-    SaveKeys::writeLastPlayed(engine_, engine_.unixTime());
+    if (engine_.keepsMomentOfPlay) SaveKeys::writeLastPlayed(engine_, engine_.unixTime());
     const int level = SaveKeys::PlayerLevel.read(engine_);
     engine_.analytics().custom("level" + formatInt(level) + "-TimeAway", reportProperties(t));
     return t;

@@ -94,6 +94,9 @@ public:
     // The wall clock in unix seconds (the system's unless set): when the game was last played.
     std::function<int64_t()> wallClock;
     int64_t unixTime() const;
+    // Whether the game keeps the moment it was last played (headless runs do not: their progress
+    // files stay the same from run to run, and they take no time away unless asked).
+    bool keepsMomentOfPlay = true;
 
     // Assets.
     const std::filesystem::path& assetsDir() const { return assetsDir_; }

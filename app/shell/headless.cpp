@@ -113,6 +113,7 @@ int runHeadless(const Options& options, Services& services) {
 
 int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::FILE* err, HoldingStore* held) {
     engine.random().seed(options.seed.value_or(1));
+    engine.keepsMomentOfPlay = false;
 
     // Simulated time is counted in frames, so that no sum of 1/60 drifts.
     uint64_t frames = 0;

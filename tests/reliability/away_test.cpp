@@ -1,6 +1,6 @@
 // The time away is written in one go: a game killed while its park catches up leaves the progress
 // file as it was (the moment last played included, so the next start catches up again from it),
-// and a catch-up played to its end puts its coins in the saved balance with a new moment.
+// and a catch-up played to its end puts its coins in the saved balance.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -66,7 +66,8 @@ TEST(TimeAway, AKillDuringTheCatchUpLosesNothingAndTheNextStartCatchesUp) {
     auto rows = file.rows();
     for (const auto& [key, row] : rows) EXPECT_EQ(test::saved::rowProblem(key, row), "") << key;
     EXPECT_EQ(rows["playerMoney"].asInt(), 7 + coins);
-    EXPECT_NE(std::get<std::string>(rows["LastPlayed"].value), "1000");
+    // Headless runs keep no moment of play (their files stay the same from run to run).
+    EXPECT_EQ(std::get<std::string>(rows["LastPlayed"].value), "1000");
 }
 
 }  // namespace
