@@ -15,8 +15,8 @@ bool HoldingStore::commit() {
     held_ = false;
     if (cleared_) inner_.clear();
     for (const auto& [key, value] : writes_.all()) {
-        if (const int* i = std::get_if<int>(&value)) inner_.setInt(key, *i);
-        else if (const float* f = std::get_if<float>(&value)) inner_.setFloat(key, *f);
+        if (const long long* i = std::get_if<long long>(&value)) inner_.setInt(key, static_cast<int>(*i));
+        else if (const double* f = std::get_if<double>(&value)) inner_.setFloat(key, static_cast<float>(*f));
         else inner_.setString(key, std::get<std::string>(value));
     }
     cleared_ = false;
@@ -32,7 +32,13 @@ void HoldingStore::discard() {
 
 template <class T>
 T HoldingStore::get(std::string_view key, T absent) {
-    if (held_ && writes_.has(key)) return writes_.get<T>(key, absent);
+    if (held_ && writes_.has(key)) {
+        StoreValues::Read<T> r;
+        if constexpr (std::is_same_v<T, int>) r = writes_.readInt(key);
+        else if constexpr (std::is_same_v<T, float>) r = writes_.readFloat(key);
+        else r = writes_.readString(key);
+        return r.value && !r.converted ? *r.value : absent;
+    }
     if (held_ && cleared_) return absent;
     if constexpr (std::is_same_v<T, int>) return inner_.getInt(key, absent);
     else if constexpr (std::is_same_v<T, float>) return inner_.getFloat(key, absent);
@@ -46,11 +52,11 @@ std::string HoldingStore::getString(std::string_view key, std::string_view absen
 }
 
 void HoldingStore::setInt(std::string_view key, int value) {
-    if (held_) writes_.set(key, value);
+    if (held_) writes_.set(key, static_cast<long long>(value));
     else inner_.setInt(key, value);
 }
 void HoldingStore::setFloat(std::string_view key, float value) {
-    if (held_) writes_.set(key, value);
+    if (held_) writes_.set(key, static_cast<double>(value));
     else inner_.setFloat(key, value);
 }
 void HoldingStore::setString(std::string_view key, std::string_view value) {
