@@ -21,6 +21,9 @@
 //   the wasm build under node divided by the native release build: five runs of each, taken in
 //   turn so that a change in the machine's load falls on both, the median of the five ratios of
 //   a wasm run to the native run beside it (and each build's median speed).
+// - away_catchup_web_ms: two hours away with the sixth level bought out (seed 1) played by the
+//   wasm build under node (the best of 3, as the game times it), and in the page on the upright
+//   phone, from its first slice to the welcome-back panel, as the page's log says.
 // Also tells whether seeds 1 to 5 complete their levels at the same simulated times in both.
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
@@ -193,7 +196,7 @@ const speed = (command, args) => { const r = headless(command, args, 1); return 
 const native = path.join(w.root, 'build/release/app/floatpark');
 const wasm = path.join(w.root, 'build/web/cmake/app/floatpark-node.js');
 
-// FLOATPARK_WEB_ONLY=start,fps,paced,lighthouse,sim measures only those (default: all).
+// FLOATPARK_WEB_ONLY=start,fps,paced,lighthouse,sim,away measures only those (default: all).
 const only = (name) => !process.env.FLOATPARK_WEB_ONLY || process.env.FLOATPARK_WEB_ONLY.split(',').includes(name);
 
 if (only('start')) {
@@ -254,5 +257,50 @@ if (only('sim') && existsSync(native)) {
   say(differ.length ? `web_same_game: no\n  ${differ.join('\n  ')}` : 'web_same_game: yes (seeds 1-5, six levels, same level times)');
 } else if (only('sim')) {
   say('web_vs_native_sim: n/a (build/release/app/floatpark is not built; ./play or ./bench builds it)');
+}
+if (only('away')) {
+  // The progress file of a park bought out, as the game lays it out.
+  const data = mkdtempSync(path.join(tmpdir(), 'floatpark-away-'));
+  const park = () => {
+    const keys = { PlayerLevel: 6, willMoneySpawn: 1, CashierSold: 1, IceCreamStandSold: 1, SinglePumpisSold: 1,
+      MultiplePumpisSold: 1, WatermelonPumpisSold: 1, BananaPumpisSold: 1 };
+    for (let id = 1; id <= 5; id++) keys[`${id}SlideisSold`] = 1;
+    const rows = Object.entries(keys).map(([k, v]) => `('${k}','int',${v})`)
+      .concat(["('PumperisSold','string','1_2')", "('CarrierisSold','string','1_2')"]);
+    rmSync(path.join(data, 'progress.db'), { force: true });
+    const r = spawnSync('sqlite3', [path.join(data, 'progress.db')], { encoding: 'utf8', input:
+      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN ('int','float','string')), value NOT NULL) WITHOUT ROWID;\n" +
+      `INSERT INTO prefs VALUES ${rows.join(',')};\n` });
+    if (r.status !== 0) throw new Error('sqlite3: ' + r.stderr);
+  };
+  let node = null;
+  try {
+    for (let i = 0; i < 3; i++) {
+      park();
+      const r = spawnSync('node', [wasm, '--headless', '--away', '7200', '--max-seconds', '0.02', '--seed', '1', '--data-dir', data,
+        '--assets', path.join(w.root, 'assets')], { encoding: 'utf8' });
+      const m = /away [\d.]+ s: (\d+) coins.* ([\d.]+) s real time/.exec(r.stderr);
+      if (r.status !== 0 || !m) throw new Error(`the wasm build's catch-up: exit ${r.status}\n${r.stderr}`);
+      if (!node || Number(m[2]) < node.s) node = { s: Number(m[2]), coins: m[1] };
+    }
+  } finally {
+    rmSync(data, { recursive: true, force: true });
+  }
+  const server = await w.serve();
+  const browser = await w.browser();
+  let page = null;
+  try {
+    const p = await browser.newPage();
+    await p.setViewport(w.phone);
+    await w.awayFrom(p, 6, 7200);
+    await p.goto(server.url + '?seed=1', { waitUntil: 'load' });
+    await w.waitCaughtUp(p);
+    page = Number(/caught up in (\d+) ms/.exec((await w.timeAwayLines(p)).at(-1))?.[1]);
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+  say(`away_catchup_web_ms: ${Math.round(node.s * 1000)} ms (two hours away, level 6 bought out, seed 1, ${node.coins} coins; ` +
+    `the wasm build under node, best of 3; ${page} ms in the page on a 390x844 phone, SwiftShader, the park drawn under the bar)`);
 }
 console.log('\n' + figures.join('\n'));

@@ -428,6 +428,7 @@ bool WindowGame::State::step() {
 
     Renderer::Overlay overlay;
     overlay.safe = safe;
+    if (welcome) overlay.haul = welcome->takeHaul();
     overlay.stickHeld = controls.mouseDown && controls.stickActive;
     overlay.stickRadius = stickRadius(screenshot ? options.width : fbw, screenshot ? options.height : fbh);
     overlay.stickOrigin = controls.origin;

@@ -54,6 +54,21 @@ void arrowHead(std::vector<Sprite>& out, glm::vec2 centre, glm::vec2 dir, float 
 
 float ease(float t) { return 1 - (1 - t) * (1 - t); }
 
+// A banknote turned by `turn` radians: a dark rim, the green paper, a pale oval in the middle.
+void note(std::vector<Sprite>& out, glm::vec2 centre, float half, float turn, float alpha = 1) {
+    const glm::vec2 along{std::cos(turn), std::sin(turn)}, across{-along.y, along.x};
+    auto sprite = [&](float grow, glm::vec4 c, glm::vec2 size, glm::vec4 params) {
+        c.a *= alpha;
+        return Sprite{glm::vec3(centre, 0), glm::vec3(along * (size.x + grow), 0), glm::vec3(across * (size.y + grow), 0), c,
+                      {0, 0, 1, 1}, params};
+    };
+    const glm::vec2 paper{half, half * 0.52f};
+    out.push_back(sprite(0.12f * half, kInk, paper, {kRect, 1, 0, 0}));
+    out.push_back(sprite(0, {0.36f, 0.74f, 0.4f, 1}, paper, {kRect, 1, 0, 0}));
+    out.push_back(sprite(0, {0.2f, 0.52f, 0.26f, 1}, paper * glm::vec2(0.82f, 0.7f), {kRect, 1, 0, 0}));
+    out.push_back(sprite(0, {0.78f, 0.93f, 0.74f, 1}, {paper.y * 0.62f, paper.y * 0.5f}, {kDisc, 1, 0, 0}));
+}
+
 Image* cooldownImage(const SceneObject& o) {
     for (SceneObject* c : o.children()) {
         if (!c->activeSelf()) continue;
@@ -263,7 +278,7 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
     for (const ui::Group& g : layout_.groups) winShown = winShown || g.isWin;
     if (!winShown) winSince_ = -1;
 
-    // Coins on their way to the counter.
+    // Coins and notes on their way to the counter.
     glm::vec2 counter{-1, -1};
     for (const ui::Item& i : layout_.hud)
         if (i.kind == ui::Item::Kind::Coin) {
@@ -283,9 +298,32 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
         const size_t before = coins_.size();
         std::erase_if(coins_, [&](const Flight& f) { return time_ - f.start > flight; });
         if (coins_.size() < before) counterPulse_ = time_;
+
+        // A haul: the notes rise from the register's pile, then sweep up to the counter turning
+        // over, one after another, each landing as a pulse of the counter.
+        const float noteFlight = 0.9f;
+        for (size_t k = 0; k < haul_.size(); ++k)
+            notes_.push_back({haul_[k], time_ + 0.045 * static_cast<double>(k), 0.37f * static_cast<float>(k)});
+        for (const Note& n : notes_) {
+            const float t = static_cast<float>(time_ - n.start) / noteFlight;
+            if (t < 0 || t > 1) continue;
+            const glm::vec4 clip = view::clipOf(view.viewProj, n.from);
+            glm::vec2 from{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.4f};
+            if (clip.w > 0.1f)
+                from = {(clip.x / clip.w + 1) * 0.5f * static_cast<float>(screen.width), (clip.y / clip.w + 1) * 0.5f * static_cast<float>(screen.height)};
+            const float e = ease(t);
+            glm::vec2 p = from + (counter - from) * (e * e);
+            p.y += std::sin(t * 3.14159f) * 90 * u;
+            note(screen_, p, (22 - 9 * t) * u, n.turn + t * 5.0f, t > 0.85f ? (1 - t) / 0.15f : 1.0f);
+        }
+        const size_t notesBefore = notes_.size();
+        std::erase_if(notes_, [&](const Note& n) { return time_ - n.start > noteFlight; });
+        if (notes_.size() < notesBefore) counterPulse_ = time_;
     } else {
         coins_.clear();
+        notes_.clear();
     }
+    haul_.clear();
 
     // Pops where a purchase was made: a ring of sparkles bursting out.
     for (const Pop& p : pops_) {
@@ -331,6 +369,8 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
     }
     lastTime_ = time_;
 }
+
+void ScreenUi::haul(const std::vector<Vec3>& notesAt) { haul_.insert(haul_.end(), notesAt.begin(), notesAt.end()); }
 
 void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& screen) {
     SceneObject* player = scene.findByName("Player");
@@ -433,7 +473,7 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
     for (PlayerInventory* inv : scene.findAll<PlayerInventory>()) {
         if (!inv->isPlayer) continue;
         const int coin = inv->GetCoin();
-        if (lastCoin_ >= 0 && coin > lastCoin_ && player) {
+        if (lastCoin_ >= 0 && coin > lastCoin_ && player && haul_.empty()) {
             const glm::vec4 clip = view::clipOf(view.viewProj, feet + Vec3{0, 2.2f, 0});
             glm::vec2 from{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f};
             if (clip.w > 0.1f)

@@ -43,6 +43,10 @@ public:
     const std::vector<ButtonArea>& buttons() const { return buttons_; }
     const ui::Layout& layout() const { return layout_; }
 
+    // The park's earnings taken at once from the register: notes fly from where they lay (points
+    // in the world) to the coin counter, one after another, over the next second or two.
+    void haul(const std::vector<Vec3>& notesAt);
+
 private:
     void text(const ui::TextBlock& t, glm::vec2 centre, ui::Tint color, float scale = 1);
     void feedback(Scene& scene, const ui::View& view, const ui::Screen& screen);
@@ -67,6 +71,13 @@ private:
         double start;
     };
     std::vector<Flight> coins_;
+    struct Note {
+        Vec3 from;
+        double start;
+        float turn;
+    };
+    std::vector<Note> notes_;
+    std::vector<Vec3> haul_;  // taken since the last build, to fly from this one on
     struct Pop {
         Vec3 at;
         double start;

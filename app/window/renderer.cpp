@@ -647,6 +647,7 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     stick.origin = overlay.stickOrigin;
     stick.knob = overlay.stickKnob;
     stick.radius = overlay.stickRadius;
+    if (!overlay.haul.empty()) r.ui.haul(overlay.haul);
     r.ui.build(scene, camera, screen, stick, font_);
     r.ground.insert(r.ground.end(), r.ui.ground().begin(), r.ui.ground().end());
 

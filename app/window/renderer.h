@@ -49,6 +49,8 @@ public:
         float stickRadius = 60;
         // What the screen keeps clear at its edges (a phone's notch and home bar), in pixels.
         ui::Insets safe;
+        // Notes taken from the register at once this frame, where they lay: they fly to the counter.
+        std::vector<Vec3> haul;
     };
     // Draws into the bound framebuffer of width × height pixels.
     void draw(Scene& scene, int width, int height, const Overlay& overlay);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "money/CashRegister.h"
+#include "money/MoneyMover.h"
 #include "platform/engine.h"
 #include "platform/numbers.h"
 #include "platform/store_hold.h"
@@ -16,8 +18,14 @@ namespace {
 // drawn frame (the rest of the frame draws the park as it plays on).
 constexpr auto kQuietFor = std::chrono::milliseconds(500);
 constexpr auto kSlice = std::chrono::milliseconds(28);
+// Where drawing the park takes long (a phone's browser, a software renderer) a slice grows to
+// three times the rest of the frame, so that most of the time still goes to the catch-up, up to
+// this much.
+constexpr auto kLongestSlice = std::chrono::milliseconds(150);
 // The built-in player's demo reads the panel this long before it presses the button.
 constexpr int kDemoPanelFrames = 120;
+// The most notes that fly to the counter when the button takes them.
+constexpr size_t kHaulNotes = 32;
 
 const Color kPanel{0.08f, 0.22f, 0.45f, 0.92f};
 const Color kGold{1.0f, 0.83f, 0.24f, 1};
@@ -75,8 +83,12 @@ bool WelcomeBack::frame(bool pressForPlayer) {
     away::CatchUp* c = session_.catchUp();
     if (!c) return false;
     if (!c->done()) {
-        if (!playing_) started_ = std::chrono::steady_clock::now(), playing_ = true;
-        c->play(kSlice);
+        const auto now = std::chrono::steady_clock::now();
+        auto slice = kSlice;
+        if (!playing_) started_ = now, playing_ = true;
+        else slice = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(now - sliceEnded_) * 3, kSlice, kLongestSlice);
+        c->play(slice);
+        sliceEnded_ = std::chrono::steady_clock::now();
         if (std::chrono::steady_clock::now() - started_ >= kQuietFor || bar_) showProgress(c->done() ? 1.0 : c->progress());
         return true;
     }
@@ -87,10 +99,17 @@ bool WelcomeBack::frame(bool pressForPlayer) {
     const away::Tally tally = c->tally();
     if (!tally.anything()) {
         // Nothing to welcome the player back to: the catch-up's writes go out, and play goes on.
+        engine_.log().info("time away: " + formatInt(static_cast<int>(tally.seconds)) + " s, the park did nothing");
         session_.collect();
         return false;
     }
-    if (!panel_) showPanel(tally);
+    if (!panel_) {
+        const long long ms = playing_ ? std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count() : 0;
+        engine_.log().info("time away: " + formatInt(static_cast<int>(tally.seconds)) + " s, " + std::to_string(tally.coins) +
+                           " coins, " + std::to_string(tally.groups) + " groups, " + std::to_string(tally.rings) +
+                           " rings; caught up in " + std::to_string(ms) + " ms, the welcome-back panel shows");
+        showPanel(tally);
+    }
     if (pressForPlayer && ++panelFrames_ > kDemoPanelFrames) press();
     return true;
 }
@@ -99,6 +118,7 @@ void WelcomeBack::showProgress(double share) {
     Scene* scene = engine_.scene();
     if (!scene) return;
     if (!bar_) {
+        engine_.log().info("time away: the catch-up takes a while, its progress bar shows");
         SceneObject& root = canvas(*scene, "AwayProgress", {0.5f, 0.5f});
         SceneObject& panel = image(*scene, "Panel", &root, {}, "panel", kPanel).object();
         label(*scene, "Title", &panel, {0, 42, 0}, "离开期间，乐园照常营业…", 38, Color::white());
@@ -141,6 +161,16 @@ void WelcomeBack::press() {
     if (!panel_) return;
     SceneObject& root = *panel_;
     panel_ = Handle<SceneObject>();
+    // The notes at the register fly to the counter: a sample spread over the pile.
+    haul_.clear();
+    if (Scene* scene = engine_.scene()) {
+        std::vector<Vec3> at;
+        for (CashRegister* r : scene->findAll<CashRegister>())
+            for (const Handle<MoneyMover>& m : r->moneys)
+                if (const MoneyMover* mover = m.get()) at.push_back(mover->object().position());
+        const size_t n = std::min(at.size(), kHaulNotes);
+        for (size_t k = 0; k < n; ++k) haul_.push_back(at[k * at.size() / n]);
+    }
     session_.collect();
     root.scene().destroy(root);
 }

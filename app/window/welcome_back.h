@@ -9,9 +9,11 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell/away.h"
 #include "platform/handle.h"
+#include "platform/math.h"
 
 namespace fp {
 
@@ -40,6 +42,9 @@ public:
     void quitting();
 
     bool panelShown() const { return static_cast<bool>(panel_); }
+    // Where the notes lay that the button has just taken from the register (a sample of them, for
+    // the flight to the counter); empty on any other frame.
+    std::vector<Vec3> takeHaul() { return std::move(haul_); }
 
 private:
     void showProgress(double share);
@@ -48,12 +53,13 @@ private:
 
     Engine& engine_;
     AwaySession session_;
-    std::chrono::steady_clock::time_point started_{};
+    std::chrono::steady_clock::time_point started_{}, sliceEnded_{};
     bool playing_ = false;
     Handle<SceneObject> bar_, panel_;
     Handle<Image> fill_;
     double panelSince_ = -1;
     int panelFrames_ = 0;
+    std::vector<Vec3> haul_;
 };
 
 }  // namespace fp

@@ -6,10 +6,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/shell/cli.h"
 #include "app/window/view/layout.h"
 #include "app/window/welcome_back.h"
+#include "money/CashRegister.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/store_hold.h"
@@ -101,6 +103,14 @@ TEST(WelcomeBack, ThePanelWaitsForItsButtonWhichWritesTheCoinsAtOnce) {
     PlayerInventory* player = w.engine.scene()->findByTag("Player")->get<PlayerInventory>();
     const int before = player->GetCoin();
     collect->onPress();
+    // The notes taken fly to the counter from where they lay: a sample of the register's pile,
+    // handed over once.
+    const std::vector<Vec3> haul = w.welcome->takeHaul();
+    EXPECT_GE(haul.size(), 8u);
+    EXPECT_LE(haul.size(), 32u);
+    const Vec3 till = w.engine.scene()->findFirst<CashRegister>()->object().position();
+    for (const Vec3& at : haul) EXPECT_LT((at - till).length(), 6.0f);
+    EXPECT_TRUE(w.welcome->takeHaul().empty());
     EXPECT_FALSE(w.held.held());
     EXPECT_GT(player->GetCoin(), before);
     EXPECT_EQ(w.file->getInt("playerMoney", -1), player->GetCoin());

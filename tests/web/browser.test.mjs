@@ -421,3 +421,55 @@ describe('analytics sessions', { concurrency: false }, () => {
     });
   });
 });
+
+describe('the park plays on while the page is closed', { concurrency: false }, () => {
+  before(async () => { server ??= await w.serve(); });
+
+  // The "收下" button under the panel, in CSS pixels of the upright phone.
+  const collectButton = { x: 195, y: 490 };
+  const cases = [
+    { name: 'level 6 bought out, two hours away', level: 6, away: 7200, shows: /welcome-back panel shows/ },
+    { name: 'level 1 bought out (no cashier), two hours away', level: 1, away: 7200, shows: /the park did nothing/ },
+    { name: 'level 6 bought out, half a minute away', level: 6, away: 30, shows: null },
+  ];
+  for (const { name, level, away, shows } of cases) {
+    test(name, { timeout: 300000 }, async () => {
+      await withBrowser(async (b) => {
+        const p = await b.newPage();
+        p.on('console', (m) => log.push(m.text()));
+        p.on('pageerror', (e) => log.push('page error: ' + e.message));
+        await p.setViewport(w.phone);
+        await w.awayFrom(p, level, away);
+        await p.goto(server.url + '?seed=1', { waitUntil: 'load' });
+        await w.waitFrames(p, 1, 120000);
+        if (!shows) {
+          await w.waitFrames(p, (await w.framesDrawn(p)) + 30);
+          assert.deepEqual(await w.timeAwayLines(p), [], 'no catch-up under a minute' + dump());
+          return;
+        }
+        await w.waitCaughtUp(p);
+        const lines = await w.timeAwayLines(p);
+        assert.match(lines.at(-1), shows, lines.join('\n') + dump());
+        if (level !== 6) return;
+        assert.ok(lines.some((l) => /progress bar shows/.test(l)), 'the bar showed while it caught up:\n' + lines.join('\n'));
+        const coins = Number(/ s, (\d+) coins/.exec(lines.at(-1))[1]);
+        assert.ok(coins > 0, lines.at(-1));
+        assert.equal(await w.savedInt(p, 'playerMoney'), -1, 'nothing saved before the button');
+
+        await p.touchscreen.tap(collectButton.x, collectButton.y);
+        await p.waitForFunction(() => Module.ccall('fp_saved_int', 'number', ['string', 'number'], ['playerMoney', -1]) >= 0,
+          { timeout: 20000, polling: 50 });
+        const money = await w.savedInt(p, 'playerMoney');
+        assert.ok(money >= coins, `the balance ${money} holds the ${coins} coins`);
+        const report = (await w.reports(p)).find((r) => r.name === 'level6-TimeAway');
+        assert.equal(report?.properties?.coins, String(coins), 'the time away reported');
+
+        await p.reload({ waitUntil: 'load' });
+        await w.waitFrames(p, 30);
+        assert.equal(await w.savedInt(p, 'playerMoney'), money, 'the coins survive an immediate reload' + dump());
+        // The moment of play went out with the coins: no time away to catch up again.
+        assert.deepEqual((await w.timeAwayLines(p)).filter((l) => !lines.includes(l)), [], 'no second catch-up');
+      });
+    });
+  }
+});

@@ -114,3 +114,29 @@ export const reports = (page) => page.evaluate(() => Module.FS.readFile('/saves/
   .trim().split('\n').filter((l) => l).map((l) => JSON.parse(l)));
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// A park bought out on `level` (every slide and pump, the stand, the cashier, two workers of each
+// kind; the first level's tutorial done), last played `away` seconds before the page's first load:
+// the quick copy that load finds (a reload finds the game's own saves).
+export async function awayFrom(page, level, away) {
+  const values = { PlayerLevel: ['int', level], willMoneySpawn: ['int', 1], CashierSold: ['int', 1],
+    PumperisSold: ['string', '1_2'], CarrierisSold: ['string', '1_2'], IceCreamStandSold: ['int', 1] };
+  for (let id = 1; id <= 5; id++) values[`${id}SlideisSold`] = ['int', 1];
+  for (const k of ['SinglePumpisSold', 'MultiplePumpisSold', 'WatermelonPumpisSold', 'BananaPumpisSold']) values[k] = ['int', 1];
+  if (level === 1) values.Tutorial = ['int', 16];
+  await page.evaluateOnNewDocument((values, away) => {
+    if (sessionStorage.getItem('floatpark-away-set')) return;
+    sessionStorage.setItem('floatpark-away-set', '1');
+    values.LastPlayed = ['string', String(Math.floor(Date.now() / 1000) - away)];
+    localStorage.setItem('floatpark-progress', JSON.stringify({ generation: 1, values }));
+  }, values, away);
+}
+
+// The page's log lines about the time away (debug.log in the save folder).
+export const timeAwayLines = (page) => page.evaluate((r) => (eval(r) ? Module.FS.readFile('/saves/debug.log', { encoding: 'utf8' })
+  .split('\n').filter((l) => l.includes('time away:')) : []), ready);
+
+// Until the catch-up has ended in the welcome-back panel or in a park that did nothing.
+export const waitCaughtUp = (page, timeout = 240000) => page.waitForFunction((r) => eval(r) &&
+  /welcome-back panel shows|the park did nothing/.test(Module.FS.readFile('/saves/debug.log', { encoding: 'utf8' })),
+{ timeout, polling: 100 }, ready);
