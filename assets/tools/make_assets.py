@@ -725,8 +725,12 @@ def level5():
 
 
 def level6():
+    # The big rings pay a little more per rider than the small ones, and their pumps cost less
+    # than the slides they feed: bought, they had made the park slower (a triple or quadruple
+    # ring takes as long to make as a single one, and the groups then waited on the far pumps),
+    # so a park that grew took up to twice as long as one that did not.
     L = Level(6, 150, line=4, spawn_delay=2.5, vip_chance=10,
-              rewards={"singleReward": 40, "doubleReward": 80, "tripleReward": 120, "quadroReward": 160,
+              rewards={"singleReward": 40, "doubleReward": 80, "tripleReward": 160, "quadroReward": 220,
                        "VipReward": 300})
     a = L.slide_manager("SlidesA", (16, 0, -6), 90, 4)
     b = L.slide_manager("SlidesB", (36, 0, -6), 90, 3)
@@ -738,7 +742,7 @@ def level6():
     for i in range(2):
         L.slide(b, f"Slide{i + 4}", SLIDE_AT[4 + i], 200 + 100 * i, i + 4)
     kinds = ("SINGLERING", "MULTIPLERING", "TRIPLERING", "QUADROLING")
-    for i, (kind, price) in enumerate(zip(kinds, (50, 150, 300, 500))):
+    for i, (kind, price) in enumerate(zip(kinds, (50, 150, 200, 300))):
         L.pump(kind, PUMP_AT[i], price, i + 1)
     L.pump_manager(list(kinds))
     L.door(DOOR_AT, 2600)
