@@ -482,6 +482,8 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             pose::State& state = w.poses->of(*a);
             const glm::mat4 pose = pose::figure(o, *a, state, w.time, w.dt);
             world = unscaled * pose * glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
+            // Standing or walking, drawn upright on the screen (seated, it stays in its ring).
+            if (!figure && !state.limbs.seated) world = pose::uprightOnScreen(column(unscaled, 3), w.camPos, w.camUp) * world;
             // One soft shadow under the whole figure (and what it carries).
             if (!figure) {
                 const glm::vec3 feet = column(unscaled, 3);

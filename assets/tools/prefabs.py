@@ -174,32 +174,55 @@ def carried_prefabs():
 
 # ---- figures ----------------------------------------------------------------------------------
 
-def person(skin, trunks, top=None, hair="#4a2c1a", shoes=None, hat=None, held=None, extra=None):
-    """The children of a stylised rounded person facing +z: legs and arms on their hip and
-    shoulder pivots (the renderer swings them), trunks, a torso in its top or bare, a head with
-    hair and sunglasses, an optional hat and something held in the right hand."""
-    foot = shoes or skin
-    arm = lambda side, x: obj("Arm" + side, (x, 1.42, 0), [visual("capsule", (0.17, 0.62, 0.17), skin, offset=[0, -0.27, 0])],
-                              [held] if held and side == "R" else None)
-    leg = lambda side, x: obj("Leg" + side, (x, 0.8, 0), [visual("capsule", (0.22, 0.78, 0.22), skin, offset=[0, -0.38, 0])],
-                              [obj("Foot", (0, -0.76, 0.06), [rbox((0.2, 0.1, 0.3), foot, 0.05)])])
-    head = [obj("Hair", (0, 0.1, -0.04), [blob((0.47, 0.32, 0.47), hair, (0.8, 1.0))]),
-            obj("Shades", (0, 0.03, 0.2), [rbox((0.3, 0.08, 0.05), "#1d1d2b", 0.03)])]
+def person(skin, trunks, top=None, hair="#4a2c1a", shoes=None, hat=None, held=None, extra=None, sleeves=None,
+           style="short"):
+    """The children of a stylised rounded person facing +z, proportioned to read at phone size (a
+    big head, about a quarter of the height): legs and arms on their hip and shoulder pivots (the
+    renderer swings them), trunks and a top that cover the body (a tank top, a shirt with
+    `sleeves` in its colour, or a swimsuit when the top is the trunks' colour), sandals, a head
+    with hair in its `style` (short, long or a bun) and sunglasses, an optional hat and something
+    held in the right hand."""
+    top = top or trunks
+    foot = shoes or "#ffffff"
+    # Upper arms in the shirt's sleeves, forearms bare; thighs in the trunks, shins bare.
+    arm = lambda side, x: obj("Arm" + side, (x, 1.42, 0), [visual("capsule", (0.16, 0.6, 0.16), skin, offset=[0, -0.27, 0])],
+                              ([obj("Sleeve", (0, -0.1, 0), [visual("capsule", (0.22, 0.3, 0.22), sleeves)])] if sleeves else [])
+                              + ([held] if held and side == "R" else []))
+    leg = lambda side, x: obj("Leg" + side, (x, 0.8, 0), [visual("capsule", (0.2, 0.76, 0.2), skin, offset=[0, -0.38, 0])],
+                              [obj("Thigh", (0, -0.13, 0), [visual("capsule", (0.26, 0.34, 0.26), trunks)]),
+                               obj("Foot", (0, -0.76, 0.06), [rbox((0.21, 0.1, 0.32), foot, 0.05)])])
+    head = [obj("Shades", (0, 0.03, 0.26), [rbox((0.36, 0.09, 0.05), "#1d1d2b", 0.03)])]
+    if style == "long":
+        head.append(obj("Hair", (0, 0.08, -0.05), [blob((0.62, 0.5, 0.6), hair, (0.8, 1.0))], [
+            obj("Back", (0, -0.3, -0.1), [rbox((0.52, 0.5, 0.2), hair, 0.1)])]))
+    elif style == "bun":
+        head.append(obj("Hair", (0, 0.1, -0.05), [blob((0.61, 0.44, 0.6), hair, (0.8, 1.0))], [
+            obj("Bun", (0, 0.2, -0.14), [blob((0.26, 0.24, 0.26), hair)])]))
+    else:
+        head.append(obj("Hair", (0, 0.12, -0.04), [blob((0.6, 0.4, 0.6), hair, (0.8, 1.0))]))
     if hat:
         head += hat
     children = [
         leg("L", -0.13), leg("R", 0.13),
-        obj("Trunks", (0, 0.84, 0), [rbox((0.5, 0.3, 0.34), trunks, 0.12)]),
-        obj("Torso", (0, 1.18, 0), [blob((0.54, 0.68, 0.38), top or skin, (0.7, 0.8))]),
-        arm("L", -0.35), arm("R", 0.35),
-        obj("Head", (0, 1.8, 0), [blob((0.44, 0.46, 0.44), skin, (0.9, 1.0))], head),
+        obj("Trunks", (0, 0.84, 0), [rbox((0.52, 0.32, 0.36), trunks, 0.12)]),
+        obj("Torso", (0, 1.2, 0), [blob((0.56, 0.7, 0.4), top, (0.7, 0.8))], [
+            # A band across the chest in the trunks' colour ties the outfit together.
+            obj("Band", (0, 0.12, 0.0), [blob((0.58, 0.1, 0.42), trunks, (0.5, 0.8))])] if top != trunks else None),
+        arm("L", -0.36), arm("R", 0.36),
+        obj("Head", (0, 1.9, 0), [blob((0.56, 0.58, 0.54), skin, (0.9, 1.0))], head),
     ]
     return children + (extra or [])
 
 
 def cap(colour, brim="#ffffff"):
-    return [obj("Cap", (0, 0.17, 0), [blob((0.5, 0.24, 0.5), colour, (0.6, 1.0))], [
-        obj("Brim", (0, -0.06, 0.24), [rbox((0.42, 0.04, 0.26), brim, 0.02)])])]
+    return [obj("Cap", (0, 0.2, 0), [blob((0.62, 0.3, 0.62), colour, (0.6, 1.0))], [
+        obj("Brim", (0, -0.08, 0.3), [rbox((0.5, 0.05, 0.32), brim, 0.02)])])]
+
+
+def sun_hat(colour, band):
+    return [obj("SunHat", (0, 0.2, 0), [lathe([(0.0, -0.5), (0.5, -0.5), (0.5, -0.3), (0.3, -0.2), (0.27, 0.5), (0.0, 0.5)],
+                                            (0.95, 0.3, 0.95), colour)], [
+        obj("HatBand", (0, -0.02, 0), [visual("cylinder", (0.5, 0.07, 0.5), band)])])]
 
 
 def body(name, skin, trunks, top=None, hair="#4a2c1a", extra=None, **more):
@@ -208,18 +231,21 @@ def body(name, skin, trunks, top=None, hair="#4a2c1a", extra=None, **more):
 
 def figure_prefabs():
     p = {}
-    # Swimwear in varied colours on varied skin: trunks, a one-piece, a bikini.
-    p["Bodies/Swimmer1"] = body("Swimmer1", "#ffd9b3", "#ff8a1a")
-    p["Bodies/Swimmer2"] = body("Swimmer2", "#e8b48a", "#14a89a", top="#2ec4b6", hair="#1e1e1e")
-    p["Bodies/Swimmer3"] = body("Swimmer3", "#c68642", "#e84393", hair="#2b1b10", extra=[
-        obj("Top", (0, 1.28, 0.02), [rbox((0.5, 0.14, 0.38), "#e84393", 0.06)])])
-    p["Bodies/Vip"] = body("Vip", "#ffd9b3", "#8e44ad", top="#ffd700", hair="#f5d76e",
-                           hat=[obj("Crown", (0, 0.28, 0), [lathe([(0.3, -0.5), (0.36, 0.2), (0.5, 0.5), (0.42, 0.5),
-                                                                   (0.3, 0.1), (0.3, -0.5)], (0.45, 0.22, 0.45),
+    # Swimwear that covers, in saturated colours on varied skin and hair: trunks with a tank top,
+    # a one-piece with a sun hat, a swimsuit with a rash guard's sleeves and a bun.
+    p["Bodies/Swimmer1"] = body("Swimmer1", "#ffd9b3", "#ff8a1a", top="#ffffff", hair="#6b3a1e", shoes="#ff8a1a")
+    p["Bodies/Swimmer2"] = body("Swimmer2", "#e8b48a", "#14a89a", hair="#1e1e1e", style="long", shoes="#ffd23b",
+                                hat=sun_hat("#ffe9a8", "#14a89a"))
+    p["Bodies/Swimmer3"] = body("Swimmer3", "#c68642", "#e84393", top="#ffd1e8", sleeves="#ffd1e8", hair="#2b1b10",
+                                style="bun", shoes="#e84393")
+    p["Bodies/Vip"] = body("Vip", "#ffd9b3", "#8e44ad", top="#ffd700", hair="#f5d76e", shoes="#ffd700",
+                           hat=[obj("Crown", (0, 0.32, 0), [lathe([(0.3, -0.5), (0.36, 0.2), (0.5, 0.5), (0.42, 0.5),
+                                                                   (0.3, 0.1), (0.3, -0.5)], (0.5, 0.24, 0.5),
                                                                   "#ffb300")])],
-                           extra=[obj("Cape", (0, 1.05, -0.26), [rbox((0.62, 1.0, 0.06), "#8e44ad", 0.03)],
+                           extra=[obj("Cape", (0, 1.05, -0.28), [rbox((0.62, 1.0, 0.06), "#8e44ad", 0.03)],
                                       rotation=[-8, 0, 0])])
-    p["Bodies/Licker"] = body("Licker", "#f1c27d", "#65a30d", top="#a3e635", hair="#7a4a22",
+    p["Bodies/Licker"] = body("Licker", "#f1c27d", "#65a30d", top="#a3e635", sleeves="#a3e635", hair="#7a4a22",
+                              shoes="#65a30d", hat=cap("#65a30d"),
                               held=obj("Cone", (0, -0.62, 0.12), [lathe([(0.0, -0.5), (0.5, 0.3), (0.0, 0.3)],
                                                                         (0.18, 0.32, 0.18), "#e0a060")], [
                                   obj("Scoop", (0, 0.2, 0), [blob((0.2, 0.2, 0.2), "#ff9fcf")])]))
@@ -235,26 +261,36 @@ def figure_prefabs():
         agent(3.5, 0.3), comp("IceCreamConsumer", bodys=["prefab:Bodies/Licker", "prefab:Bodies/Swimmer2"],
                                 iceCreamBuyDuration=1, moneyAmount=3)], tag="Consumer")
     p["Group"] = obj("Group", None, [comp("Mission"), comp("ConsumerGroup")])
-    # Workers: each carries its own stack on its back; each kind has its own clothes and cap.
-    def worker(name, kind_comp, shirt, trunks, hat, stats_type):
+    # Workers: each carries its own stack on its back; each kind is told apart by its clothes: the
+    # pumper in orange overalls and a hard hat, the carrier in a green vest with a cap and a
+    # satchel, the cashier in a red shirt, a white apron and a visor.
+    def worker(name, kind_comp, stats_type, looks):
         return obj(name, None, [
             comp("WalkAgent", speed=4.0, stoppingDistance=0.2, radius=0.4, avoidancePriority=30),
             comp("Animator"),
             comp("PlayerInventory", maxItem=2, item="Anchor", itemPos=[0, 0, 0]),
             kind_comp,
             comp("ServerStats", inventory=".", type=stats_type, maxLevel=10)], [
-            obj("Body", (0, 0, 0), [comp("Animator")], person("#ffd9b3", trunks, shirt, shoes="#333a44", hat=hat)),
+            obj("Body", (0, 0, 0), None, looks),
             obj("Anchor", (0, 1.0, -0.5))])
-    hard_hat = [obj("HardHat", (0, 0.2, 0), [lathe([(0.5, -0.5), (0.5, -0.3), (0.36, -0.2), (0.32, 0.3), (0.0, 0.5)],
-                                                  (0.6, 0.32, 0.6), "#ffd23b")])]
-    p["Workers/Pumper"] = worker("Pumper", comp("PumperServer"), "#f39c12", "#6b4226", hard_hat, 1)
-    p["Workers/Carrier"] = worker("Carrier", comp("CarrierServer"), "#16a085", "#0e5c4d", cap("#16a085"), 0)
+    hard_hat = [obj("HardHat", (0, 0.22, 0), [lathe([(0.5, -0.5), (0.5, -0.3), (0.36, -0.2), (0.32, 0.3), (0.0, 0.5)],
+                                                   (0.72, 0.36, 0.72), "#ffd23b")])]
+    pumper = person("#ffd9b3", "#e8620c", "#f39c12", shoes="#333a44", sleeves="#f39c12", hat=hard_hat, extra=[
+        obj("Bib", (0, 1.16, 0.19), [rbox((0.4, 0.42, 0.06), "#e8620c", 0.04)]),
+        obj("Belt", (0, 0.98, 0), [blob((0.6, 0.09, 0.44), "#3d4450", (0.5, 0.8))])])
+    carrier = person("#c68642", "#0e5c4d", "#ffffff", shoes="#333a44", sleeves="#ffffff", hat=cap("#16a085"),
+                     hair="#1e1e1e", extra=[
+        obj("Vest", (0, 1.2, 0), [blob((0.6, 0.6, 0.44), "#16a085", (0.6, 0.8))]),
+        obj("Strap", (0, 1.22, 0), [rbox((0.62, 0.08, 0.46), "#0e5c4d", 0.03)], rotation=[0, 0, 40])])
+    cashier = person("#f1c27d", "#2c3e50", "#c0392b", shoes="#222222", sleeves="#c0392b", style="bun",
+                     hair="#3b2314", hat=[obj("Visor", (0, 0.06, 0.16), [rbox((0.5, 0.05, 0.32), "#c0392b", 0.02)]),
+                                          obj("VisorBand", (0, 0.08, 0), [visual("cylinder", (0.6, 0.08, 0.58), "#ffffff")])],
+                     extra=[obj("Apron", (0, 1.0, 0.21), [rbox((0.46, 0.62, 0.04), "#ffffff", 0.02)])])
+    p["Workers/Pumper"] = worker("Pumper", comp("PumperServer"), 1, pumper)
+    p["Workers/Carrier"] = worker("Carrier", comp("CarrierServer"), 0, carrier)
     p["Workers/Cashier"] = obj("Cashier", None, [
         comp("WalkAgent", speed=4.0, stoppingDistance=0.0, radius=0.4, avoidancePriority=20),
-        comp("Animator"), comp("CashierServer")], [
-        obj("Body", (0, 0, 0), [comp("Animator")], person("#f1c27d", "#2c3e50", "#c0392b", shoes="#222222",
-                                                          hat=cap("#ffffff", "#c0392b"), extra=[
-                obj("Apron", (0, 1.0, 0.2), [rbox((0.44, 0.6, 0.04), "#ffffff", 0.02)])]))])
+        comp("Animator"), comp("CashierServer")], [obj("Body", (0, 0, 0), None, cashier)])
     return p
 
 
@@ -311,6 +347,9 @@ def upgrade_zone(kind, **fields):
 
 PUMP_DRUM = [(0, -0.5), (0.42, -0.5), (0.42, -0.5), (0.5, -0.38), (0.5, 0.38), (0.42, 0.5), (0.42, 0.5), (0.12, 0.5),
              (0.12, 0.5), (0, 0.5)]
+# Bellows: an accordion of folds, wide and narrow by turns.
+PUMP_BELLOWS = [(0, -0.5), (0.44, -0.5), (0.5, -0.4)] + [(0.5 if i % 2 else 0.38, -0.4 + 0.8 * i / 6) for i in range(1, 6)] + [
+    (0.5, 0.4), (0.44, 0.5), (0.12, 0.5), (0, 0.5)]
 UMBRELLA = [(0.5, -0.5), (0.5, -0.3), (0.0, 0.5)]
 
 
@@ -325,15 +364,29 @@ def pump(kind, product, name, deflated):
              isBanana=(kind == "QUADROLING")),
         comp("PumpObject", conveyer="Belt", pumpRing="Body/Drum", pumpHandle="Body/Handle", speed=0.45),
         comp("SoundSource")], [
-        # The machine: a rounded base, the pump cylinder (it squashes with each stroke), the
-        # plunger's grip and rod (they go down and up), a gauge and the hose to the output.
-        obj("Body", (0, 0, 0), [rbox((2.2, 1.0, 1.8), "#e8eef5", 0.18, offset=[0, 0.5, 0], solid=True)], [
-            obj("Drum", (0, 1.5, 0), [lathe(PUMP_DRUM, (1.3, 1.0, 1.3), c, stripes=-1.2, stripeColor="#ffffff")]),
+        # The machine: an air compressor in the kind's colour on a dark skid with wheels: its
+        # tank lying at the back, the motor with its vents, a gauge, the bellows on top (they
+        # squash with each stroke) under the plunger's grip and rod (they go down and up), the
+        # air hose coiling from the tank up to the nozzle where the ring inflates, and the hose
+        # to the output.
+        obj("Body", (0, 0, 0), [rbox((2.2, 1.0, 1.8), "#3d4450", 0.18, offset=[0, 0.5, 0], solid=True)], [
+            obj("Drum", (0, 1.5, 0), [lathe(PUMP_BELLOWS, (1.3, 1.0, 1.3), c, stripes=-1.2, stripeColor="#ffffff")]),
             obj("Handle", (0, 2.3, 0), [rbox((1.2, 0.16, 0.22), "#3d4450", 0.07)], [
                 obj("Rod", (0, -0.45, 0), [visual("cylinder", (0.14, 0.9, 0.14), "#c9d3de")])]),
             obj("Stripe", (0, 1.0, 0.91), [rbox((2.2, 0.25, 0.04), c, 0.02)]),
-            obj("Gauge", (0.65, 0.55, 0.92), [visual("cylinder", (0.36, 0.05, 0.36), "#ffffff")], rotation=[90, 0, 0],
-                children=[obj("Needle", (0, 0.03, 0.05), [visual("box", (0.04, 0.02, 0.15), "#ff3b3b")])]),
+            obj("Tank", (0, 1.3, -0.62), [visual("capsule", (0.62, 2.0, 0.62), c)], rotation=[0, 0, 90], children=[
+                obj("BandA", (0, 0.55, 0), [visual("cylinder", (0.66, 0.08, 0.66), "#ffffff")]),
+                obj("BandB", (0, -0.55, 0), [visual("cylinder", (0.66, 0.08, 0.66), "#ffffff")])]),
+            obj("Motor", (-0.72, 1.22, 0.4), [rbox((0.62, 0.48, 0.62), "#2a2f38", 0.1)], [
+                obj(f"Vent{i + 1}", (0, 0.05 - 0.12 * i, 0.32), [rbox((0.46, 0.05, 0.02), "#9aa5b1", 0.01)]) for i in range(3)]),
+            obj("Gauge", (0.65, 0.55, 0.92), [visual("cylinder", (0.42, 0.05, 0.42), "#ffffff")], rotation=[90, 0, 0],
+                children=[obj("Needle", (0, 0.03, 0.05), [visual("box", (0.04, 0.02, 0.17), "#ff3b3b")])]),
+            *[obj(f"Wheel{i + 1}", (x, 0.22, z), [visual("cylinder", (0.44, 0.14, 0.44), "#1d1d2b")], rotation=[90, 0, 0],
+                  children=[obj("Hub", (0, 0.02, 0), [visual("cylinder", (0.18, 0.14, 0.18), "#c9d3de")])])
+              for i, (x, z) in enumerate([(-0.75, 0.95), (0.75, 0.95), (-0.75, -0.95), (0.75, -0.95)])],
+            obj("AirHose", (0, 0, 0), [sweep([(0.9, 1.3, -0.62), (1.35, 1.5, -0.2), (1.2, 2.1, 0.45), (0.55, 2.35, 0.55),
+                                               (0.3, 2.1, 0.35)], 0.13, 0.13, "#1d1d2b", section="pipe")],
+                children=[obj("Nozzle", (0.3, 2.08, 0.35), [visual("cylinder", (0.16, 0.16, 0.16), "#ffd23b")])]),
             obj("Hose", (0, 0, 0), [sweep([(0.55, 1.25, 0.4), (1.25, 1.0, 0.55), (1.6, 0.6, 0.2)], 0.14, 0.14, "#3d4450",
                                           section="pipe")])]),
         # The belt's bands move while it runs.

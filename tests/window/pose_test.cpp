@@ -1,6 +1,7 @@
 // A figure's pose from its animation values, frame by frame as the window draws it: the walk's
-// bob and its limbs swinging in opposition, a hop that ends, the triggers it eats, the limbs
-// turning toward the figure's front, and sitting down in a ring at its feet.
+// bob and its limbs swinging in opposition, upright in every phase, a hop that ends, the triggers
+// it eats, waiting and carrying, the limbs turning toward the figure's front, sitting down in a
+// ring at its feet, and standing upright on the screen wherever it stands in a wide view.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/window/view/camera_math.h"
 #include "app/window/view/pose.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
@@ -63,6 +65,98 @@ TEST(Pose, AWalkingFigureBobsAndSwingsItsLimbsInOppositionThenStandsStill) {
     runner.frame();
     runner.frame();
     EXPECT_GT(runner.state.phase, 0) << "running walks at least at speed 1";
+}
+
+// Degrees between a matrix's up axis and the world's.
+float leanOf(const glm::mat4& m) {
+    const glm::vec3 up = glm::normalize(glm::vec3(m[1]));
+    return glm::degrees(std::acos(std::clamp(up.y, -1.0f, 1.0f)));
+}
+
+TEST(Pose, NoFigureLeansPastTheLimitInAnyPhaseOfItsWalkWaitOrCarry) {
+    struct Case {
+        float speed;
+        pose::Doing doing;
+    };
+    const Case cases[] = {{0.3f, {}}, {1, {}}, {2.5f, {}}, {1, {false, true}}, {0, {}}, {0, {true, false}}, {0, {false, true}}};
+    for (const Case& c : cases) {
+        Animator a;
+        a.setFloat(pose::value::kSpeed, c.speed);
+        pose::State state;
+        float most = 0, spread = 0;
+        // Two seconds cover every phase of the step at every speed.
+        for (int i = 1; i <= 120; ++i) {
+            const glm::mat4 m = pose::body(a, state, i * kFrame, kFrame, c.doing);
+            most = std::max(most, leanOf(m));
+            spread = std::max(spread, std::fabs(state.limbs.spread));
+        }
+        const std::string what = "speed " + std::to_string(c.speed) + (c.doing.waiting ? " waiting" : "") + (c.doing.carrying ? " carrying" : "");
+        EXPECT_LE(most, pose::kMostLean) << what;
+        EXPECT_LE(spread, pose::kMostLean) << "no limb thrown out sideways: " << what;
+        if (c.doing.carrying) {
+            EXPECT_LT(state.limbs.armL, -20) << "both hands reach back to the stack: " << what;
+            EXPECT_LT(state.limbs.armR, -20) << what;
+        }
+    }
+
+    // Waiting its turn, a visitor looks about; standing alone it faces ahead.
+    Animator still;
+    pose::State waiting, idle;
+    float look = 0;
+    for (int i = 1; i <= 300; ++i) {
+        pose::body(still, waiting, i * kFrame, kFrame, {true, false});
+        pose::body(still, idle, i * kFrame, kFrame);
+        look = std::max(look, std::fabs(waiting.limbs.head));
+        ASSERT_FLOAT_EQ(idle.limbs.head, 0);
+    }
+    EXPECT_GT(look, 10);
+}
+
+TEST(Pose, AFigureCarriesWhatIsOnItsAnchor) {
+    Engine engine;
+    Scene& scene = engine.newScene("t");
+    SceneObject& worker = scene.create("Worker");
+    SceneObject& anchor = scene.create(std::string(pose::part::kAnchor), &worker);
+    EXPECT_FALSE(pose::doingOf(worker).carrying) << "an empty anchor holds nothing";
+    SceneObject& box = scene.create("Box", &anchor);
+    EXPECT_TRUE(pose::doingOf(worker).carrying);
+    box.setActive(false);
+    EXPECT_FALSE(pose::doingOf(worker).carrying) << "a box put away is not carried";
+    EXPECT_FALSE(pose::doingOf(worker).waiting) << "only a visitor waits its turn";
+}
+
+TEST(Pose, AFigureAnywhereInAWideViewStandsUprightOnTheScreen) {
+    for (const float aspect : {9.0f / 16.0f, 16.0f / 9.0f}) {
+        // The game's camera: 45 degrees down, a 60 degree view, ten metres off.
+        const Quat rot = Quat::euler(45, 30, 0);
+        const Vec3 eye = rot * Vec3{0, 0, -12};
+        const glm::mat4 vp = view::projection(60, aspect) * view::viewMatrix(eye, rot);
+        const glm::vec3 e = view::toGlm(eye), camUp = view::toGlm(rot * Vec3::up());
+        const auto onScreen = [&](glm::vec3 p) {
+            const glm::vec4 c = vp * glm::vec4(p, 1);
+            return glm::vec2(c) / c.w;
+        };
+        float leanBefore = 0;
+        for (float sx : {-0.9f, 0.0f, 0.9f})
+            for (float sy : {-0.9f, 0.0f, 0.8f}) {
+                // The point on the ground seen at (sx, sy) on the screen.
+                const glm::mat4 inv = glm::inverse(vp);
+                glm::vec4 a = inv * glm::vec4(sx, sy, -1, 1), b = inv * glm::vec4(sx, sy, 1, 1);
+                const glm::vec3 from = glm::vec3(a) / a.w, to = glm::vec3(b) / b.w;
+                const glm::vec3 feet = from + (to - from) * (from.y / (from.y - to.y));
+                const glm::vec3 head = feet + glm::vec3(0, 2, 0);
+                const glm::vec2 f = onScreen(feet), h = onScreen(head);
+                leanBefore = std::max(leanBefore, std::fabs(h.x - f.x) * aspect / std::fabs(h.y - f.y));
+                const glm::mat4 turn = pose::uprightOnScreen(feet, e, camUp);
+                const glm::vec2 f2 = onScreen(glm::vec3(turn * glm::vec4(feet, 1))), h2 = onScreen(glm::vec3(turn * glm::vec4(head, 1)));
+                EXPECT_NEAR(f2.x, f.x, 1e-4f) << "the feet stay where they stand";
+                EXPECT_NEAR(f2.y, f.y, 1e-4f);
+                EXPECT_NEAR(h2.x, f2.x, 1e-3f) << "upright at " << sx << "," << sy << " aspect " << aspect;
+                EXPECT_GT(h2.y, f2.y + 0.02f) << "the head above the feet";
+                EXPECT_LT(leanOf(turn), 40) << "a small turn";
+            }
+        EXPECT_GT(leanBefore, 0.3f) << "unturned, a figure near a corner leans across the screen";
+    }
 }
 
 TEST(Pose, TriggersAreEatenAndAHopOrPumpingEnds) {

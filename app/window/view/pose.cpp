@@ -24,7 +24,7 @@ bool hasComponentNamed(const SceneObject& o, std::string_view name) {
 
 }  // namespace
 
-glm::mat4 body(Animator& a, State& p, double time, double dt) {
+glm::mat4 body(Animator& a, State& p, double time, double dt, Doing doing) {
     const float speed = std::max(a.getFloat(value::kSpeed), a.getBool(value::kRunning) ? 1.0f : 0.0f);
     if (a.consumeTrigger(value::kJump)) p.hop = 0;
     const bool victory = a.getBool(value::kVictory) || a.getBool(value::kVictoryShort) || a.triggerCount(value::kVictory) > 0 ||
@@ -37,6 +37,8 @@ glm::mat4 body(Animator& a, State& p, double time, double dt) {
         roll = std::sin(p.phase) * 4.0f;
     } else {
         p.phase = 0;
+        // Waiting its turn: the weight shifts from foot to foot.
+        if (doing.waiting) roll = 2.5f * static_cast<float>(std::sin(time * 1.3 + p.seed * 6.0));
     }
     if (p.hop >= 0) {
         p.hop += static_cast<float>(dt);
@@ -45,6 +47,8 @@ glm::mat4 body(Animator& a, State& p, double time, double dt) {
         else bob += 4 * t * (1 - t) * 0.8f;
     }
     float sx = 1, sy = 1;
+    // Standing, a figure breathes (its chest widens and narrows; its height stays).
+    if (speed <= 0.01f) sx = 1.0f + 0.015f * static_cast<float>(std::sin(time * 2.2 + p.seed * 6.0));
     // Pumping by hand: a squash and stretch until the pumping ends.
     if (a.consumeTrigger(value::kStartPumping)) p.pumping = true;
     if (a.consumeTrigger(value::kFinishedPumping)) p.pumping = false;
@@ -72,8 +76,20 @@ glm::mat4 body(Animator& a, State& p, double time, double dt) {
         l.armR = -swing;
         l.legL = -swing;
         l.legR = swing;
+    } else if (doing.waiting) {
+        // Waiting its turn: arms a little out, looking about.
+        l.armL = l.armR = -6.0f;
+        l.spread = 9.0f;
+        l.head = 22.0f * std::sin(tm * 0.7f + p.seed * 6.0f);
     } else {
-        l.armL = l.armR = 4.0f * std::sin(tm * 2.0f);
+        l.armL = l.armR = 4.0f * std::sin(tm * 2.0f + p.seed * 6.0f);
+    }
+    // Carrying a stack on its back: both hands reach back to hold it, swinging a little.
+    if (doing.carrying) {
+        const float swing = speed > 0.01f ? 6.0f * std::sin(p.phase) : 0.0f;
+        l.armL = -38.0f + swing;
+        l.armR = -38.0f - swing;
+        l.spread = 8.0f;
     }
     if (p.hop >= 0) {
         const float t = std::clamp(p.hop / 0.45f, 0.0f, 1.0f);
@@ -96,8 +112,22 @@ glm::mat4 body(Animator& a, State& p, double time, double dt) {
     return glm::scale(m, glm::vec3(sx, sy, sx));
 }
 
+Doing doingOf(const SceneObject& o) {
+    Doing d;
+    if (const SceneObject* up = o.parent())
+        d.waiting = hasComponentNamed(*up, "Consumer") || hasComponentNamed(*up, "IceCreamConsumer");
+    const auto holds = [](const SceneObject& anchor) {
+        for (const SceneObject* c : anchor.children())
+            if (c->activeSelf() && !c->isDestroyed()) return true;
+        return false;
+    };
+    for (const SceneObject* c : o.children())
+        if (c->name == part::kAnchor && holds(*c)) d.carrying = true;
+    return d;
+}
+
 glm::mat4 figure(const SceneObject& o, Animator& a, State& state, double time, double dt) {
-    glm::mat4 m = body(a, state, time, dt);
+    glm::mat4 m = body(a, state, time, dt, doingOf(o));
     state.limbs.seated = ringAtFeet(o);
     bool bodyChild = false;
     for (const SceneObject* ch : o.children()) bodyChild = bodyChild || (ch->name == part::kBody && !hasAnimator(*ch));
@@ -112,6 +142,7 @@ glm::mat4 partMatrix(const SceneObject& o, const Limbs& l) {
                glm::scale(glm::mat4(1.0f), glm::vec3(s.x, s.y, s.z));
     }
     const glm::mat4 local = view::trs(o.localPosition(), o.localRotation(), o.localScale());
+    if (l.head != 0 && o.name == part::kHead) return glm::rotate(local, glm::radians(l.head), glm::vec3(0, 1, 0));
     if (l.seated && o.name == part::kBody && !hasAnimator(o)) return glm::translate(glm::mat4(1.0f), glm::vec3(0, -kSeatDrop, 0)) * local;
     return local;
 }
@@ -157,6 +188,24 @@ bool hasAnimator(const SceneObject& o) {
     return false;
 }
 
+glm::mat4 uprightOnScreen(glm::vec3 feet, glm::vec3 eye, glm::vec3 cameraUp) {
+    // Every line in the plane through the eye that holds the camera's up draws as one upright
+    // on the screen: the figure's up goes into it, as near the world's up as it can.
+    const glm::vec3 normal = glm::cross(feet - eye, cameraUp);
+    const float n2 = glm::dot(normal, normal);
+    if (n2 < 1e-12f) return glm::mat4(1.0f);
+    const glm::vec3 n = normal / std::sqrt(n2);
+    const glm::vec3 want = glm::vec3(0, 1, 0) - n * n.y;
+    if (glm::dot(want, want) < 1e-8f) return glm::mat4(1.0f);
+    const glm::vec3 up = glm::normalize(want);
+    const glm::vec3 axis = glm::cross(glm::vec3(0, 1, 0), up);
+    const float s = glm::length(axis);
+    if (s < 1e-6f) return glm::mat4(1.0f);
+    const float angle = std::atan2(s, up.y);
+    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), angle, axis / s);
+    return glm::translate(glm::mat4(1.0f), feet) * turn * glm::translate(glm::mat4(1.0f), -feet);
+}
+
 void Poses::beginFrame() {
     for (auto& [a, p] : states_) p.seen = false;
 }
@@ -166,7 +215,10 @@ void Poses::endFrame() {
 }
 
 State& Poses::of(const Component& animator) {
-    State& s = states_[&animator];
+    auto [it, fresh] = states_.try_emplace(&animator);
+    State& s = it->second;
+    // (Golden-ratio steps spread the figures' phases evenly, the same in every run.)
+    if (fresh) s.seed = std::fmod(static_cast<float>(++made_) * 0.618034f, 1.0f);
     s.seen = true;
     return s;
 }

@@ -38,13 +38,23 @@ constexpr std::string_view kBuyingIceCream = "buyingIceCream";  // bool: reachin
 namespace part {
 constexpr std::string_view kArmL = "ArmL", kArmR = "ArmR", kLegL = "LegL", kLegR = "LegR";
 constexpr std::string_view kBody = "Body";
+constexpr std::string_view kHead = "Head";
 constexpr std::string_view kRing = "Ring";
+constexpr std::string_view kAnchor = "Anchor";  // where a figure's carried stack sits (on its back)
 }  // namespace part
 
-// Limb turns in degrees (forward swing about the shoulder or hip; arms also out to the side).
+// Limb turns in degrees (forward swing about the shoulder or hip; arms also out to the side), and
+// the head's turn to the left.
 struct Limbs {
-    float armL = 0, armR = 0, legL = 0, legR = 0, spread = 0;
+    float armL = 0, armR = 0, legL = 0, legR = 0, spread = 0, head = 0;
     bool seated = false;  // sitting in a ring: legs out in front, the body lowered onto it
+};
+
+// What a standing or walking figure is doing besides, as the scene shows it: waiting its turn (a
+// visitor standing), or carrying a stack on its back (the arms reach back to hold it).
+struct Doing {
+    bool waiting = false;
+    bool carrying = false;
 };
 
 // What a figure's pose carries from one frame to the next.
@@ -53,8 +63,12 @@ struct State {
     float hop = -1;   // seconds into a hop, < 0 when none
     bool pumping = false;
     bool seen = false;
+    float seed = 0;  // sets figures apart in time (idle sways out of step)
     Limbs limbs;
 };
+
+// The most a figure's body leans from upright in any pose but the cheer's dance (degrees).
+constexpr float kMostLean = 10;
 
 // How far a seated figure's body sinks from standing into the ring's hole.
 constexpr float kSeatDrop = 0.45f;
@@ -62,7 +76,10 @@ constexpr float kSeatDrop = 0.45f;
 // The whole figure's pose at `time`, `dt` seconds after the last: a matrix that goes between the
 // figure's rotation and its scale. Consumes the triggers it reacts to and sets `state.limbs`
 // (all but `seated`, which is the scene's: see ringAtFeet).
-glm::mat4 body(Animator& a, State& state, double time, double dt);
+glm::mat4 body(Animator& a, State& state, double time, double dt, Doing doing = {});
+
+// What the figure `o` is doing besides its animation values (see Doing).
+Doing doingOf(const SceneObject& o);
 
 // A figure's pose this frame: body(), sunk into the ring at its feet when one lies there (the
 // whole figure when it has no Body part; else only that part sinks, see partMatrix()).
@@ -85,6 +102,12 @@ bool ringAtFeet(const SceneObject& o);
 
 bool hasAnimator(const SceneObject& o);
 
+// A figure standing at `feet` drawn upright on the screen: the world turn about its feet that
+// keeps its up axis in the plane of the eye's ray and the camera's up. A wide view makes an
+// upright figure near the screen's lower corners splay out from the point under the camera and
+// read as falling; turned by this it stands as the player expects.
+glm::mat4 uprightOnScreen(glm::vec3 feet, glm::vec3 eye, glm::vec3 cameraUp);
+
 // The figures' states by their Animator, kept while they are drawn.
 class Poses {
 public:
@@ -96,6 +119,7 @@ public:
 
 private:
     std::unordered_map<const Component*, State> states_;
+    unsigned made_ = 0;
 };
 
 }  // namespace pose
