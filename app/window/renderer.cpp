@@ -14,6 +14,7 @@
 #include "app/window/view/camera_math.h"
 #include "app/window/view/cull.h"
 #include "app/window/view/effects.h"
+#include "app/window/view/juice.h"
 #include "app/window/view/layout.h"
 #include "app/window/view/meshkit.h"
 #include "app/window/view/pose.h"
@@ -199,6 +200,7 @@ struct Renderer::Impl {
     // at the sizes letters are drawn.
     GLuint letterSampler = 0;
     pose::Poses poses;
+    juice::Tracker juice;
     double lastTime = -1;
 
     // Per-frame lists.
@@ -469,11 +471,17 @@ void pushMesh(std::vector<float>& list, const glm::mat4& m, const Visual& v) {
 glm::vec3 sy0(const glm::mat4& m) { return glm::vec3(m[1]); }
 
 void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, const pose::State* figure) {
-    if (!o.activeSelf() || o.isDestroyed()) return;
+    Renderer::Impl& r = *w.r;
+    if (!o.activeSelf() || o.isDestroyed()) {
+        if (!figure && !onScreen) r.juice.switchedOff(o);
+        return;
+    }
     if (!w.skip->empty() && w.skip->count(&o)) return;
     const glm::mat4 local = figure ? pose::partMatrix(o, figure->limbs) : view::trs(o.localPosition(), o.localRotation(), o.localScale());
     glm::mat4 world = parent * local;
-    Renderer::Impl& r = *w.r;
+    // A thing just bought pops in, a zone just levelled up pulses (about its own origin).
+    if (!figure && !onScreen)
+        if (const float k = r.juice.scaleOf(o); k != 1.0f) world = world * glm::scale(glm::mat4(1.0f), glm::vec3(k));
     // Figures: the pose goes between the object's rotation and its scale.
     for (const auto& c : o.components())
         if (auto* a = dynamic_cast<Animator*>(c.get()); a && a->enabled()) {
@@ -621,8 +629,10 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
     w.poses = &r.poses;
     w.frustum = cull::Frustum::of(viewProj);
     r.poses.beginFrame();
+    r.juice.beginFrame(scene, scene.time());
     for (SceneObject* root : scene.roots()) visit(w, *root, glm::mat4(1.0f), false, nullptr);
     r.poses.endFrame();
+    r.juice.endFrame(w.camRight, w.camUp, r.worldFx);
 
     // Blob shadows on the highest ground under each caster that stands near it.
     for (const Impl::Caster& c : r.casters) {

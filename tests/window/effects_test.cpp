@@ -26,7 +26,7 @@ TEST(Effects, EachBurstShowsItsSpritesFadesAndEnds) {
         {Effect::Style::Sparks, 16, false},
         {Effect::Style::Splash, 1 + 18, true},   // the ring on the water and the droplets
         {Effect::Style::Sparkle, 1 + 12 * 2, false},  // the flash, a glow and a point per twinkle
-        {Effect::Style::Coins, 6 * 2, false},      // each coin and its rim
+        {Effect::Style::Coins, 6 * 5, false},      // each coin: its disc, rim, face, stamped ring, glint
     };
     for (const Case& c : cases) {
         fx::Burst b;

@@ -61,6 +61,12 @@ void emit(const Burst& b, std::vector<Sprite>& out) {
                 // A darker rim, as on the counter's coin: a plain disc reads as a yellow blob
                 // once the burst's coins overlap.
                 out.push_back({p, across, b.up * size, {0.62f, 0.4f, 0.05f, alpha}, {0, 0, 1, 1}, {kRing, 1, 0.22f, 0}});
+                // Its face: a raised inner disc, lighter, inside a thin stamped ring, and a glint
+                // that shows while the coin faces the camera.
+                out.push_back({p, across * 0.62f, b.up * (size * 0.62f), {1.0f, 0.9f, 0.45f, alpha}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+                out.push_back({p, across * 0.62f, b.up * (size * 0.62f), {0.78f, 0.55f, 0.1f, alpha}, {0, 0, 1, 1}, {kRing, 1, 0.16f, 0}});
+                const glm::vec3 glint = p + across * -0.3f + b.up * (size * 0.35f);
+                out.push_back({glint, across * (0.2f * spin), b.up * (size * 0.2f * spin), {1, 1, 1, alpha * 0.9f}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
             }
             break;
         }
