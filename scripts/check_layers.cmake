@@ -2,13 +2,25 @@
 # (GAME_LAYERS in CMakeLists.txt), or declares a class of a folder above it ahead (`class X;`, X
 # defined only in folders above): the link catches an upward call, this also catches an upward
 # include used only inline and a lower folder holding what lies above by name.
-# Run: cmake -DROOT=<source dir> "-DLAYERS=core;settings;..." -P this file
+# Run: cmake -DROOT=<source dir> -DGAME_ROOT=<source dir>/park "-DLAYERS=core;events;..." -P this file
+cmake_minimum_required(VERSION 3.20)
 set(order platform ${LAYERS} game autoplay app)
 set(bad "")
+# The game's folders (and the whole game's) sit under GAME_ROOT, the others under ROOT.
+foreach(dir ${order})
+  if(dir IN_LIST LAYERS OR dir STREQUAL "game")
+    set("path_${dir}" ${GAME_ROOT}/${dir})
+  else()
+    set("path_${dir}" ${ROOT}/${dir})
+  endif()
+  if(NOT IS_DIRECTORY "${path_${dir}}")
+    message(FATAL_ERROR "no folder ${path_${dir}}: a folder of the order moved or GAME_ROOT is wrong")
+  endif()
+endforeach()
 
 # Where each class is defined: the folders holding a `class X ... {` (or struct) at file level.
 foreach(dir ${order})
-  file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  file(GLOB_RECURSE files ${path_${dir}}/*.h ${path_${dir}}/*.cpp)
   foreach(f ${files})
     file(STRINGS ${f} lines REGEX "^(class|struct) [A-Za-z_][A-Za-z0-9_]*( final)? *(:[^;]*)?{")
     foreach(line ${lines})
@@ -25,7 +37,7 @@ endforeach()
 
 foreach(dir platform ${LAYERS})
   list(FIND order ${dir} own)
-  file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
+  file(GLOB_RECURSE files ${path_${dir}}/*.h ${path_${dir}}/*.cpp)
   foreach(f ${files})
     file(RELATIVE_PATH rel ${ROOT} ${f})
     file(STRINGS ${f} lines REGEX "^#include \"[a-z]+/")

@@ -14,7 +14,7 @@
 #include "customers/IceCreamStand.h"
 #include "customers/SlideController.h"
 #include "customers/SlideManager.h"
-#include "guidance/Levels.h"
+#include "guidance/Tutorials.h"
 #include "guidance/Tutorial.h"
 #include "money/CashRegister.h"
 #include "money/MoneyMover.h"
@@ -30,7 +30,7 @@
 #include "purchases/BuyCarrierServer.h"
 #include "purchases/BuyPumperServer.h"
 #include "purchases/BuySlide.h"
-#include "purchases/Intro.h"
+#include "levels/Intro.h"
 #include "purchases/SlideUpgrade.h"
 
 namespace fp {

@@ -15,8 +15,7 @@ def main() -> None:
     chars |= set("×·…—–“”‘’、。，！？：；（）《》【】「」￥")
     chars.add("\u6361")  # the character the front end probes a font with
     sources = [p for p in (root / "assets").rglob("*") if p.is_file() and p.suffix in {".json", ".csv"}]
-    code = ("app", "core", "player", "production", "customers", "money", "purchases", "workers", "guidance",
-            "settings", "platform")
+    code = ("app", "park", "platform")
     sources += [p for d in code for p in (root / d).rglob("*") if p.suffix in {".cpp", ".h"}]
     for path in sources:
         chars |= {c for c in path.read_text(encoding="utf-8", errors="ignore") if ord(c) >= 0x80}

@@ -18,7 +18,7 @@
 #include "platform/loader.h"
 #include "platform/log.h"
 #include "platform/visuals.h"
-#include "settings/SettingScript.h"
+#include "sound/SettingScript.h"
 #include "tests/assets/park_player.h"
 #include "support/frames.h"
 

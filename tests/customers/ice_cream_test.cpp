@@ -6,11 +6,11 @@
 
 #include "customers/IceCreamConsumer.h"
 #include "customers/IceCreamStand.h"
+#include "events/CustomEventManager.h"
 #include "park.h"
 #include "player/PlayerInventory.h"
 #include "purchases/BuyIceCream.h"
 #include "purchases/Purchase.h"
-#include "settings/CustomEventManager.h"
 
 namespace fp {
 namespace {

@@ -9,7 +9,7 @@
 #include "customers/ConsumerManager.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
-#include "guidance/Levels.h"
+#include "guidance/Tutorials.h"
 #include "guidance/Tutorial.h"
 #include "platform/engine.h"
 #include "player/PlayerInventory.h"
@@ -21,7 +21,7 @@
 #include "purchases/CheckBuying.h"
 #include "purchases/ProducerUpgrade.h"
 #include "purchases/Purchase.h"
-#include "settings/CustomEventManager.h"
+#include "events/CustomEventManager.h"
 
 namespace fp {
 namespace {

@@ -1,9 +1,9 @@
 // The trash bin: one object per throw, top first, each reported.
 #include <gtest/gtest.h>
 
+#include "events/CustomEventManager.h"
 #include "production/Trash.h"
 #include "production/world.h"
-#include "settings/CustomEventManager.h"
 
 namespace fp::test {
 namespace {

@@ -7,6 +7,7 @@
 
 #include "core/GameManager.h"
 #include "core/ObjectPool.h"
+#include "events/CustomEventManager.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -15,7 +16,6 @@
 #include "purchases/CheckBuying.h"
 #include "purchases/IAction.h"
 #include "purchases/Purchase.h"
-#include "settings/CustomEventManager.h"
 #include "support/frames.h"
 
 namespace fp::test {

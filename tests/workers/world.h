@@ -14,7 +14,7 @@
 #include "player/PlayerInventory.h"
 #include "production/BoxzoneManager.h"
 #include "production/Producer.h"
-#include "settings/CustomEventManager.h"
+#include "events/CustomEventManager.h"
 #include "support/frames.h"
 #include "workers/ServerStats.h"
 

@@ -1,4 +1,4 @@
-#include "purchases/LevelSignboard.h"
+#include "levels/LevelSignboard.h"
 
 #include "core/SaveKeys.h"
 #include "platform/numbers.h"

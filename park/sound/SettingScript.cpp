@@ -1,4 +1,4 @@
-#include "settings/SettingScript.h"
+#include "sound/SettingScript.h"
 
 #include "core/SaveKeys.h"
 #include "platform/visuals.h"

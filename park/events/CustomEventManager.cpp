@@ -1,4 +1,4 @@
-#include "settings/CustomEventManager.h"
+#include "events/CustomEventManager.h"
 
 #include "core/SaveKeys.h"
 #include "platform/numbers.h"

@@ -12,9 +12,6 @@
 #include "purchases/BuySlide.h"
 #include "purchases/BuyWatermelonPump.h"
 #include "purchases/CheckBuying.h"
-#include "purchases/Intro.h"
-#include "purchases/LevelLoader.h"
-#include "purchases/LevelSignboard.h"
 #include "purchases/PlayerUpgrade.h"
 #include "purchases/ProducerUpgrade.h"
 #include "purchases/PumpManager.h"
@@ -43,9 +40,6 @@ void registerPurchasesComponents(ComponentRegistry& r) {
     r.add<ServerUpgrade>("ServerUpgrade");
     r.add<BoxesAreaUpgrade>("BoxesAreaUpgrade");
     r.add<BuyLevel>("BuyLevel");
-    r.add<LevelLoader>("LevelLoader");
-    r.add<Intro>("Intro");
-    r.add<LevelSignboard>("LevelSignboard");
 }
 
 }  // namespace fp

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/GameManager.h"
+#include "events/CustomEventManager.h"
 #include "purchases/Purchase.h"
-#include "settings/CustomEventManager.h"
 
 namespace fp {
 

@@ -1,4 +1,4 @@
-#include "purchases/Intro.h"
+#include "levels/Intro.h"
 
 #include <algorithm>
 #include <filesystem>

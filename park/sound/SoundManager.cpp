@@ -1,4 +1,4 @@
-#include "settings/SoundManager.h"
+#include "sound/SoundManager.h"
 
 namespace fp {
 

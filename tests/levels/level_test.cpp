@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "core/SaveKeys.h"
-#include "fixture.h"
+#include "levels/Intro.h"
+#include "levels/LevelLoader.h"
+#include "levels/LevelSignboard.h"
 #include "purchases/BuyLevel.h"
-#include "purchases/Intro.h"
-#include "purchases/LevelLoader.h"
-#include "purchases/LevelSignboard.h"
+#include "purchases/fixture.h"
 
 namespace fp::test {
 namespace {

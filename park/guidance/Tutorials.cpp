@@ -1,4 +1,4 @@
-#include "guidance/Levels.h"
+#include "guidance/Tutorials.h"
 
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
@@ -7,6 +7,7 @@
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
 #include "customers/SlideManager.h"
+#include "events/CustomEventManager.h"
 #include "money/CashRegister.h"
 #include "platform/physics.h"
 #include "player/PlayerInventory.h"
@@ -22,7 +23,6 @@
 #include "purchases/PlayerUpgrade.h"
 #include "purchases/ProducerUpgrade.h"
 #include "purchases/Purchase.h"
-#include "settings/CustomEventManager.h"
 #include "workers/CarrierServer.h"
 #include "workers/PumperServer.h"
 

@@ -14,7 +14,7 @@
 #include "purchases/BuyLevel.h"
 #include "purchases/CheckBuying.h"
 #include "purchases/ProducerUpgrade.h"
-#include "settings/CustomEventManager.h"
+#include "events/CustomEventManager.h"
 
 namespace fp {
 

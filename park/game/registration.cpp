@@ -17,9 +17,11 @@ void registerGameComponents() {
     registerCustomersComponents(r);
     registerMoneyComponents(r);
     registerPurchasesComponents(r);
+    registerLevelsComponents(r);
     registerWorkersComponents(r);
     registerGuidanceComponents(r);
-    registerSettingsComponents(r);
+    registerEventsComponents(r);
+    registerSoundComponents(r);
 }
 
 }  // namespace fp

@@ -13,7 +13,9 @@ void registerProductionComponents(ComponentRegistry& r);
 void registerCustomersComponents(ComponentRegistry& r);
 void registerMoneyComponents(ComponentRegistry& r);
 void registerPurchasesComponents(ComponentRegistry& r);
+void registerLevelsComponents(ComponentRegistry& r);
 void registerWorkersComponents(ComponentRegistry& r);
 void registerGuidanceComponents(ComponentRegistry& r);
-void registerSettingsComponents(ComponentRegistry& r);
+void registerEventsComponents(ComponentRegistry& r);
+void registerSoundComponents(ComponentRegistry& r);
 }  // namespace fp

@@ -7,10 +7,10 @@
 #include "customers/ConsumerManager.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
+#include "events/CustomEventManager.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "purchases/CheckBuying.h"
-#include "settings/CustomEventManager.h"
 
 namespace fp {
 

@@ -1,7 +1,7 @@
 #include "production/Trash.h"
 
 #include "core/GameManager.h"
-#include "settings/CustomEventManager.h"
+#include "events/CustomEventManager.h"
 #include "player/PlayerManager.h"
 
 namespace fp {

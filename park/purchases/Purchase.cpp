@@ -9,7 +9,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "purchases/IAction.h"
-#include "settings/SoundManager.h"
+#include "sound/SoundManager.h"
 #include "core/GameManager.h"
 
 namespace fp {

@@ -1,9 +1,9 @@
-#include "purchases/LevelLoader.h"
+#include "levels/LevelLoader.h"
 
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
+#include "levels/Intro.h"
 #include "platform/numbers.h"
-#include "purchases/Intro.h"
 #include "purchases/zones.h"
 
 namespace fp {

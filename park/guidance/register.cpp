@@ -1,8 +1,8 @@
 #include "core/registration.h"
 #include "guidance/IdleGuide.h"
-#include "guidance/Levels.h"
 #include "guidance/Pointer.h"
 #include "guidance/Tutorial.h"
+#include "guidance/Tutorials.h"
 #include "platform/registry.h"
 
 namespace fp {
