@@ -295,9 +295,45 @@ def signature(n, pal):
         obj("Orb", (0, 7.6, 0), [visual("sphere", (0.9, 0.9, 0.9), "#d4a017")])])
 
 
+def bed(name, at, size, pal, i=0):
+    """A planted bed let into the deck: a low kerb round dark soil, a row of clipped bushes and
+    flowers between them. Low enough to be walked past without hiding anyone's feet."""
+    x, _, z = at
+    w, d = size
+    count = max(2, int(w / 1.5))
+    bushes = [obj(f"Bush{k + 1}", (-w / 2 + (k + 0.5) * w / count, 0.45, 0),
+                  [blob((1.2, 0.7, min(d - 0.3, 1.2)), "#3cb85c" if (k + i) % 2 else "#2e9e4f", (0.8, 0.8))])
+              for k in range(count)]
+    flowers = [obj(f"Flower{k + 1}", (-w / 2 + (k + 1) * w / count, 0.55, 0.25 * (1 if k % 2 else -1)),
+                   [visual("sphere", (0.3, 0.3, 0.3), pal["flowers"][(k + i) % 3])]) for k in range(count - 1)]
+    return obj(name, (x, 0, z), [rbox((w, 0.18, d), "#f4efe6", 0.06, offset=[0, 0.09, 0])], [
+        obj("Soil", (0, 0.19, 0), [visual("plane", (w - 0.3, 1, d - 0.3), "#6b4a2b")])] + bushes + flowers)
+
+
+def grounds1(pal):
+    """The first park's front deck, broken up round where the player starts: a walk in the
+    border's colour from the front up the middle and across to the register, a planted bed either
+    side of the start, and a small pool with a float below the walk to the till."""
+    walk = pal["border"]
+    # (The walks at 2.4 cm lie over the tiles and under the machines' floor pads, clear of the
+    # splash pad and the border, which share that height.)
+    return [obj("WalkUp", (0, 0.024, -7.1), [visual("plane", (2.4, 1, 11.0), walk)]),
+            obj("WalkToTill", (5.6, 0.024, -4.2), [visual("plane", (8.8, 1, 2.0), walk)]),
+            bed("BedLeft", (-3.2, 0, -2.2), (3.0, 1.4), pal),
+            bed("BedRight", (3.6, 0, -1.9), (3.0, 1.4), pal, i=1),
+            # (Plain blue, not the moving water of the big pools: it is in view from the start,
+            # and the water's ripples would cost the software renderer a sixth of its frames.)
+            obj("DeckPool", (4.0, 0.03, -7.2), [visual("box", (3.6, 0.06, 2.2), pal["water"])], [
+                obj("Rim", (0, -0.01, 0), [rbox((4.6, 0.05, 3.2), "#ffffff", 0.02)]),
+                obj("Shine", (-0.6, 0.036, 0.4), [visual("plane", (1.6, 1, 0.25), "#8fdcff")]),
+                obj("Float", (0.8, 0.1, -0.1), [visual("torus", (1.4, 0.4, 1.4), "#ff4f6d", stripes=8,
+                                                       stripeColor="#ffffff")])])]
+
+
 def decor(n):
     pal = PALETTES[n]
-    return obj("Decor", None, None, tiled_deck(pal) + lawn_patches(pal) + water_front(n, pal) +
+    extra = grounds1(pal) if n == 1 else []
+    return obj("Decor", None, None, tiled_deck(pal) + lawn_patches(pal) + water_front(n, pal) + extra +
                [splash_pad(pal), signature(n, pal)])
 
 
