@@ -74,6 +74,8 @@ inline float clipPeak(Clip c) {
 // The peaks of the ambient bed and of the music loop, in each channel.
 constexpr float kAmbientPeak = 0.08f;
 constexpr float kMusicPeak = 0.30f;
+// How far the music's quiet parts are raised under its peaks (see synth::limit): 3 dB.
+constexpr float kMusicLift = 1.413f;
 
 // Placing a mono clip in the stereo field: pan -1 is hard left, 0 the middle, +1 hard right; the
 // two gains keep the clip's power wherever it stands (a constant-power pan law), so a sound
@@ -213,6 +215,69 @@ inline void addBubble(std::vector<float>& out, double start, double hz, float ga
         const double t = static_cast<double>(i) / kRate;
         out[first + i] += gain * o(hz * (1.0 + 6.0 * t)) * attack(t, 0.002) * decay(t, 0.018);
     }
+}
+
+// A look-ahead limiter: the signal raised by `makeup` (a gain) while no sample rises above the
+// loudest one before, so the quiet parts come up and the peaks stay where they were. The gain
+// follows the signal smoothly: never more than the loudest sample within `hold` seconds of each
+// sample allows, averaged over as long (so no sample passes), and coming back up over `release`
+// seconds. The channels (of one length) share the gain, so a stereo picture stays as it was; a
+// `loop` runs on from its end into its start, so it still loops without a seam.
+inline void limit(std::vector<std::vector<float>*> channels, float makeup, bool loop, double hold = 0.005,
+                  double release = 0.1) {
+    if (channels.empty() || makeup <= 1.0f) return;
+    const size_t n = channels[0]->size();
+    if (n == 0) return;
+    std::vector<float> allowed(n, 1.0f);
+    float top = 0;
+    for (size_t i = 0; i < n; ++i) {
+        float p = 0;
+        for (const auto* c : channels) p = std::max(p, std::abs((*c)[i]));
+        allowed[i] = p;
+        top = std::max(top, p);
+    }
+    if (top <= 0) return;
+    for (float& a : allowed) a = a > 0 ? std::min(1.0f, top / (makeup * a)) : 1.0f;
+    const size_t w = std::max<size_t>(1, std::min(samplesOf(hold), n / 2));
+    // `v` with `pad` samples more at either end: wrapped round for a loop, held otherwise.
+    auto padded = [&](const std::vector<float>& v, size_t pad) {
+        std::vector<float> out(n + 2 * pad);
+        for (size_t k = 0; k < out.size(); ++k) {
+            const size_t j = k < pad ? (loop ? n - pad + k : 0) : k - pad < n ? k - pad : (loop ? k - pad - n : n - 1);
+            out[k] = v[j];
+        }
+        return out;
+    };
+    // The least allowed within `hold` of each sample (a running minimum over a sliding window)...
+    const std::vector<float> wide = padded(allowed, 2 * w);
+    std::vector<float> least(n + 2 * w);
+    std::vector<uint32_t> window(wide.size());  // indices of increasing values, oldest first
+    size_t head = 0, tail = 0;
+    for (size_t k = 0; k < wide.size(); ++k) {
+        while (tail > head && wide[window[tail - 1]] >= wide[k]) --tail;
+        window[tail++] = static_cast<uint32_t>(k);
+        if (window[head] + 2 * w < k) ++head;
+        if (k >= 2 * w) least[k - 2 * w] = wide[window[head]];  // the window [k - 2w, k]
+    }
+    // ...averaged over the same stretch: every minimum in the average is at most what the middle
+    // sample allows, so the average is too. (least[m] is the minimum round sample m - w.)
+    std::vector<float>& gain = allowed;  // (no longer needed as it was)
+    double sum = 0;
+    for (size_t k = 0; k <= 2 * w; ++k) sum += least[k];
+    for (size_t i = 0; i < n; ++i) {
+        gain[i] = static_cast<float>(sum / static_cast<double>(2 * w + 1));
+        if (i + 2 * w + 1 < least.size()) sum += least[i + 2 * w + 1] - least[i];
+    }
+    // Down at once, back up slowly (twice round a loop, so its start knows its end).
+    const float step = 1.0f / static_cast<float>(std::max<size_t>(1, samplesOf(release)));
+    float g = gain[0];
+    for (size_t k = 0; k < (loop ? 2 * n : n); ++k) {
+        const size_t i = k % n;
+        g = std::min(gain[i], g + step);
+        if (!loop || k >= n) gain[i] = g;
+    }
+    for (auto* c : channels)
+        for (size_t i = 0; i < n; ++i) (*c)[i] *= makeup * gain[i];
 }
 
 // Scales samples to the given peak and turns them into 16-bit samples.
@@ -438,6 +503,8 @@ inline std::vector<int16_t> synthesiseMusic() {
             });
         }
     }
+    // Brought up by a limiter so that the soft loop holds its own on a phone's speaker.
+    limit({&left, &right}, kMusicLift, true);
     float top = 0;
     for (size_t i = 0; i < n; ++i) top = std::max({top, std::abs(left[i]), std::abs(right[i])});
     const float scale = top > 0 ? kMusicPeak / top : 0;

@@ -170,6 +170,45 @@ TEST(SoundMix, VoicesOnOneSideLeaveRoomOnTheOther) {
     EXPECT_LE(mix.peakNow(), MixPlanner::kHeadroom + 1e-6f);
 }
 
+// The limiter that lifts the music: quiet parts up by the makeup, no sample past the old peak,
+// both channels turned alike, and a loop's start limited by what sounds at its end.
+TEST(SoundClips, TheLimiterLiftsTheQuietPartsUnderAnUnchangedPeak) {
+    const size_t n = clips::kRate;  // one second
+    const size_t loud = n - 2000;   // a loud tone near the end, quiet everywhere else
+    for (const bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "a loop" : "a clip");
+        std::vector<float> left(n), right(n);
+        for (size_t i = 0; i < n; ++i) {
+            const float tone = std::sin(0.05f * static_cast<float>(i));
+            left[i] = (i >= loud ? 1.0f : 0.1f) * tone;
+            right[i] = 0.5f * left[i];
+        }
+        const std::vector<float> before = left;
+        clips::synth::limit({&left, &right}, 2.0f, loop);
+        float peak = 0;
+        for (size_t i = 0; i < n; ++i) {
+            peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
+            if (std::abs(before[i]) > 0.05f) {
+                EXPECT_NEAR(right[i] / left[i], 0.5f, 1e-4f) << "sample " << i;
+            }
+        }
+        EXPECT_LE(peak, 1.0f + 1e-5f);
+        EXPECT_GT(peak, 0.95f) << "the loud part keeps its peak";
+        // The quiet middle comes up by the makeup, and a loop's first samples, which follow the
+        // loud end, come up only as far as the peak allows.
+        const size_t mid = n / 2;
+        EXPECT_NEAR(std::abs(left[mid]), 2.0f * std::abs(before[mid]), 1e-4f);
+        float startGain = 0;
+        for (size_t i = 0; i < 40; ++i)
+            if (std::abs(before[i]) > 0.01f) startGain = std::max(startGain, std::abs(left[i] / before[i]));
+        if (loop) {
+            EXPECT_LT(startGain, 1.5f);
+        } else {
+            EXPECT_NEAR(startGain, 2.0f, 1e-3f);
+        }
+    }
+}
+
 TEST(SoundMix, TheMusicLoopsSeamlesslyInStereoAndStepsBackForTheFanfare) {
     const auto music = clips::synthesiseMusic();
     ASSERT_EQ(music.size() % 2, 0u);
