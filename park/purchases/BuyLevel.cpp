@@ -1,5 +1,7 @@
 #include "purchases/BuyLevel.h"
 
+#include <algorithm>
+
 #include "core/ObjectPool.h"
 #include "platform/input.h"
 #include "player/PlayerInventory.h"
@@ -141,7 +143,24 @@ Routine BuyLevel::Ending() {
     }
     co_await wait(2);
     if (winCanvas) winCanvas->setActive(true);
-    co_await wait(4);
+    winShownAt_ = scene().time();
+    co_await wait(kWinScreenSeconds);
+    MakeLoader();
+}
+
+std::optional<double> BuyLevel::SecondsToNextLevel() const {
+    if (winShownAt_ < 0 || loaderMade_) return std::nullopt;
+    return std::max(0.0, kWinScreenSeconds - (scene().time() - winShownAt_));
+}
+
+void BuyLevel::NextLevelNow() {
+    if (winShownAt_ >= 0) MakeLoader();
+}
+
+void BuyLevel::MakeLoader() {
+    // Once: the press and the end of the wait may both come before the next scene takes over.
+    if (loaderMade_) return;
+    loaderMade_ = true;
     if (levelLoader) scene().copy(*levelLoader, object().position(), Quat::identity());
 }
 

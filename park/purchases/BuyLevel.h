@@ -1,5 +1,6 @@
 #pragma once
 // The final door of a level: paying it plays the ending ride and brings in the level loader.
+#include <optional>
 #include <vector>
 
 #include "platform/engine.h"
@@ -39,6 +40,14 @@ public:
     void Result() override;
     void Check() override {}
 
+    // How long the win screen stands before the next level loads, and what is left of it now
+    // (nothing before the win screen shows or once the loader is made).
+    static constexpr double kWinScreenSeconds = 4;
+    std::optional<double> SecondsToNextLevel() const;
+    // A person's press on the win screen: the next level loads now instead of after the wait.
+    // Only ever shortens the wait; does nothing before the win screen shows or a second time.
+    void NextLevelNow();
+
 private:
     Routine Ending();
     // The contact and body steps of the ending.
@@ -49,6 +58,10 @@ private:
     void StopPlayerBody();
     // Gives the lock parts contact volumes and the torus a body, so the lock drops.
     void DropLock();
+    void MakeLoader();
+
+    double winShownAt_ = -1;
+    bool loaderMade_ = false;
 };
 
 }  // namespace fp

@@ -22,6 +22,40 @@ void installScenes(Engine& e, std::vector<int>& loaded) {
     e.onSceneLoaded = [&loaded](int index) { loaded.push_back(index); };
 }
 
+// The final door of a small park: its ending, the loader it brings in, the ride's points.
+struct Door {
+    const std::vector<Vec3> path{{50, 0, 50}, {0, 0, 10}, {0, 0, 20}, {10, 0, 20}};
+    Purchase& door;
+    BuyLevel& ending;
+    explicit Door(Level& l) : door(l.zone("door", 10)), ending(door.object().add<BuyLevel>()) {
+        SceneObject& hero = l.player->object();
+        SceneObject& stack = l.s.create("stack", &hero);
+        l.inventory->item = &stack;
+        SceneObject& loader = l.s.createTemplate("loader");
+        loader.add<LevelLoader>();
+        ending.levelLoader = &loader;
+        auto place = [&](const char* name, Vec3 at) {
+            SceneObject& o = l.s.create(name);
+            o.setPosition(at);
+            return &o;
+        };
+        ending.lockTorus = place("lockTorus", {0, 2, 0});
+        ending.lockBody = place("lockBody", {0, 2, 0});
+        ending.leftGate = place("leftGate", {-1, 0, 0});
+        ending.rightGate = place("rightGate", {1, 0, 0});
+        ending.confettis = place("confettis", {0, 3, 0});
+        ending.confettis->setActive(false);
+        ending.ingameCanvas = place("ingame", {});
+        ending.winCanvas = place("win", {});
+        ending.winCanvas->setActive(false);
+        ending.ringObject = place("ring", {0, 0, 5});
+        ending.sliderTop = place("sliderTop", {0, 3, 4});
+        ending.baloons = {place("balloon", {2, 1, 0})};
+        for (Vec3 p : path) ending.slidePos.push_back(place("point", p));
+        l.driver->zones = {&door};
+    }
+};
+
 TEST(LevelCompletion, TheDoorRidesToTheEndAndTheLoaderOpensTheNextLevel) {
     auto store = makeMemoryStore();
     store->setInt("PlayerLevel", 1);
@@ -32,35 +66,11 @@ TEST(LevelCompletion, TheDoorRidesToTheEndAndTheLoaderOpensTheNextLevel) {
     Level l(store.get());
     std::vector<int> loaded;
     installScenes(l.engine, loaded);
+    Door d(l);
+    Purchase& door = d.door;
+    BuyLevel& ending = d.ending;
+    const std::vector<Vec3>& path = d.path;
     SceneObject& hero = l.player->object();
-    SceneObject& stack = l.s.create("stack", &hero);
-    l.inventory->item = &stack;
-
-    Purchase& door = l.zone("door", 10);
-    BuyLevel& ending = door.object().add<BuyLevel>();
-    SceneObject& loader = l.s.createTemplate("loader");
-    loader.add<LevelLoader>();
-    ending.levelLoader = &loader;
-    auto place = [&](const char* name, Vec3 at) {
-        SceneObject& o = l.s.create(name);
-        o.setPosition(at);
-        return &o;
-    };
-    ending.lockTorus = place("lockTorus", {0, 2, 0});
-    ending.lockBody = place("lockBody", {0, 2, 0});
-    ending.leftGate = place("leftGate", {-1, 0, 0});
-    ending.rightGate = place("rightGate", {1, 0, 0});
-    ending.confettis = place("confettis", {0, 3, 0});
-    ending.confettis->setActive(false);
-    ending.ingameCanvas = place("ingame", {});
-    ending.winCanvas = place("win", {});
-    ending.winCanvas->setActive(false);
-    ending.ringObject = place("ring", {0, 0, 5});
-    ending.sliderTop = place("sliderTop", {0, 3, 4});
-    ending.baloons = {place("balloon", {2, 1, 0})};
-    const std::vector<Vec3> path{{50, 0, 50}, {0, 0, 10}, {0, 0, 20}, {10, 0, 20}};
-    for (Vec3 p : path) ending.slidePos.push_back(place("point", p));
-    l.driver->zones = {&door};
 
     l.start(10);
     Body& heroBody = *hero.get<Body>();
@@ -126,6 +136,49 @@ TEST(LevelCompletion, TheDoorRidesToTheEndAndTheLoaderOpensTheNextLevel) {
     ASSERT_EQ(errors.size(), 4u);
     const char* tails[] = {"collider", "purchase", "charactermovement", "playerRigid"};
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(errors[i].ends_with(std::string("Dummy Error---------") + tails[i])) << errors[i];
+}
+
+// The win screen says how long until the next level and a press brings it at once; a press
+// before the win screen, or a second one, changes nothing, and without one the wait is whole.
+TEST(LevelCompletion, APressOnTheWinScreenBringsTheNextLevelSoonerNeverLater) {
+    for (const double pressAfter : {-1.0, 0.0, 1.5}) {  // seconds after the win screen; -1: no press
+        auto store = makeMemoryStore();
+        store->setInt("PlayerLevel", 1);
+        Level l(store.get());
+        std::vector<int> loaded;
+        installScenes(l.engine, loaded);
+        Door d(l);
+        l.start(10);
+        d.ending.NextLevelNow();  // before the door is bought: nothing
+        l.driver->enter();
+        ASSERT_TRUE(l.runUntil(3, [&] { return d.door.isFinish; }));
+        l.driver->leave();
+        EXPECT_FALSE(d.ending.SecondsToNextLevel());
+        ASSERT_TRUE(l.runUntil(20, [&] { return d.ending.winCanvas->activeSelf(); }));
+        const double winAt = l.engine.time();
+        ASSERT_TRUE(d.ending.SecondsToNextLevel());
+        EXPECT_NEAR(*d.ending.SecondsToNextLevel(), BuyLevel::kWinScreenSeconds, 0.05);
+        Scene* level = &l.s;
+        bool pressed = false;
+        for (int frame = 0; frame < 60 * 10 && l.engine.scene() == level; ++frame) {
+            const double since = l.engine.time() - winAt;
+            if (!pressed && pressAfter >= 0 && since >= pressAfter - 1e-9) {
+                d.ending.NextLevelNow();
+                d.ending.NextLevelNow();
+                pressed = true;
+            } else if (const auto left = d.ending.SecondsToNextLevel()) {
+                EXPECT_NEAR(*left, BuyLevel::kWinScreenSeconds - since, 0.02) << pressAfter;
+            }
+            l.engine.step(kFrame);
+        }
+        const double shown = l.engine.time() - winAt;
+        EXPECT_NEAR(shown, pressAfter >= 0 ? pressAfter : BuyLevel::kWinScreenSeconds, 0.05) << pressAfter;
+        EXPECT_EQ(loaded, std::vector<int>{2}) << pressAfter;
+        EXPECT_EQ(store->getInt("PlayerLevel", 0), 2) << pressAfter;
+        int finished = 0;
+        for (const auto& r : l.reports().reports) finished += r.kind == AnalyticsReport::Kind::GameFinished && r.completed;
+        EXPECT_EQ(finished, 1) << pressAfter;
+    }
 }
 
 TEST(LevelLoader, NextSceneRepeatsTheLastOnePastTheEnd) {
