@@ -77,6 +77,8 @@ shot shot2b-level1-register-coins 1 ${SHOT2B_AT:-30} 20 --autoplay
 shot shot3-level1-paying 1 ${SHOT3_AT:-5.9} 20 --autoplay
 shot shot4-level1-ending-ride 1 ${SHOT4_AT:-209} 20 --autoplay
 shot shot4b-level1-won 1 ${SHOT4B_AT:-213.5} 20 --autoplay
+# The win panel a moment later, its countdown on and the camera back over the park.
+shot shot4c-level1-won-park 1 ${SHOT4C_AT:-215} 20 --autoplay
 shot shot5-level3-workers 3 ${SHOT5_AT:-215/205} 20 --autoplay
 shot shot6-level6-bought-out 6 ${SHOT6_AT:-180} 20 bought --autoplay
 shot shot6b-level6-unicorn-and-ice-cream 6 ${SHOT6B_AT:-300} 20 bought --autoplay
@@ -92,6 +94,8 @@ done
 # The other screen shapes, for the start of level 1 and the sixth level bought out
 # (SHAPES=0 skips them).
 if [ "${SHAPES:-1}" != 0 ]; then
-  SIZES="640x360 1920x1080 2560x1080 1170x2532 1536x2048" shot shot9-level1-start 1 0 50
-  SIZES="640x360 1920x1080 2560x1080 1170x2532 1536x2048" shot shot9-level6-bought-out 6 180 20 bought --autoplay
+  # 390x844 and 844x390: a phone's browser either way, in CSS pixels.
+  shapes="640x360 1920x1080 2560x1080 1170x2532 1536x2048 390x844 844x390"
+  SIZES=$shapes shot shot9-level1-start 1 0 50
+  SIZES=$shapes shot shot9-level6-bought-out 6 180 20 bought --autoplay
 fi

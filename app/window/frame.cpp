@@ -16,6 +16,7 @@
 #include "app/window/renderer.h"
 #include "app/window/sound_al.h"
 #include "app/window/text.h"
+#include "app/window/level_end.h"
 #include "app/window/welcome_back.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
@@ -422,6 +423,7 @@ bool WindowGame::State::step() {
     }
     const auto gameStart = std::chrono::steady_clock::now();
     if (!welcome || !welcome->frame(options.autoplay)) engine.step(dt);
+    if (Scene* scene = engine.scene()) levelend::frame(*scene);
     if (frame > 0) gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart).count();
     sound.update();
     ++frame;

@@ -52,6 +52,57 @@ void arrowHead(std::vector<Sprite>& out, glm::vec2 centre, glm::vec2 dir, float 
     out.push_back({glm::vec3(centre, 0), glm::vec3(ax, 0), glm::vec3(ay, 0), color, {0, 0, 1, 1}, {kTriangle, 1, 0, 0}});
 }
 
+// A bar from `a` to `b`, `width` across.
+Sprite bar(glm::vec2 a, glm::vec2 b, float width, glm::vec4 color) {
+    const glm::vec2 d = b - a;
+    const float len = std::max(glm::length(d), 1e-3f);
+    const glm::vec2 ax = d * 0.5f, ay = glm::vec2(-d.y, d.x) / len * (width * 0.5f);
+    return {glm::vec3((a + b) * 0.5f, 0), glm::vec3(ax, 0), glm::vec3(ay, 0), color, {0, 0, 1, 1}, {kRect, 1, 0, 0}};
+}
+
+// What a zone sells, in a square `r` to each side of `c`: a slide (a tower and its chute into a
+// pool), a pump's ring in its kind's colour, a worker in the kind's shirt, an ice cream, an
+// upgrade's arrow, the door's arch with its lock. Each on a dark disc so it reads on any ground.
+void sells(std::vector<Sprite>& out, ui::Item::Icon icon, glm::vec2 c, float r, glm::vec4 colour, float alpha) {
+    auto a = [alpha](glm::vec4 v) { return glm::vec4(v.r, v.g, v.b, v.a * alpha); };
+    const glm::vec4 white{1, 1, 1, 1};
+    out.push_back(flat(c, {r * 1.08f, r * 1.08f}, a(kInk), {kDisc, 1, 0, 0}));
+    out.push_back(flat(c, {r, r}, a({0.16f, 0.3f, 0.5f, 1}), {kDisc, 1, 0, 0}));
+    using I = ui::Item::Icon;
+    switch (icon) {
+        case I::Slide:
+            out.push_back(bar(c + glm::vec2(-0.45f, -0.55f) * r, c + glm::vec2(-0.45f, 0.6f) * r, 0.16f * r, a(white)));
+            out.push_back(bar(c + glm::vec2(-0.45f, 0.5f) * r, c + glm::vec2(0.5f, -0.45f) * r, 0.3f * r, a(colour)));
+            out.push_back(flat(c + glm::vec2(0.35f, -0.55f) * r, {0.35f * r, 0.14f * r}, a({0.55f, 0.85f, 1, 1}), {kDisc, 1, 0, 0}));
+            break;
+        case I::Pump:
+            out.push_back(flat(c, {0.62f * r, 0.62f * r}, a(colour), {kRing, 1, 0.42f, 0}));
+            out.push_back(flat(c + glm::vec2(-0.25f, 0.25f) * r, {0.11f * r, 0.11f * r}, a({1, 1, 1, 0.85f}), {kDisc, 1, 0, 0}));
+            break;
+        case I::Worker:
+            out.push_back(flat(c + glm::vec2(0, 0.32f) * r, {0.26f * r, 0.26f * r}, a({1.0f, 0.82f, 0.66f, 1}), {kDisc, 1, 0, 0}));
+            out.push_back(rounded({c.x - 0.38f * r, c.y - 0.65f * r, c.x + 0.38f * r, c.y + 0.02f * r}, a(colour), 0.2f * r));
+            break;
+        case I::IceCream: {
+            Sprite cone{glm::vec3(c + glm::vec2(0, -0.25f) * r, 0), {0.3f * r, 0, 0}, {0, -0.42f * r, 0}, a({0.93f, 0.7f, 0.4f, 1}), {0, 0, 1, 1}, {kTriangle, 1, 0, 0}};
+            out.push_back(cone);
+            out.push_back(flat(c + glm::vec2(0, 0.25f) * r, {0.34f * r, 0.34f * r}, a(colour), {kDisc, 1, 0, 0}));
+            break;
+        }
+        case I::Upgrade:
+            out.push_back(bar(c + glm::vec2(0, -0.6f) * r, c + glm::vec2(0, 0.1f) * r, 0.3f * r, a(colour)));
+            out.push_back({glm::vec3(c + glm::vec2(0, 0.25f) * r, 0), {0.42f * r, 0, 0}, {0, 0.36f * r, 0}, a(colour), {0, 0, 1, 1}, {kTriangle, 1, 0, 0}});
+            break;
+        case I::Door:
+            out.push_back(bar(c + glm::vec2(-0.45f, -0.6f) * r, c + glm::vec2(-0.45f, 0.5f) * r, 0.2f * r, a(colour)));
+            out.push_back(bar(c + glm::vec2(0.45f, -0.6f) * r, c + glm::vec2(0.45f, 0.5f) * r, 0.2f * r, a(colour)));
+            out.push_back(bar(c + glm::vec2(-0.6f, 0.5f) * r, c + glm::vec2(0.6f, 0.5f) * r, 0.24f * r, a(colour)));
+            out.push_back(flat(c + glm::vec2(0, -0.1f) * r, {0.2f * r, 0.2f * r}, a(kGold), {kDisc, 1, 0, 0}));
+            break;
+        case I::None: break;
+    }
+}
+
 float ease(float t) { return 1 - (1 - t) * (1 - t); }
 
 // A banknote turned by `turn` radians: a dark rim, the green paper, a pale oval in the middle.
@@ -196,10 +247,15 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
             default: {
                 glm::vec2 at = c;
                 if (i.sprite == "price") {
-                    // The coin on the left, the number after it.
+                    // The coin on the left, the number after it, then what the zone sells.
                     const float em = i.text.em;
                     coin(screen_, {i.rect.x0 + 0.42f * em, c.y}, 0.42f * em, i.color.a);
-                    at.x = i.rect.x1 - i.text.width * 0.5f;
+                    float end = i.rect.x1;
+                    if (i.icon != ui::Item::Icon::None) {
+                        end -= 1.25f * em;
+                        sells(screen_, i.icon, {i.rect.x1 - 0.55f * em, c.y}, 0.55f * em, rgba(i.iconColour), i.color.a);
+                    }
+                    at.x = end - i.text.width * 0.5f;
                 }
                 text(i.text, at, i.color);
             }

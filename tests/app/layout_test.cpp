@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/shell/services.h"
+#include "app/window/level_end.h"
 #include "app/window/view/layout.h"
 #include "autoplay/AutoPlayer.h"
 #include "core/registration.h"
@@ -20,6 +22,7 @@
 #include "platform/log.h"
 #include "platform/visuals.h"
 #include "purchases/BuyLevel.h"
+#include "levels/LevelSignboard.h"
 #include "purchases/LevelUp.h"
 #include "purchases/Purchase.h"
 #include "support/frames.h"
@@ -84,9 +87,11 @@ struct ScreenCase {
     ui::Insets safe;
 };
 const std::vector<ScreenCase> kScreens = {
-    {1280, 720, {}}, {1920, 1080, {}}, {640, 360, {}}, {720, 1280, {}},
+    {1280, 720, {}}, {1920, 1080, {}}, {640, 360, {}}, {720, 1280, {}}, {2560, 1080, {}}, {1536, 2048, {}},
     // A phone held upright, with its notch and home bar.
     {1170, 2532, {0, 0, 141, 102}},
+    // The same phone's browser held either way (CSS pixels).
+    {390, 844, {0, 0, 47, 34}}, {844, 390, {47, 47, 0, 21}},
 };
 
 float unitOf(const ScreenCase& c) {
@@ -157,6 +162,28 @@ TEST(LayoutLevels, TheFirstTitleSitsOnAPanelFittedToItFromTheFirstFrame) {
     }
 }
 
+// The coin counter reads apart from the park under it: its coin and its number on one plate.
+TEST(LayoutLevels, TheCoinCounterSitsOnAPlate) {
+    Level level(1);
+    for (const ScreenCase& c : kScreens) {
+        const ui::Layout l = layoutOf(level.scene(), c);
+        const Item* coin = nullptr;
+        for (const Item& i : l.hud)
+            if (i.kind == Item::Kind::Coin) coin = &i;
+        ASSERT_NE(coin, nullptr) << nameOf(c);
+        const Item* plate = nullptr;
+        const Item* amount = nullptr;
+        for (const Item& i : l.hud) {
+            if (i.group != coin->group) continue;
+            if (i.kind == Item::Kind::Panel) plate = &i;
+            if (i.kind == Item::Kind::Text) amount = &i;
+        }
+        ASSERT_TRUE(plate && amount) << nameOf(c);
+        EXPECT_TRUE(coin->rect.inside(plate->rect)) << nameOf(c);
+        EXPECT_EQ(amount->container, static_cast<int>(plate - l.hud.data())) << nameOf(c);
+    }
+}
+
 // Level 2 opens with its stack upgrade zone closed: the hint about it is not drawn over bare sand.
 TEST(LayoutLevels, TheHintOfAClosedZoneIsNotDrawn) {
     Level level(2);
@@ -223,6 +250,54 @@ TEST(LayoutLevels, TheCameraFitsTheWorkingAreaUprightAndWide) {
     }
 }
 
+// At the start of the first level the far side of the park is in view: the final door stands
+// whole on the screen, clear of the HUD, and the level's sign is drawn (a phone held upright
+// gives up the sides, where both stand, until the character walks there; the later levels open
+// with the door farther off).
+TEST(LayoutLevels, TheSignAndTheDoorAreInViewAtTheStart) {
+    for (int number = 1; number <= 1; ++number) {
+        Level level(number);
+        const LevelSignboard* sign = level.scene().findFirst<LevelSignboard>();
+        BuyLevel* door = nullptr;  // its zone is hidden until the tutorial's end
+        for (SceneObject* o : level.scene().objects())
+            if (!door) door = o->get<BuyLevel>();
+        ASSERT_TRUE(sign && sign->text.get() && door && door->leftGate.get() && door->rightGate.get()) << number;
+        for (const ScreenCase& c : kScreens) {
+            const std::string where = "level " + std::to_string(number) + " on " + nameOf(c);
+            const ui::Layout l = layoutOf(level.scene(), c);
+            bool drawn = false;
+            for (const Item& i : l.world) drawn = drawn || i.object == &sign->text->object();
+            if (c.width * 10 < c.height * 7) continue;
+            EXPECT_TRUE(drawn) << where << ": the sign's label";
+            // A screen that keeps the park's width shows every place the tutorial sends the
+            // player to, clear of the side edges.
+            const TutorialBase* tutorial = level.scene().findFirst<TutorialBase>();
+            ASSERT_NE(tutorial, nullptr);
+            const ui::View v = ui::sceneView(level.scene(), c.width, c.height, nullptr, 0);
+            for (const Handle<SceneObject>& h : tutorial->pos) {
+                const Vec3 p = h->position();
+                const glm::vec4 clip = v.viewProj * glm::vec4(p.x, p.y, p.z, 1);
+                ASSERT_GT(clip.w, 0) << where;
+                EXPECT_LT(std::fabs(clip.x / clip.w), 0.92f) << where << ": " << h->name;
+            }
+            const ui::View view = ui::sceneView(level.scene(), c.width, c.height, nullptr, 0);
+            // The gates from the ground to the top of the door's frame, and the sign's board.
+            const SceneObject* board = sign->text->object().parent();
+            ASSERT_NE(board, nullptr);
+            for (const SceneObject* gate : std::initializer_list<const SceneObject*>{door->leftGate.get(), door->rightGate.get(), board})
+                for (const float up : {0.0f, 3.6f}) {
+                    const Vec3 p = gate->position() + Vec3{0, gate == board ? 2.9f : up, 0};
+                    const glm::vec4 clip = view.viewProj * glm::vec4(p.x, p.y, p.z, 1);
+                    ASSERT_GT(clip.w, 0) << where;
+                    const glm::vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * c.width, (clip.y / clip.w * 0.5f + 0.5f) * c.height};
+                    EXPECT_TRUE(l.screen.full().contains(at)) << where << ": " << gate->name << " at " << up << " m, " << at.x << ", " << at.y;
+                    for (const ui::Group& g : l.groups)
+                        EXPECT_FALSE(g.rect.contains(at)) << where << ": " << gate->name << " at " << up << " m under the HUD";
+                }
+        }
+    }
+}
+
 // Upright, the park does not leave the lower part of the screen empty: the places the first
 // level's tutorial sends the player to (from the start money to the door) span most of the height
 // between the top HUD band and the bottom of the safe area, and sit about its middle.
@@ -231,7 +306,8 @@ TEST(LayoutLevels, AnUprightScreenGivesTheParkItsHeight) {
     TutorialBase* tutorial = level.scene().findFirst<TutorialBase>();
     ASSERT_NE(tutorial, nullptr);
     for (const ScreenCase& c : kScreens) {
-        if (c.height <= c.width) continue;
+        // Phones only: a tablet keeps the park's whole width, so the park takes half its height.
+        if (c.width * 10 >= c.height * 7) continue;
         const ui::Layout l = layoutOf(level.scene(), c);
         const ui::View view = ui::sceneView(level.scene(), c.width, c.height, nullptr, 0);
         float top = static_cast<float>(c.height) - c.safe.top;
@@ -277,6 +353,69 @@ TEST(LayoutLevels, AnUpgradePriceShowsOneCoin) {
         }
         EXPECT_GT(marks, 0) << "level " << number;
     }
+}
+
+// An upgrade tile says its price and, once a rung is bought, the rung on the same line: one label
+// per tile, never an "LV" sign stacked over the price.
+TEST(LayoutLevels, AnUpgradeTileHasOneLabelWithItsRungOnThePricesLine) {
+    Level level(6);
+    std::vector<LevelUpAction*> ups;
+    for (LevelUpAction* up : level.scene().findAll<LevelUpAction>())
+        if (up->levelText && up->purchase && up->purchase->priceText && up->object().activeInHierarchy()) ups.push_back(up);
+    ASSERT_FALSE(ups.empty());
+    auto lineOf = [&](const ui::Layout& l, const LevelUpAction* up) -> std::u32string {
+        for (const Item& i : l.world) {
+            EXPECT_NE(i.object, &up->levelText->object()) << up->object().name << ": a rung sign of its own";
+            if (i.object == &up->purchase->priceText->object()) return i.text.lines.front();
+        }
+        return U"";
+    };
+    int seen = 0;
+    for (const ScreenCase& c : kScreens) {
+        const ui::Layout before = layoutOf(level.scene(), c);
+        for (LevelUpAction* up : ups) {
+            const std::u32string line = lineOf(before, up);
+            if (line.empty()) continue;
+            ++seen;
+            EXPECT_EQ(line.find(U"LV"), std::u32string::npos) << up->object().name << " on " << nameOf(c);
+        }
+    }
+    EXPECT_GT(seen, 0) << "no upgrade price was drawn";
+    for (LevelUpAction* up : ups) up->LevelUp(1, true);
+    seen = 0;
+    for (const ScreenCase& c : kScreens) {
+        const ui::Layout after = layoutOf(level.scene(), c);
+        EXPECT_EQ(joined(ui::layoutProblems(after)), "") << nameOf(c);
+        for (LevelUpAction* up : ups) {
+            const std::u32string line = lineOf(after, up);
+            if (line.empty() || !up->levelText->object().activeInHierarchy()) continue;
+            ++seen;
+            EXPECT_TRUE(line.ends_with(U"  LV1")) << up->object().name << " on " << nameOf(c);
+        }
+    }
+    EXPECT_GT(seen, 0) << "no upgrade price was drawn after the first rung";
+}
+
+// Every price says what its tile sells with an icon beside it; across the levels' openings the
+// slides, the pumps, the workers and the upgrades each have theirs.
+TEST(LayoutLevels, EveryPriceCarriesTheIconOfWhatItSells) {
+    std::set<Item::Icon> seen;
+    for (int number = 1; number <= 6; ++number) {
+        Level level(number);
+        for (double at : {0.0, 4.0}) {
+            level.run(at);
+            for (const ScreenCase& c : {kScreens[0], kScreens[3]}) {
+                const ui::Layout l = layoutOf(level.scene(), c);
+                for (const Item& i : l.world) {
+                    if (i.sprite != "price") continue;
+                    EXPECT_NE(i.icon, Item::Icon::None) << "level " << number << ": " << i.object->name;
+                    seen.insert(i.icon);
+                }
+            }
+        }
+    }
+    for (Item::Icon icon : {Item::Icon::Slide, Item::Icon::Pump, Item::Icon::Worker, Item::Icon::Upgrade})
+        EXPECT_TRUE(seen.count(icon)) << static_cast<int>(icon);
 }
 
 // Wherever the player walks, the door's price (the last and largest) never sits against the coin
@@ -422,6 +561,46 @@ TEST(LayoutLevels, NothingOverTheWorldHidesTheCharacter) {
     }
 }
 
+// Once the win panel shows, the camera goes back over the park, wherever the ride left the
+// character: the middle of the park's zones shows under the panel.
+TEST(LayoutLevels, TheWinPanelShowsOverThePark) {
+    Level level(1);
+    BuyLevel* door = nullptr;
+    for (SceneObject* o : level.scene().objects())
+        if (!door) door = o->get<BuyLevel>();
+    ASSERT_TRUE(door && door->winCanvas.get());
+    for (SceneObject* o = &door->object(); o; o = o->parent()) o->setActive(true);  // live for its ending
+    Vec3 middle{};
+    int zones = 0;
+    for (SceneObject* o : level.scene().objects())
+        if (o->get<Purchase>() && !o->get<BuyLevel>()) {
+            middle = middle + o->position();
+            ++zones;
+        }
+    ASSERT_GT(zones, 2);
+    middle = middle * (1.0f / static_cast<float>(zones));
+    SceneObject* player = level.scene().findByName("Player");
+    ASSERT_NE(player, nullptr);
+    const Vec3 start = player->position();
+    player->setPosition(start + Vec3{30, 0, -30});  // past the fence at the ride's end
+    door->winCanvas->setActive(true);
+    for (const ScreenCase& c : {kScreens[0], kScreens[3], kScreens.back()}) {
+        ui::Follow follow;
+        ui::View view;
+        for (int frame = 0; frame < 120; ++frame) view = ui::sceneView(level.scene(), c.width, c.height, &follow, 1.0 / 60);
+        const ui::Layout l = layoutOf(level.scene(), c);
+        const glm::vec4 clip = view.viewProj * glm::vec4(middle.x, middle.y, middle.z, 1);
+        ASSERT_GT(clip.w, 0) << nameOf(c);
+        const glm::vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * c.width, (clip.y / clip.w * 0.5f + 0.5f) * c.height};
+        EXPECT_TRUE(l.screen.full().contains(at)) << nameOf(c) << ": " << at.x << ", " << at.y;
+        for (const ui::Group& g : l.groups)
+            if (g.isWin) {
+                EXPECT_LT(at.y, g.rect.y0) << nameOf(c) << ": the park's middle under the panel";
+            }
+    }
+    player->setPosition(start);
+}
+
 TEST(LayoutLevels, TheWinShowsAPanelWithTheLevelAndThePlayTime) {
     Level level(2);
     // The door is bought: its zone is live again for the ending (the tutorial hid it at the start).
@@ -444,8 +623,30 @@ TEST(LayoutLevels, TheWinShowsAPanelWithTheLevelAndThePlayTime) {
         for (const Item& i : l.hud) time = time || (!i.text.empty() && i.text.lines.front().rfind(U"用时 ", 0) == 0);
         EXPECT_TRUE(time) << nameOf(c);
     }
-    EXPECT_EQ(ui::winLines("太棒了!", {3, 125}), (std::vector<std::string>{"太棒了!", "关卡 3 完成", "用时 2:05"}));
-    EXPECT_EQ(ui::winLines("", {1, 3725}), (std::vector<std::string>{"关卡 1 完成", "用时 1:02:05"}));
+    // The front end's button to the next level sits in the panel, under its lines.
+    levelend::frame(level.scene());
+    levelend::frame(level.scene());  // once only
+    for (const ScreenCase& c : kScreens) {
+        const ui::Layout l = layoutOf(level.scene(), c);
+        EXPECT_EQ(joined(ui::layoutProblems(l)), "") << nameOf(c);
+        const Item* panel = nullptr;
+        std::vector<const Item*> buttons;
+        for (const Item& i : l.hud) {
+            if (i.kind == Item::Kind::Panel && l.groups[static_cast<size_t>(i.group)].isWin) panel = &i;
+            if (i.kind == Item::Kind::Button && i.object && i.object->name == ui::kNextLevelButton) buttons.push_back(&i);
+        }
+        ASSERT_NE(panel, nullptr) << nameOf(c);
+        ASSERT_EQ(buttons.size(), 1u) << nameOf(c);
+        EXPECT_TRUE(buttons[0]->rect.inside(panel->rect)) << nameOf(c);
+        const Item* levelLine = findText(l, l.hud, U"关卡 2 完成");
+        ASSERT_NE(levelLine, nullptr);
+        EXPECT_LT(buttons[0]->rect.y1, levelLine->rect.y0) << nameOf(c);
+        EXPECT_NE(findText(l, l.hud, U"下一关"), nullptr) << nameOf(c);
+    }
+    EXPECT_EQ(ui::winLines("太棒了!", {3, 125, std::nullopt}),
+              (std::vector<std::string>{"太棒了!", "关卡 3 完成", "用时 2:05", "解锁新乐园：关卡 4"}));
+    EXPECT_EQ(ui::winLines("", {1, 3725, std::nullopt}), (std::vector<std::string>{"关卡 1 完成", "用时 1:02:05", "解锁新乐园：关卡 2"}));
+    EXPECT_EQ(ui::winCountdown(3), "3 秒后自动进入下一关");
 }
 
 }  // namespace

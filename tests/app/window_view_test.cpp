@@ -77,10 +77,11 @@ TEST(WindowView, TheFollowSettlesPromptlyWithoutOvershootAtAnyFrameRate) {
     }
 }
 
-// The camera's framing is a matter of the screen's shape alone: wide screens keep the scene's
-// distance, tall ones see the same working area across.
+// The camera's framing is a matter of the screen's shape alone: wide screens stand a little
+// farther back than the scene's camera and lift the view, tall ones see the same working area
+// across, and a tablet sees all of it.
 TEST(WindowView, TheFramingFitsTheWorkingAreaOnEveryShape) {
-    for (const float aspect : {16.0f / 9, 4.0f / 3, 1.0f, 9.0f / 16, 1170.0f / 2532}) {
+    for (const float aspect : {2560.0f / 1080, 16.0f / 9, 4.0f / 3, 1.0f, 1536.0f / 2048, 9.0f / 16, 1170.0f / 2532}) {
         const view::Framing f = view::frameFor(aspect, 16, 11.5f, 7);
         EXPECT_EQ(f.distance, view::frameFor(aspect, 16, 11.5f, 7).distance);
         const float tanV = std::tan(glm::radians(f.fovY) * 0.5f);
@@ -88,12 +89,15 @@ TEST(WindowView, TheFramingFitsTheWorkingAreaOnEveryShape) {
         const float width = 11.5f * (1 - view::kTallCrop * view::tallness(aspect));
         EXPECT_GE(f.distance * tanV * aspect, width - 1e-3f) << aspect;
         EXPECT_GE(width, 11.5f * 0.6f) << aspect;
-        EXPECT_EQ(f.lift > 0, aspect < 1) << "only an upright screen lifts its view: " << aspect;
+        if (aspect >= 0.75f) {
+            EXPECT_GE(f.distance * tanV * aspect, 11.5f - 1e-3f) << "the whole width: " << aspect;
+        }
+        EXPECT_GT(f.lift, 0) << "the park sits under the top HUD band: " << aspect;
         EXPECT_GE(f.distance * tanV, 7.0f - 1e-3f) << aspect;
         EXPECT_GE(f.distance, 16.0f) << aspect;
         EXPECT_LE(f.fovY, 75.0f) << aspect;
     }
-    EXPECT_EQ(view::frameFor(16.0f / 9, 16, 11.5f, 7).distance, 16.0f) << "a wide screen keeps the scene's distance";
+    EXPECT_EQ(view::frameFor(16.0f / 9, 16, 11.5f, 7).distance, 16.0f * view::kWidePull) << "a wide screen stands a little back";
     EXPECT_GE(view::frameFor(16.0f / 9, 16, 30, 7).distance * std::tan(glm::radians(60.0f) * 0.5f) * 16 / 9, 30 - 1e-3f)
         << "a wide screen fits the whole width";
 }

@@ -58,9 +58,16 @@ inline glm::vec4 clipOf(const glm::mat4& viewProj, Vec3 p) { return viewProj * g
 
 namespace fp::view {
 
-// On the tallest screens: the share of the working width given up, and the lift.
+// On the tallest screens: the share of the working width given up, and the lift; a screen gives
+// up width only once it is taller than kCropFrom of the way to a phone's (a tablet keeps it all).
 constexpr float kTallCrop = 0.38f;
 constexpr float kTallLift = 0.3f;
+constexpr float kCropFrom = 0.5f;
+// On wide screens: the lift, and how much farther back than the scene's own camera the view
+// stands, so that the far side of the park (the door, the level's sign, the slide towers) shows
+// under the top HUD band while the character stands in the middle of the park.
+constexpr float kWideLift = 0.3f;
+constexpr float kWidePull = 1.15f;
 
 // How far back the camera stands and how wide it sees so that a working area `halfWidth` to each
 // side and `halfHeight` up and down of the point looked at fits a screen of this shape. Wide
@@ -78,15 +85,18 @@ struct Framing {
 inline float tallness(float aspect) {
     return aspect > 0 ? std::clamp((1.0f / aspect - 1.0f) / (16.0f / 9.0f - 1.0f), 0.0f, 1.0f) : 0.0f;
 }
-inline Framing frameFor(float aspect, float sceneDistance, float halfWidth, float halfHeight) {
+// `hud`: how much taller than usual the HUD stands on this screen (1, or more on a small screen
+// whose HUD keeps its least size); a wide screen lifts its view that much more.
+inline Framing frameFor(float aspect, float sceneDistance, float halfWidth, float halfHeight, float hud = 1) {
     Framing f;
     const float tall = tallness(aspect);
     f.fovY = 60.0f + 15.0f * tall;
     const float tanV = std::tan(glm::radians(f.fovY) * 0.5f);
     const float tanH = tanV * std::max(aspect, 0.1f);
-    const float width = halfWidth * (1.0f - kTallCrop * tall);
-    f.distance = std::max({sceneDistance, width / tanH, halfHeight / tanV});
-    f.lift = kTallLift * tall;
+    const float crop = std::clamp((tall - kCropFrom) / (1 - kCropFrom), 0.0f, 1.0f);
+    const float width = halfWidth * (1.0f - kTallCrop * crop);
+    f.distance = std::max({sceneDistance * (kWidePull + (1 - kWidePull) * tall), width / tanH, halfHeight / tanV});
+    f.lift = kTallLift * tall + kWideLift * std::clamp(hud, 1.0f, 1.5f) * (1 - tall);
     return f;
 }
 

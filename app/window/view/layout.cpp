@@ -16,7 +16,16 @@
 #include "platform/scene.h"
 #include "platform/visuals.h"
 #include "player/Cam.h"
+#include "purchases/BuyBananaPump.h"
+#include "purchases/BuyCarrierServer.h"
+#include "purchases/BuyCashier.h"
+#include "purchases/BuyIceCream.h"
 #include "purchases/BuyLevel.h"
+#include "purchases/BuyMultiplePump.h"
+#include "purchases/BuyServer.h"
+#include "purchases/BuySlide.h"
+#include "purchases/BuyWatermelonPump.h"
+#include "purchases/LevelUp.h"
 #include "purchases/Purchase.h"
 
 namespace fp {
@@ -127,6 +136,47 @@ std::string clock(float seconds) {
     if (s >= 3600) std::snprintf(text, sizeof text, "%d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
     else std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
     return text;
+}
+
+// The colour a slide's demand board shows a ring kind in (white when it has no sign for it).
+Tint ringColour(const SlideController& sc, Types::Type type) {
+    const SceneObject* sprite = type == Types::Type::SINGLERING     ? sc.singleSprite.get()
+                                : type == Types::Type::MULTIPLERING ? sc.multiSprite.get()
+                                : type == Types::Type::TRIPLERING   ? sc.waterMelonSprite.get()
+                                : type == Types::Type::QUADROLING   ? sc.bananaSprite.get()
+                                : type == Types::Type::UNICORN      ? sc.unicornSprite.get()
+                                                                    : nullptr;
+    for (const SceneObject* o = sprite; o;) {
+        if (const Visual* v = o->get<Visual>()) return {v->color.r, v->color.g, v->color.b, 1};
+        o = o->children().empty() ? nullptr : o->children().front();
+    }
+    return {1, 1, 1, 1};
+}
+
+// What a purchase zone sells, as the icon beside its price, and the icon's colour.
+struct Sells {
+    Item::Icon icon = Item::Icon::None;
+    Tint colour{1, 1, 1, 1};
+};
+Sells sellsOf(Scene& scene, const Purchase& p) {
+    const IAction* a = p.action.get();
+    if (!a) return {};
+    if (dynamic_cast<const BuyLevel*>(a)) return {Item::Icon::Door, {0.9f, 0.64f, 0.36f, 1}};
+    if (dynamic_cast<const BuySlide*>(a)) return {Item::Icon::Slide, {0.25f, 0.6f, 1.0f, 1}};
+    if (dynamic_cast<const BuyIceCream*>(a)) return {Item::Icon::IceCream, {1.0f, 0.55f, 0.75f, 1}};
+    if (dynamic_cast<const LevelUpAction*>(a)) return {Item::Icon::Upgrade, {0.35f, 0.9f, 0.4f, 1}};
+    if (dynamic_cast<const BuyCashier*>(a)) return {Item::Icon::Worker, {0.3f, 0.75f, 0.4f, 1}};
+    if (dynamic_cast<const BuyCarrierServer*>(a)) return {Item::Icon::Worker, {0.3f, 0.55f, 1.0f, 1}};
+    if (dynamic_cast<const BuyServer*>(a)) return {Item::Icon::Worker, {1.0f, 0.6f, 0.2f, 1}};
+    if (dynamic_cast<const BuyPump*>(a)) {
+        const Types::Type type = dynamic_cast<const BuyMultiplePump*>(a)      ? Types::Type::MULTIPLERING
+                                 : dynamic_cast<const BuyWatermelonPump*>(a) ? Types::Type::TRIPLERING
+                                 : dynamic_cast<const BuyBananaPump*>(a)     ? Types::Type::QUADROLING
+                                                                             : Types::Type::SINGLERING;
+        const std::vector<SlideController*> slides = scene.findAll<SlideController>();
+        return {Item::Icon::Pump, slides.empty() ? Tint{1, 1, 1, 1} : ringColour(*slides.front(), type)};
+    }
+    return {};
 }
 
 // A screen canvas's elements before they are placed.
@@ -276,6 +326,31 @@ GroupWork layoutGroup(const SceneObject& canvasObject, const Canvas& canvas, con
         g.items.push_back(std::move(texts[t]));
         g.containerOf.push_back(container);
     }
+    // A counter (a coin and its number with nothing round them) sits on a plate of its own, so it
+    // reads apart from the park under it.
+    bool coin = false, framed = false;
+    for (const Item& i : g.items) {
+        coin = coin || i.kind == Item::Kind::Coin;
+        framed = framed || i.kind == Item::Kind::Panel || i.kind == Item::Kind::Button;
+    }
+    if (coin && !framed) {
+        Rect held{1e9f, 1e9f, -1e9f, -1e9f};
+        float em = 0;
+        for (const Item& i : g.items) {
+            held = held.joined(i.rect);
+            em = std::max(em, i.text.em);
+        }
+        Item plate;
+        plate.kind = Item::Kind::Panel;
+        plate.sprite = "plate";
+        const float pad = std::max(0.3f * em, 6 * u);
+        plate.rect = held.grown(pad);
+        plate.color = {0.1f, 0.2f, 0.35f, 0.8f};
+        plate.object = &canvasObject;
+        for (size_t k = 0; k < g.items.size(); ++k) g.containerOf[k] = g.items[k].kind == Item::Kind::Text ? 0 : -1;
+        g.items.insert(g.items.begin(), std::move(plate));
+        g.containerOf.insert(g.containerOf.begin(), -1);
+    }
     Rect all{1e9f, 1e9f, -1e9f, -1e9f};
     for (const Item& i : g.items) all = all.joined(i.rect);
     g.group.rect = all;
@@ -360,8 +435,11 @@ std::vector<std::string> winLines(const std::string& title, const WinFacts& fact
     if (!title.empty()) out.push_back(title);
     out.push_back("关卡 " + std::to_string(facts.level) + " 完成");
     out.push_back("用时 " + clock(facts.playSeconds));
+    out.push_back("解锁新乐园：关卡 " + std::to_string(facts.level + 1));
     return out;
 }
+
+std::string winCountdown(int secondsLeft) { return std::to_string(std::max(0, secondsLeft)) + " 秒后自动进入下一关"; }
 
 Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metrics& m,
                    const std::unordered_map<const Image*, float>* fills) {
@@ -383,17 +461,31 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         const SceneObject& o = c->object();
         if (winCanvases.count(&o)) {
             // The win: a panel celebrating the level, in the upper part of the screen so that the
-            // rider at the end of the slide stays in view.
+            // rider at the end of the slide stays in view; under its lines the front end's button
+            // to the next level and the seconds until it comes by itself.
             std::string title;
             std::vector<Element> elements;
             collect(o, o, elements, u);
+            const Element* next = nullptr;
+            std::string nextText;
             for (const Element& e : elements)
-                if (e.label && title.empty()) title = e.label->text;
+                if (e.button && e.object->name == kNextLevelButton) next = &e;
+            for (const Element& e : elements) {
+                if (!e.label) continue;
+                if (next && isUnder(*e.object, *next->object)) {
+                    if (nextText.empty()) nextText = e.label->text;
+                } else if (title.empty()) {
+                    title = e.label->text;
+                }
+            }
             WinFacts facts;
             if (GameManager* gm = scene.single<GameManager>()) {
                 facts.level = gm->playerLevel();
                 facts.playSeconds = gm->time;
             }
+            for (BuyLevel* b : scene.findAll<BuyLevel>())
+                if (b->winCanvas.get() == &o)
+                    if (const auto left = b->SecondsToNextLevel()) facts.secondsLeft = static_cast<int>(std::ceil(*left));
             const std::vector<std::string> lines = winLines(title, facts);
             GroupWork g;
             g.group.canvas = &o;
@@ -401,19 +493,49 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
             g.group.hasPanel = true;
             const float maxText = std::min(safe.width() * 0.86f, 620.0f * u);
             std::vector<Item> texts;
+            std::vector<int> textIn;  // per text: its container's index in g.items
             float y = 0, widest = 0;
-            for (size_t k = 0; k < lines.size(); ++k) {
+            auto line = [&](const std::string& words, float em, Tint colour, float gapEms, int container) {
                 Item t;
                 t.kind = Item::Kind::Text;
-                t.text = setText(lines[k], (k == 0 ? 64.0f : 36.0f) * u, maxText, m);
-                t.color = k == 0 ? Tint{1.0f, 0.83f, 0.24f, 1} : Tint{1, 1, 1, 1};
+                t.text = setText(words, em * u, maxText, m);
+                if (t.text.empty()) return;
+                t.color = colour;
                 t.object = &o;
-                if (k > 0) y -= 0.35f * t.text.em;
+                y -= gapEms * t.text.em;
                 t.rect = {-t.text.width * 0.5f, y - t.text.height, t.text.width * 0.5f, y};
                 y -= t.text.height;
                 widest = std::max(widest, t.text.width);
                 texts.push_back(std::move(t));
+                textIn.push_back(container);
+            };
+            const Tint gold{1.0f, 0.83f, 0.24f, 1}, white{1, 1, 1, 1};
+            for (size_t k = 0; k < lines.size(); ++k) {
+                const bool first = k == 0 && !title.empty(), reward = k + 1 == lines.size();
+                line(lines[k], first ? 60.0f : reward ? 38.0f : 34.0f, first || reward ? gold : white, k == 0 ? 0 : 0.35f, 0);
             }
+            std::vector<Item> buttons;
+            if (next) {
+                const float side = static_cast<float>(std::min(s.width, s.height));
+                y -= 30 * u;
+                const size_t at = texts.size();
+                line(nextText.empty() ? "下一关" : nextText, 44, white, 0, 1);
+                Item b;
+                b.kind = Item::Kind::Button;
+                b.button = Handle<Button>(const_cast<Button*>(next->button));
+                b.object = next->object;
+                b.color = next->image ? Tint{next->image->color.r, next->image->color.g, next->image->color.b, next->image->color.a}
+                                      : Tint{0.2f, 0.66f, 0.32f, 0.95f};
+                const float top = at < texts.size() ? texts[at].rect.y1 : y;
+                const float em = at < texts.size() ? texts[at].text.em : 44 * u;
+                Rect face = around({0, y + (top - y) * 0.5f}, next->button->size.x * side, next->button->size.y * side);
+                if (at < texts.size()) face = face.joined(texts[at].rect.grown(0.35f * em));
+                b.rect = face;
+                widest = std::max(widest, face.width());
+                y = std::min(y, face.y0);
+                buttons.push_back(std::move(b));
+            }
+            if (facts.secondsLeft) line(winCountdown(*facts.secondsLeft), 26, {0.85f, 0.92f, 1.0f, 1}, next ? 0.5f : 0.45f, 0);
             const float pad = 30 * u;
             Item panel;
             panel.kind = Item::Kind::Panel;
@@ -423,9 +545,13 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
             panel.object = &o;
             g.items.push_back(panel);
             g.containerOf.push_back(-1);
-            for (Item& t : texts) {
-                g.items.push_back(std::move(t));
-                g.containerOf.push_back(0);
+            for (Item& b : buttons) {
+                g.items.push_back(std::move(b));
+                g.containerOf.push_back(-1);
+            }
+            for (size_t k = 0; k < texts.size(); ++k) {
+                g.items.push_back(std::move(texts[k]));
+                g.containerOf.push_back(textIn[k]);
             }
             // High up, so that the rider at the end of the slide (framed low by sceneView) shows.
             Rect all = g.items[0].rect;
@@ -483,6 +609,15 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
     std::unordered_map<const Label*, const Purchase*> prices;
     for (Purchase* p : scene.findAll<Purchase>())
         if (const Label* l = p->priceText.get()) prices[l] = p;
+    // An upgrade's rung ("LV1") rides on its price's line, so a tile has one label; before the
+    // first rung is bought the price says it all.
+    std::unordered_map<const Label*, const Label*> rungOf;
+    std::unordered_set<const Label*> rungs;
+    for (LevelUpAction* up : scene.findAll<LevelUpAction>())
+        if (const Label* rung = up->levelText.get(); rung && up->purchase && up->purchase->priceText) {
+            rungOf[up->purchase->priceText.get()] = rung;
+            rungs.insert(rung);
+        }
     std::unordered_set<const Label*> demandCounts;
     for (SlideController* sc : scene.findAll<SlideController>())
         for (const Handle<Label>& l : sc->tasksText)
@@ -512,21 +647,7 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         const size_t n = mission->tasks.size();
         for (size_t k = 0; k < n; ++k) {
             const BotTask& t = mission->tasks[k];
-            const SceneObject* sprite = t.type == Types::Type::SINGLERING     ? sc->singleSprite.get()
-                                        : t.type == Types::Type::MULTIPLERING ? sc->multiSprite.get()
-                                        : t.type == Types::Type::TRIPLERING   ? sc->waterMelonSprite.get()
-                                        : t.type == Types::Type::QUADROLING   ? sc->bananaSprite.get()
-                                        : t.type == Types::Type::UNICORN      ? sc->unicornSprite.get()
-                                                                              : nullptr;
-            Tint colour{1, 1, 1, 1};
-            if (sprite)
-                for (const SceneObject* o = sprite; o;) {
-                    if (const Visual* v = o->get<Visual>()) {
-                        colour = {v->color.r, v->color.g, v->color.b, 1};
-                        break;
-                    }
-                    o = o->children().empty() ? nullptr : o->children().front();
-                }
+            const Tint colour = ringColour(*sc, t.type);
             const float y = (static_cast<float>(n) * 0.5f - static_cast<float>(k) - 0.5f) * rowH;
             Item ring;
             ring.kind = Item::Kind::RingIcon;
@@ -555,7 +676,7 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         labels.push_back({std::move(bubble), 0, at->z, std::move(rows)});
     }
     for (Label* l : scene.findAll<Label>()) {
-        if (!l->enabled() || demandCounts.count(l)) continue;  // a slide's counts are in its bubble
+        if (!l->enabled() || demandCounts.count(l) || rungs.count(l)) continue;  // in a bubble, on a price
         const SceneObject& o = l->object();
         const Canvas* c = canvasOf(o);
         if (c && c->screen) continue;
@@ -567,6 +688,9 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         const float natural = l->fontSize * 0.1f * std::fabs(scale.y) * pixelsPerUnit(view, s, at->z);
         const float em = std::clamp(natural, least, most);
         std::string words = l->text;
+        if (auto r = rungOf.find(l); r != rungOf.end())
+            if (const Label* rung = r->second; rung->enabled() && rung->object().activeInHierarchy() && rung->text != "LV0")
+                words += "  " + rung->text;
         // Drawn above its own size, a label's line breaks (made for its sign's shape) would
         // hang its lines off the sign: it keeps to one line.
         if (em > natural * 1.1f) std::replace(words.begin(), words.end(), '\n', ' ');
@@ -581,6 +705,10 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         if (price) {
             width += 1.05f * em;  // the coin and its gap
             i.sprite = "price";
+            const Sells sells = sellsOf(scene, *prices[l]);
+            i.icon = sells.icon;
+            i.iconColour = sells.colour;
+            if (i.icon != Item::Icon::None) width += 1.25f * em;  // the icon after the number
         }
         i.rect = around({at->x, at->y}, width, t.height);
         i.text = std::move(t);
@@ -613,7 +741,8 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         if (i.rect.inside(full) && !underHud(i.rect)) out.world.push_back(std::move(i));
     }
     // Prices first, then the nearer labels; a label that would cover one already placed moves
-    // up above it; one that lands under the HUD is not drawn.
+    // up above it; one that lands just at the HUD's lower edge steps down out of its way, and one
+    // further under it is not drawn.
     std::stable_sort(labels.begin(), labels.end(), [](const Placed& a, const Placed& b) {
         return a.priority != b.priority ? a.priority < b.priority : a.depth < b.depth;
     });
@@ -629,6 +758,13 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
                 }
             if (clear) break;
         }
+        // Just under the edge of the HUD band: down out of its way, when that is a short step.
+        if (underHud(r))
+            for (const Rect& h : hud) {
+                const float below = h.y0 - kHudGap * u - 1 - r.y1;
+                if (!r.overlaps(h.grown(kHudGap * u)) || below >= 0 || below < -2 * r.height()) continue;
+                r = r.moved({0, below});
+            }
         if (!r.inside(full) || underHud(r)) continue;
         bool clear = true;
         for (const Rect& t : taken) clear = clear && !r.overlaps(t);
@@ -697,8 +833,21 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
             i.direction = {0, -1};
             i.color = {1.0f, 0.23f, 0.23f, 1};
             i.object = arrow;
-            // Over the character (a zone being paid, the spot it stands on): above its head.
-            if (i.rect.overlaps(out.player)) i.rect = i.rect.moved({0, out.player.y1 + 2 * u - i.rect.y0});
+            // Over the character (a zone being paid, the spot it stands on) or over a label (the
+            // price of the zone it points at): above them, still pointing down at the spot.
+            for (int tries = 0; tries < 4; ++tries) {
+                bool clear = true;
+                if (i.rect.overlaps(out.player)) {
+                    i.rect = i.rect.moved({0, out.player.y1 + 2 * u - i.rect.y0});
+                    clear = false;
+                }
+                for (const Item& w : out.world)
+                    if (w.kind == Item::Kind::Text && i.rect.overlaps(w.rect)) {
+                        i.rect = i.rect.moved({0, w.rect.y1 + 2 * u - i.rect.y0});
+                        clear = false;
+                    }
+                if (clear) break;
+            }
             if (i.rect.inside(safe) && !underHud(i.rect)) {
                 out.guide.push_back(std::move(i));
                 placed = true;
@@ -803,9 +952,13 @@ std::vector<std::string> layoutProblems(const Layout& l) {
     for (const Item& i : l.world)
         if (i.rect.overlaps(l.player) && i.color.a > kOverPlayerAlpha + 1e-3f)
             out.push_back("label " + name(i) + " over the character" + where(i.rect));
-    for (const Item& i : l.guide)
+    for (const Item& i : l.guide) {
         if (i.kind == Item::Kind::TargetArrow && i.rect.overlaps(l.player))
             out.push_back("arrow over the character" + where(i.rect));
+        for (const Item& w : l.world)
+            if (i.kind == Item::Kind::TargetArrow && w.kind == Item::Kind::Text && i.rect.overlaps(w.rect))
+                out.push_back("arrow over the label " + name(w) + where(i.rect));
+    }
     // A bubble's rows sit on it; apart from that no two things over the world overlap.
     auto onBubble = [&](size_t i) { return l.world[i].kind == Item::Kind::RingIcon || (l.world[i].kind != Item::Kind::Bubble && l.world[i].object == nullptr); };
     for (size_t a = 0; a < l.world.size(); ++a)
@@ -861,14 +1014,31 @@ View sceneView(Scene& scene, int width, int height, Follow* follow, double dt) {
     } else if (player) {
         groundY = player->position().y;
     }
-    // The win: the rider is framed low on the screen, below the win panel.
+    // The win: the park the player made behind the win panel, seen from the middle of its zones
+    // (the ride has left the character outside); with no zones, the rider framed low on the
+    // screen, below the panel.
     bool winning = false;
     for (BuyLevel* b : scene.findAll<BuyLevel>())
         if (SceneObject* w = b->winCanvas.get(); w && w->activeInHierarchy()) winning = true;
+    bool parkBehind = false;
+    if (winning && player) {
+        Vec3 sum{};
+        int zones = 0;
+        for (const SceneObject* o : scene.objects())
+            if (o->get<Purchase>() && !o->get<BuyLevel>()) {
+                sum = sum + o->position();
+                ++zones;
+            }
+        if (zones > 0) {
+            const Vec3 middle = sum * (1.0f / static_cast<float>(zones));
+            goalEye = Vec3{middle.x, player->position().y, middle.z} + (goalEye - player->position());
+            parkBehind = true;
+        }
+    }
     const float down = -forward.y;
     const float reach = down > 0.05f ? std::max(1.0f, (goalEye.y - groundY) / down) : 16.0f;
     Vec3 focus = goalEye + forward * reach;
-    if (winning) {
+    if (winning && !parkBehind) {
         Vec3 ahead = rot * Vec3::up();
         ahead.y = 0;
         if (ahead.length() > 1e-3f) focus = focus + ahead * (0.3f * reach / ahead.length());
@@ -883,7 +1053,11 @@ View sceneView(Scene& scene, int width, int height, Follow* follow, double dt) {
         focus = follow->at;
     }
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    const view::Framing f = view::frameFor(aspect, reach, 11.5f, 7.0f);
+    Screen screen;
+    screen.width = width;
+    screen.height = height;
+    const float shorter = static_cast<float>(std::max(1, std::min(width, height)));
+    const view::Framing f = view::frameFor(aspect, reach, 11.5f, 7.0f, screen.unit() * kReference / shorter);
     v.eye = focus - forward * f.distance + (rot * Vec3::up()) * (f.lift * f.distance * std::tan(glm::radians(f.fovY) * 0.5f));
     v.rotation = rot;
     v.fovY = f.fovY;

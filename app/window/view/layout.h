@@ -118,6 +118,10 @@ struct Item {
         RingIcon,    // a ring kind in a demand bubble, in the kind's colour
     };
     Kind kind = Kind::Text;
+    // What a price's zone sells, drawn after its number.
+    enum class Icon { None, Slide, Pump, Worker, IceCream, Upgrade, Door };
+    Icon icon = Icon::None;
+    Tint iconColour;
     Rect rect;
     TextBlock text;
     Tint color;
@@ -162,6 +166,8 @@ struct View {
 struct WinFacts {
     int level = 1;
     float playSeconds = 0;
+    // Whole seconds until the next level loads by itself (none: no countdown shown).
+    std::optional<int> secondsLeft;
 };
 
 // Objects of the world the overlay draws in its own way (the slides' demand bubble boards and
@@ -175,11 +181,16 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& screen, const M
 
 // What is wrong with a layout, one line each: an element outside the screen or its safe area, a
 // label over the HUD or nearer to it than kHudGap, text outside its panel, HUD groups over each
-// other, the arrow or an unfaded label over the character. Empty when all is well.
+// other, the arrow over the character or a label, an unfaded label over the character. Empty
+// when all is well.
 std::vector<std::string> layoutProblems(const Layout& layout);
 
-// The lines of the win panel.
+// The lines of the win panel: the title, the level done, its time and the reward (the next park).
 std::vector<std::string> winLines(const std::string& title, const WinFacts& facts);
+// The line under the win panel's button while the next level is on its way.
+std::string winCountdown(int secondsLeft);
+// The win canvas's child that carries the "next level" button, when the front end gives it one.
+inline constexpr const char* kNextLevelButton = "NextLevel";
 
 // The camera of the scene framed for the screen's shape: the scene camera's rotation, looking at
 // the point its follow is heading for, from the distance and field of view that fit the park's
