@@ -164,15 +164,22 @@ TEST(CatchUp, CutShortItEarnsWhatEveryFramePlayedEarns) {
 // A park still busy after the leading stretch has the rest carried over at the pace of that
 // stretch's second half.
 TEST(CatchUp, ABusyParkHasTheRestCarriedOverAtItsPace) {
-    Park park(6, 1);
-    CatchUp c(park.engine, 600, Shortcut{120, 0});
+    // What the fifth level bought out does in its first two minutes and in its first four, every
+    // frame played (it is still busy then).
+    const Tally two = playAway(5, 1, 120, Shortcut::none()).tally, four = playAway(5, 1, 240, Shortcut::none()).tally;
+    Park park(5, 1);
+    CatchUp c(park.engine, 1200, Shortcut{240, 0});
     c.play();
     ASSERT_TRUE(c.done());
     EXPECT_FALSE(c.settledAt());
-    EXPECT_NEAR(park.engine.frameCount(), 1 + test::framesIn(120), 1);
+    EXPECT_NEAR(park.engine.frameCount(), 1 + test::framesIn(240), 1);
     const Tally t = c.tally();
-    EXPECT_GT(t.rings, 0);
-    EXPECT_EQ(t.seconds, 600);
+    EXPECT_EQ(t.seconds, 1200);
+    // The 960 s not played go at the pace of the last two minutes played: eight more of them.
+    ASSERT_GT(four.coins - two.coins, 0) << "the park still earns";
+    EXPECT_EQ(t.rings, four.rings + 8 * (four.rings - two.rings));
+    EXPECT_EQ(t.groups, four.groups + 8 * (four.groups - two.groups));
+    EXPECT_EQ(t.coins, four.coins + 8 * (four.coins - two.coins));
 }
 
 TEST(CatchUp, CollectingPaysTheBalanceAndKeepsThePlayTime) {

@@ -40,11 +40,13 @@ TEST(TimeAway, AKillDuringTheCatchUpLosesNothingAndTheNextStartCatchesUp) {
     writeBoughtOutPark(data);
     const fs::path assets = FP_ASSETS_DIR;
 
-    // Two hours of a busy park take well over the moment of the kill, even in a fast build.
+    // Every frame of two hours takes well over the moment of the kill, even in a fast build (some
+    // 11 s), and the kill comes late enough for the sanitizer build to be seconds into the
+    // catch-up, its writes batched out several times had they not been held.
     test::RunOptions killSoon;
-    killSoon.killAfter = std::chrono::milliseconds(1500);
+    killSoon.killAfter = std::chrono::milliseconds(6000);
     const test::Run killed = test::runProgram(
-        test::headlessArgs(data, assets, {"--away", "7200", "--max-seconds", "1"}), killSoon);
+        test::headlessArgs(data, assets, {"--away", "7200", "--away-full", "--max-seconds", "1"}), killSoon);
     ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
     ASSERT_EQ(killed.err.find("away 7200"), std::string::npos) << "the catch-up ended before the kill: " << killed.err;
     {
