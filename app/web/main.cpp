@@ -58,6 +58,7 @@ struct Session {
     bool ended = false;
     // The start, one part per animation frame (see startPart).
     int startPart = 0;
+    int preparedParts = 0;  // calls of the game's prepare so far
     bool browserStorage = false;
     std::string failure;  // why the start stopped
 };
@@ -150,28 +151,51 @@ bool openWindow(Session& s);
 
 // The start is cut into parts, one per animation frame, so that the page paints its progress
 // between them and no single task holds the page for the whole start: the store, the canvas and
-// its context, the renderer with the font and the sound, the first scene. The first frame then
-// loads the saved level and draws it. Returns the program's exit code once the start has failed
-// (3: the data, 4: the canvas), 0 while it goes on.
+// its context, the renderer's programs asked for with the font and the sound, the programs checked
+// and the font's glyphs drawn in a few milliseconds a frame, the first scene. The first frame then
+// loads the saved level, and the next draws it. Returns the program's exit code once the start
+// has failed (3: the data, 4: the canvas), 0 while it goes on.
+constexpr int kStartParts = 5;
 int startPart(Session& s) {
-    switch (s.startPart++) {
+    switch (s.startPart) {
     case 0:
         showProgress(0.2);
+        ++s.startPart;
         return openStore(s) ? 0 : 3;
     case 1:
-        showProgress(0.4);
+        showProgress(0.3);
+        ++s.startPart;
         return openWindow(s) ? 0 : 4;
-    case 2:
-        s.game = WindowGame::open(s.window, s.options, *s.services,
-                                  {s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr,
-                                   WindowEnvironment::read()});
+    case 2: {
+        WindowGame::Setup setup{s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr,
+                                WindowEnvironment::read()};
+        setup.inParts = true;
+        s.game = WindowGame::open(s.window, s.options, *s.services, std::move(setup));
         if (!s.game) {
             s.failure = "the game's drawing, font or sound cannot be set up";
             return 4;
         }
-        showProgress(0.6);
+        showProgress(0.4);
+        ++s.startPart;
         return 0;
+    }
     case 3:
+        switch (s.game->prepare()) {
+        case WindowGame::Prepared::Failed:
+            s.failure = "the game's drawing cannot be set up";
+            return 4;
+        case WindowGame::Prepared::Ready:
+            ++s.startPart;
+            break;
+        case WindowGame::Prepared::More:
+            // The bar creeps on while the font's glyphs go in.
+            s.preparedParts = std::min(s.preparedParts + 1, 40);
+            break;
+        }
+        showProgress(0.4 + 0.3 * s.preparedParts / 40.0);
+        return 0;
+    case 4:
+        ++s.startPart;
         if (!s.game->start()) {
             s.failure = "the game's data cannot be read";
             return 3;
@@ -186,7 +210,7 @@ int startPart(Session& s) {
 void frame() {
     Session& s = *session;
     if (s.ended) return;
-    if (s.startPart < 4) {
+    if (s.startPart < kStartParts) {
         if (const int code = startPart(s)) stopStarting(s, code);
         return;
     }

@@ -289,6 +289,8 @@ struct WindowGame::State {
     std::unique_ptr<WelcomeBack> welcome;
 
     bool screenshot = false;
+    bool preparing = false;  // the renderer's programs asked for, not yet checked (Setup::inParts)
+    bool uploaded = false;   // the font's atlas sent to GL (Setup::inParts)
     bool report = false;
     bool mouseIntent = false;
     int fpsFrames = 0;
@@ -315,11 +317,14 @@ std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& 
     auto s = std::make_unique<State>(window, options, services, std::move(setup));
     s->screenshot = options.screenshot.has_value();
     std::string error;
-    if (!s->renderer.init(error)) {
+    if (s->setup.inParts) {
+        s->renderer.beginInit();
+        s->preparing = true;
+    } else if (!s->renderer.init(error)) {
         std::fprintf(stderr, "floatpark: %s\n", error.c_str());
         return nullptr;
     }
-    if (const std::string note = s->font.open(s->setup.font); !note.empty()) {
+    if (const std::string note = s->font.open(s->setup.font, s->setup.inParts); !note.empty()) {
         std::fprintf(stderr, "floatpark: %s\n", note.c_str());
         services.log.warning(note);
     }
@@ -341,6 +346,26 @@ std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& 
     s->report = env.reportPlayer;
     if (env.safeArea) s->safe = *env.safeArea;
     return std::unique_ptr<WindowGame>(new WindowGame(std::move(s)));
+}
+
+WindowGame::Prepared WindowGame::prepare() {
+    State& s = *s_;
+    if (s.preparing) {
+        s.preparing = false;
+        std::string error;
+        if (!s.renderer.finishInit(error)) {
+            std::fprintf(stderr, "floatpark: %s\n", error.c_str());
+            return Prepared::Failed;
+        }
+        return Prepared::More;
+    }
+    if (s.uploaded) return Prepared::Ready;
+    // A few milliseconds a call: a page stays free to paint and to take events between them.
+    if (!s.font.drawInSome(std::chrono::milliseconds(6))) return Prepared::More;
+    // The atlas goes to GL in a part of its own rather than with the first drawing.
+    s.font.texture();
+    s.uploaded = true;
+    return Prepared::More;
 }
 
 bool WindowGame::start() {
@@ -422,10 +447,13 @@ bool WindowGame::State::step() {
         }
     }
     const auto gameStart = std::chrono::steady_clock::now();
+    const Scene* before = engine.scene();
     if (!welcome || !welcome->frame(options.autoplay)) engine.step(dt);
     if (Scene* scene = engine.scene()) levelend::frame(*scene);
     if (frame > 0) gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - gameStart).count();
     sound.update();
+    // The scene just loaded is drawn by the next frame, a task of its own (Setup::inParts).
+    if (setup.inParts && engine.scene() != before) return true;
     ++frame;
 
     Renderer::Overlay overlay;

@@ -45,6 +45,12 @@ public:
         std::function<void(Engine& engine, double dt)> autoplay;
         // What the environment set (see above).
         WindowEnvironment environment;
+        // For a front end whose frames share a thread with everything else (a browser page): the
+        // start goes in small parts, open only asking for the renderer's programs and opening the
+        // font, prepare() doing the rest a part per call; and a frame whose step loaded a scene
+        // is not drawn (the next one is), so that the load and the first drawing of its scene are
+        // two tasks.
+        bool inParts = false;
     };
 
     // Makes the renderer, font, sound and engine in the window's current GL context and listens to
@@ -52,6 +58,11 @@ public:
     static std::unique_ptr<WindowGame> open(GLFWwindow* window, const Options& options, Services& services,
                                             Setup setup);
     ~WindowGame();
+
+    // With Setup::inParts, one more part of what open leaves (the renderer's programs checked,
+    // then the font's glyphs drawn in a few milliseconds at a time); Ready once all is done.
+    enum class Prepared { More, Ready, Failed };
+    Prepared prepare();
 
     // Loads the first level and runs the warm-up; false when the data is bad (code() is 3).
     bool start();

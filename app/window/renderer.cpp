@@ -189,6 +189,7 @@ struct Renderer::Impl {
         GLint viewProj = -1, atlas = -1;
     };
     SpriteProgram spritePrograms[kSpriteModes];  // by mode
+    shader::PendingProgram pendingMesh[shader::kMeshKinds], pendingSprite[kSpriteModes];  // beginInit's
     GpuMesh meshes[7];
     GpuMesh coarse[7];  // round shapes far from the camera
     GpuMesh tiny[7];    // and a few pixels across
@@ -356,25 +357,40 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::init(std::string& error) {
+    beginInit();
+    return finishInit(error);
+}
+
+void Renderer::beginInit() {
     Impl& r = *impl_;
+    for (int k = 0; k < shader::kMeshKinds; ++k) r.pendingMesh[k] = shader::startMeshProgram(static_cast<shader::MeshKind>(k));
+    for (int mode = 0; mode < kSpriteModes; ++mode) r.pendingSprite[mode] = shader::startSpriteProgram(mode);
+}
+
+bool Renderer::finishInit(std::string& error) {
+    Impl& r = *impl_;
+    bool ok = true;
     for (int k = 0; k < shader::kMeshKinds; ++k) {
         Impl::MeshProgram& p = r.programs[k];
-        p.id = shader::meshProgram(static_cast<shader::MeshKind>(k), error);
-        if (!p.id) return false;
+        p.id = shader::finishProgram(r.pendingMesh[k], error);
+        ok = ok && p.id != 0;
+        if (!p.id) continue;
         p.viewProj = glGetUniformLocation(p.id, "uViewProj");
         p.sun = glGetUniformLocation(p.id, "uSun");
         p.cam = glGetUniformLocation(p.id, "uCamPos");
         p.sky = glGetUniformLocation(p.id, "uSky");
         p.time = glGetUniformLocation(p.id, "uTime");
     }
-    r.meshProgram = r.programs[0].id;
     for (int mode = 0; mode < kSpriteModes; ++mode) {
         Impl::SpriteProgram& p = r.spritePrograms[mode];
-        p.id = shader::spriteProgram(mode, error);
-        if (!p.id) return false;
+        p.id = shader::finishProgram(r.pendingSprite[mode], error);
+        ok = ok && p.id != 0;
+        if (!p.id) continue;
         p.viewProj = glGetUniformLocation(p.id, "uViewProj");
         p.atlas = glGetUniformLocation(p.id, "uAtlas");
     }
+    if (!ok) return false;
+    r.meshProgram = r.programs[0].id;
 
     r.meshes[static_cast<int>(Visual::Shape::Box)].create(kit::box());
     r.meshes[static_cast<int>(Visual::Shape::Cylinder)].create(kit::cylinder(kit::kFine));

@@ -40,6 +40,11 @@ public:
 
     // Compiles the shaders and makes the meshes; false with `error` set when GL refuses.
     bool init(std::string& error);
+    // The same in two parts, for a front end that spreads its start over frames: the shaders'
+    // compiles are asked for, then (a frame later, the driver having worked on them meanwhile)
+    // checked, and the meshes made.
+    void beginInit();
+    bool finishInit(std::string& error);
     void setFont(FontAtlas* font) { font_ = font; }
 
     struct Overlay {

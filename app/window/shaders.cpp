@@ -226,55 +226,64 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* body, std::string& error, const char* defines = "") {
+GLuint compile(GLenum kind, const char* body, const char* defines = "") {
     const GLuint s = glCreateShader(kind);
     const char* parts[3] = {kHeader, defines, body};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error, const char* defines = "") {
-    const GLuint v = compile(GL_VERTEX_SHADER, vs, error);
-    if (!v) return 0;
-    const GLuint f = compile(GL_FRAGMENT_SHADER, fs, error, defines);
-    if (!f) return 0;
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("shader link: ") + log;
-        return 0;
-    }
+PendingProgram start(const char* vs, const char* fs, const char* defines = "") {
+    PendingProgram p;
+    p.vertex = compile(GL_VERTEX_SHADER, vs);
+    p.fragment = compile(GL_FRAGMENT_SHADER, fs, defines);
+    p.program = glCreateProgram();
+    glAttachShader(p.program, p.vertex);
+    glAttachShader(p.program, p.fragment);
+    glLinkProgram(p.program);
     return p;
+}
+
+// What a shader that did not compile says, or "" when it compiled.
+std::string compileLog(GLuint shader) {
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return {};
+    char log[2048] = "";
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    return log;
 }
 
 }  // namespace
 
-GLuint meshProgram(MeshKind kind, std::string& error) {
+PendingProgram startMeshProgram(MeshKind kind) {
     const char* defines[kMeshKinds] = {"", "#define PAINTED 1\n", "#define WATER 1\n"};
-    return link(kMeshVertex, kMeshFragment, error, defines[kind]);
+    return start(kMeshVertex, kMeshFragment, defines[kind]);
 }
 
-GLuint spriteProgram(int mode, std::string& error) {
+PendingProgram startSpriteProgram(int mode) {
     const std::string define = "#define MODE " + std::to_string(mode) + "\n";
-    return link(kSpriteVertex, kSpriteFragment, error, define.c_str());
+    return start(kSpriteVertex, kSpriteFragment, define.c_str());
+}
+
+GLuint finishProgram(PendingProgram pending, std::string& error) {
+    GLint ok = 0;
+    glGetProgramiv(pending.program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        if (std::string log = compileLog(pending.vertex); !log.empty()) error = "shader: " + log;
+        else if (log = compileLog(pending.fragment); !log.empty()) error = "shader: " + log;
+        else {
+            char text[2048] = "";
+            glGetProgramInfoLog(pending.program, sizeof text, nullptr, text);
+            error = std::string("shader link: ") + text;
+        }
+    }
+    glDeleteShader(pending.vertex);
+    glDeleteShader(pending.fragment);
+    if (ok) return pending.program;
+    glDeleteProgram(pending.program);
+    return 0;
 }
 
 }  // namespace fp::shader

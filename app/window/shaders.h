@@ -13,8 +13,15 @@ enum MeshKind { kPlain = 0, kPainted = 1, kWater = 2 };
 constexpr int kMeshKinds = 3;
 constexpr int kSpriteModes = 10;
 
-// A linked program, or 0 with `error` set to what the driver said.
-GLuint meshProgram(MeshKind kind, std::string& error);
-GLuint spriteProgram(int mode, std::string& error);
+// A program on its way: its shaders compiled and the program linked without waiting for the
+// driver's answer, so that a driver working apart from the caller (a browser's graphics process)
+// compiles them all while the caller goes on. finishProgram waits for the answer.
+struct PendingProgram {
+    GLuint program = 0, vertex = 0, fragment = 0;
+};
+PendingProgram startMeshProgram(MeshKind kind);
+PendingProgram startSpriteProgram(int mode);
+// The linked program, or 0 with `error` set to what the driver said (the program deleted).
+GLuint finishProgram(PendingProgram pending, std::string& error);
 
 }  // namespace fp::shader

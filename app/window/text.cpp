@@ -17,7 +17,7 @@ FontAtlas::~FontAtlas() {
     // The texture goes with the GL context.
 }
 
-bool FontAtlas::openFace(const std::string& file, int index) {
+bool FontAtlas::openFace(const std::string& file, int index, bool later) {
     if (!library_) {
         FT_Library lib = nullptr;
         if (FT_Init_FreeType(&lib) != 0) return false;
@@ -37,21 +37,37 @@ bool FontAtlas::openFace(const std::string& file, int index) {
         ascender_ = static_cast<float>(face->size->metrics.ascender) / 64.0f;
     }
     clearAtlas();
+    drawingIn_ = false;
     // A font cut down to the characters the game shows (the browser's) fits the atlas whole:
     // drawn in at once, the texture is sent once, not again on each frame a character first
     // shows in (a software renderer stalls the whole frame on each such upload).
     if (face->num_glyphs <= kWholeFontGlyphs) {
-        FT_UInt index = 0;
-        for (FT_ULong c = FT_Get_First_Char(face, &index); index != 0; c = FT_Get_Next_Char(face, c, &index))
-            glyph(static_cast<char32_t>(c));
+        FT_UInt first = 0;
+        nextChar_ = FT_Get_First_Char(face, &first);
+        drawingIn_ = first != 0;
+        if (!later) drawInSome(std::chrono::steady_clock::duration::max());
     }
     return true;
 }
 
-std::string FontAtlas::open(const std::optional<std::filesystem::path>& file) {
+bool FontAtlas::drawInSome(std::chrono::steady_clock::duration budget) {
+    auto* face = static_cast<FT_Face>(face_);
+    const auto began = std::chrono::steady_clock::now();
+    while (drawingIn_ && face) {
+        glyph(static_cast<char32_t>(nextChar_));
+        FT_UInt index = 0;
+        nextChar_ = FT_Get_Next_Char(face, nextChar_, &index);
+        drawingIn_ = index != 0;
+        if (std::chrono::steady_clock::now() - began >= budget) break;
+    }
+    drawingIn_ = drawingIn_ && face;
+    return !drawingIn_;
+}
+
+std::string FontAtlas::open(const std::optional<std::filesystem::path>& file, bool later) {
     std::string message;
     if (file) {
-        if (openFace(file->string(), 0)) {
+        if (openFace(file->string(), 0, later)) {
             if (FT_Get_Char_Index(static_cast<FT_Face>(face_), kCjkProbe) == 0)
                 return file->string() + ": this font has no Chinese characters; the Chinese titles will not show";
             return {};
@@ -60,7 +76,7 @@ std::string FontAtlas::open(const std::optional<std::filesystem::path>& file) {
     }
     bool covers = false;
     const auto [found, index] = findCjkFont(covers);
-    if (found.empty() || !openFace(found, index))
+    if (found.empty() || !openFace(found, index, later))
         return message + "no font found through fontconfig; labels are not drawn (install fonts-wqy-microhei "
                          "or pass --font FILE)";
     if (!covers)

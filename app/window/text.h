@@ -1,6 +1,7 @@
 #pragma once
 // Text: one font through FreeType (given by --font, else a font with Chinese characters found
 // through fontconfig), glyphs rasterised into an atlas texture the first time they are drawn.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,7 +33,12 @@ public:
 
     // Opens `file`, or the font fontconfig finds for Chinese text. Returns a message for the user
     // when something is amiss (no font at all, or one without Chinese characters); empty otherwise.
-    std::string open(const std::optional<std::filesystem::path>& file);
+    // A font small enough (kWholeFontGlyphs) is drawn into the atlas whole, at once, or with
+    // `later` by drawInSome.
+    std::string open(const std::optional<std::filesystem::path>& file, bool later = false);
+    // Draws more of a whole font's glyphs in, in the font's order, until `budget` has passed;
+    // true once none is left (the atlas then as open would have drawn it).
+    bool drawInSome(std::chrono::steady_clock::duration budget);
     bool ready() const { return face_ != nullptr; }
     const std::string& fontFile() const { return file_; }
 
@@ -51,7 +57,7 @@ public:
     unsigned texture();
 
 private:
-    bool openFace(const std::string& file, int index);
+    bool openFace(const std::string& file, int index, bool later);
     void clearAtlas();
 
     void* library_ = nullptr;
@@ -62,6 +68,8 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::vector<uint8_t> pixels_;  // two bytes a pixel: the letter, its outline
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
+    bool drawingIn_ = false;     // a whole font's glyphs still to be drawn in
+    unsigned long nextChar_ = 0;  // the next of them
     bool dirty_ = true;
     unsigned texture_ = 0;
 };
