@@ -260,6 +260,33 @@ describe('any link opens the game', { concurrency: false }, () => {
     });
   });
 
+  test('the start goes in parts the bar follows, with or without workers to compile and ask', async () => {
+    await withBrowser(async (b) => {
+      for (const workers of [true, false]) {
+        const p = await b.newPage();
+        await p.evaluateOnNewDocument((keep) => {
+          if (!keep) delete window.Worker;
+          window.fpBar = [];
+          document.addEventListener('DOMContentLoaded', () => {
+            const bar = document.querySelector('#progress div');
+            new MutationObserver(() => window.fpBar.push(parseFloat(bar.style.width))).observe(bar, { attributes: true });
+          });
+        }, workers);
+        await p.setViewport(w.phone);
+        await p.goto(server.url + '?seed=1', { waitUntil: 'load' });
+        await w.waitFrames(p, 3);
+        const bar = await p.evaluate(() => window.fpBar);
+        const name = workers ? 'with workers' : 'without workers';
+        assert.deepEqual(bar, [...bar].sort((x, y) => x - y), `${name}: the bar only goes on: ${bar}`);
+        // The store, the canvas, the programs, several slices of the font, the first scene.
+        assert.ok(new Set(bar).size >= 6, `${name}: the start in parts: ${bar}`);
+        assert.equal(bar.at(-1), 80, name);
+        assert.equal(await w.savedInt(p, 'PlayerLevel', 1), 1, name);
+        await p.close();
+      }
+    });
+  });
+
   test('"reset" in a link erases progress only when the player says yes', async () => {
     await withBrowser(async (b) => {
       const p = await w.open(b, server.url, { query: '?seed=1', log, frames: 3 });
