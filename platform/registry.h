@@ -14,12 +14,21 @@
 namespace fp {
 
 class Component;
+class SceneCheck;
+
+// A kind that says what is wrong with its own setup (see platform/scenecheck.h).
+template <class T>
+concept Checked = requires(const T& c, SceneCheck& s) { T::check(c, s); };
 
 struct ComponentType {
     std::string name;
     std::type_index typeIndex = typeid(void);
     std::function<std::unique_ptr<Component>()> make;
     std::vector<Field<Component>> fields;
+    // The kind's own setup check, when it declares one.
+    std::function<void(const Component&, SceneCheck&)> check;
+    // True for a component of this kind or of one made from it.
+    std::function<bool(const Component&)> isA;
     unsigned hooks = 0;
     // Scene-wide single instances are created before every other component, lowest rank first.
     int singleInstanceRank = -1;
@@ -85,6 +94,8 @@ ComponentType& ComponentRegistry::add(std::string name, int singleInstanceRank) 
     type->hooks = hooksOf<T>();
     type->singleInstanceRank = singleInstanceRank;
     if constexpr (!std::is_abstract_v<T>) type->make = [] { return std::unique_ptr<Component>(new T()); };
+    type->isA = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    if constexpr (Checked<T>) type->check = [](const Component& c, SceneCheck& s) { T::check(static_cast<const T&>(c), s); };
     if constexpr (Described<T>) {
         FieldList<T> list;
         T::describe(list);

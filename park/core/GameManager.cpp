@@ -3,8 +3,22 @@
 #include "core/LevelPart.h"
 #include "core/SaveKeys.h"
 #include "platform/numbers.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
+
+// The first child is where stand customers come in; the time away played at start is none (0)
+// up to a day, so a start never plays for long.
+void GameManager::check(const GameManager& self, SceneCheck& c) {
+    constexpr int kMostAwaySeconds = 86400;
+    const std::string path = SceneCheck::pathOf(self.object());
+    if (self.object().childCount() < 1)
+        c.problem(path, "the registry's first child is where stand customers come in; none");
+    if (self.maxAwaySeconds < 0 || self.maxAwaySeconds > kMostAwaySeconds)
+        c.problem(path + "/GameManager.maxAwaySeconds", std::to_string(self.maxAwaySeconds) + " s, outside 0 (none) to " +
+                                                            std::to_string(kMostAwaySeconds) + " (a day)");
+    if (self.object().childCount() > 0) c.onWalkingSurface(self.object().child(0), "the stand customers' entrance");
+}
 
 void GameManager::describe(FieldList<GameManager>& f) {
     f.add("moneyValueperObject", &GameManager::moneyValueperObject);

@@ -9,6 +9,8 @@
 
 namespace fp {
 
+class SceneCheck;
+
 class GameManager : public Component {
 public:
     // Seconds to move one carried object between a stack and a machine, zone or bin.
@@ -46,6 +48,7 @@ public:
     int maxAwaySeconds = 7200;
 
     static void describe(FieldList<GameManager>& f);
+    static void check(const GameManager& self, SceneCheck& c);
 
     void onCreated() override;
     void onQuitting() override;

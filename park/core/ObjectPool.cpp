@@ -1,6 +1,44 @@
 #include "core/ObjectPool.h"
 
+#include "core/ObjectType.h"
+#include "platform/scenecheck.h"
+
 namespace fp {
+
+// Each index holds the kind of object its users take from it (the kinds by their registered names:
+// they live in the folders above).
+void ObjectPool::check(const ObjectPool& self, SceneCheck& c) {
+    const std::string where = SceneCheck::pathOf(self.object()) + "/ObjectPool";
+    if (self.amountPool.size() < self.objects.size()) c.problem(where + ".amountPool", "fewer counts than templates");
+    auto at = [&](int i) -> SceneObject* {
+        return i < static_cast<int>(self.objects.size()) ? self.objects[i].get() : nullptr;
+    };
+    auto slot = [&](int i) { return where + ".objects[" + std::to_string(i) + "]"; };
+    auto need = [&](int i, bool ok, const std::string& what) {
+        if (!at(i))
+            c.problem(slot(i), "no template (" + what + ")");
+        else if (!ok)
+            c.problem(slot(i), "\"" + at(i)->name + "\" is not " + what);
+    };
+    auto holds = [&](int i, std::string_view kind) { return at(i) && SceneCheck::holds(*at(i), kind); };
+    auto figure = [&](int i) {
+        need(i, holds(i, "Consumer"), "a customer figure");
+        if (at(i) && at(i)->childCount() > 0)
+            c.problem(slot(i), "a figure template has children; the figure's body must be its first child");
+    };
+    figure(kCustomer);
+    figure(kVipCustomer);
+    need(kIceCreamCustomer, holds(kIceCreamCustomer, "IceCreamConsumer"), "an ice-cream customer");
+    for (int i : {kThrownNote, kPurchaseNote, kRegisterNote}) need(i, holds(i, "MoneyMover"), "a money note");
+    need(kRingEffect, at(kRingEffect) != nullptr, "the ring effect");
+    need(kLandingEffect, at(kLandingEffect) != nullptr, "the landing effect");
+    need(kSoldEffect, at(kSoldEffect) != nullptr, "the sold effect");
+    SceneObject* box = at(kBox);
+    const ObjectType* kind = box ? box->get<ObjectType>() : nullptr;
+    need(kBox, kind && kind->type == Types::Type::BOX, "a box");
+    if (box && (box->childCount() < 1 || box->child(0)->childCount() < 3))
+        c.problem(slot(kBox), "a box opens the flaps that are children 1 and 2 of its child 0; none");
+}
 
 void ObjectPool::describe(FieldList<ObjectPool>& f) {
     f.add("objects", &ObjectPool::objects);

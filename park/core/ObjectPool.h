@@ -9,6 +9,8 @@
 
 namespace fp {
 
+class SceneCheck;
+
 class ObjectPool : public Component {
 public:
     std::vector<Handle<SceneObject>> objects;
@@ -30,6 +32,7 @@ public:
     static constexpr int kVipCustomer = 10;
 
     static void describe(FieldList<ObjectPool>& f);
+    static void check(const ObjectPool& self, SceneCheck& c);
     void onCreated() override;
 
     // A free copy parked at (100, 100, 100), still inactive; or a new, active copy when all

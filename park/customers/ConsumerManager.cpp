@@ -5,8 +5,23 @@
 #include "customers/ConsumerGroup.h"
 #include "customers/SlideManager.h"
 #include "money/CashRegister.h"
+#include "production/VipFloatProducer.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
+
+void ConsumerManager::check(const ConsumerManager& self, SceneCheck& c) {
+    const std::string path = SceneCheck::pathOf(self.object());
+    if (!self.consumerGroup)
+        c.problem(path + "/ConsumerManager.consumerGroup", "no group template");
+    // The fourth-level tutorial takes a group's first child as its VIP: the template must bring
+    // no children of its own.
+    else if (self.consumerGroup->childCount() > 0)
+        c.problem(path + "/ConsumerManager.consumerGroup", "the group template has children");
+    if (self.vipChance != 0 && c.all<VipFloatProducer>().empty())
+        c.problem(path + "/ConsumerManager.vipChance", "VIP visitors without a VIP float pump would wait for ever");
+    c.onWalkingSurface(self.spawnPos.get(), "the customers' spawn point");
+}
 
 void ConsumerManager::describe(FieldList<ConsumerManager>& f) {
     f.add("consumerGroup", &ConsumerManager::consumerGroup);

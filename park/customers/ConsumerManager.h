@@ -9,6 +9,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class ConsumerGroup;
 class ConsumerDatabase;
 class GameManager;
@@ -42,6 +43,7 @@ public:
     int consMax = 0;
 
     static void describe(FieldList<ConsumerManager>& f);
+    static void check(const ConsumerManager& self, SceneCheck& c);
     void onCreated() override;
     void onFirstActive() override;
 

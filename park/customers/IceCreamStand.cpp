@@ -7,8 +7,15 @@
 #include "core/ObjectPool.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
+
+void IceCreamStand::check(const IceCreamStand& self, SceneCheck& c) {
+    if (self.object().childCount() < 3)
+        c.problem(SceneCheck::pathOf(self.object()), "the stand's third child is what its customers face; none");
+    c.onWalkingSurface(self.buyIceCreamPos.get(), "the stand's counter");
+}
 
 void IceCreamStand::describe(FieldList<IceCreamStand>& f) {
     f.add("maxMoney", &IceCreamStand::maxMoney);

@@ -9,6 +9,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class MoneyMover;
 class PlayerInventory;
 
@@ -34,6 +35,7 @@ public:
     bool popOpOpen = true;
 
     static void describe(FieldList<IceCreamStand>& f);
+    static void check(const IceCreamStand& self, SceneCheck& c);
     void onFirstActive() override;
     void onFrame() override;
 

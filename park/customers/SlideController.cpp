@@ -4,9 +4,22 @@
 #include "core/SaveKeys.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/Mission.h"
+#include "platform/scenecheck.h"
 #include "player/PlayerManager.h"
 
 namespace fp {
+
+// Slides keep their saved values under their names; groups wait beside the top, carriers bring
+// rings to the input and riders land at the last point.
+void SlideController::check(const SlideController& self, SceneCheck& c) {
+    const std::string& name = self.object().name;
+    if (int n = c.sharedFirst(self, [](const SlideController& s) { return s.object().name; }))
+        c.problem("slides", std::to_string(n) + " slides named \"" + name + "\" share their saved values");
+    if (self.topPos)
+        c.onWalkingSurface(self.topPos.get(), "the waiting place beside the slide's top", self.topPos->right() * -2.0f);
+    c.onWalkingSurface(self.inputFloatRingArea.get(), "the carriers' delivery point");
+    if (!self.slidePos.empty()) c.onWalkingSurface(self.slidePos.back().get(), "the landing point");
+}
 
 void SlideController::describe(FieldList<SlideController>& f) {
     f.add("topPos", &SlideController::topPos);

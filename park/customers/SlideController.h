@@ -13,6 +13,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class Mission;
 class ConsumerGroup;
 class PlayerManager;
@@ -54,6 +55,7 @@ public:
     std::vector<Handle<ObjectType>>* playerObjects = nullptr;
 
     static void describe(FieldList<SlideController>& f);
+    static void check(const SlideController& self, SceneCheck& c);
     void onFirstActive() override;
 
     // Offers a carried stack; `player` is the player's dispatcher, none for a carrier worker.

@@ -6,8 +6,13 @@
 #include "customers/ConsumerGroup.h"
 #include "customers/SlideController.h"
 #include "core/OpenZones.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
+
+void SlideManager::check(const SlideManager& self, SceneCheck& c) {
+    c.onWalkingSurface(self.waitPos.get(), "the head of the waiting line");
+}
 
 void SlideManager::describe(FieldList<SlideManager>& f) {
     f.add("waitPos", &SlideManager::waitPos);

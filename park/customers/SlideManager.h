@@ -9,6 +9,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class SlideController;
 class ConsumerGroup;
 
@@ -23,6 +24,7 @@ public:
     Handle<Component> checkBuying;  // an OpenZones
 
     static void describe(FieldList<SlideManager>& f);
+    static void check(const SlideManager& self, SceneCheck& c);
     void onFirstActive() override;
 
     // A slide's purchase completed (bought now, or restored at load).

@@ -11,6 +11,7 @@
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "purchases/CheckBuying.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
 
@@ -25,6 +26,14 @@ void TargetIndicator::SetPos(SceneObject& target) {
 void ArrowAnim::onFirstActive() {
     // Bobs from its own height down by 1.5 units and back, for ever.
     tween::moveLocalY(object(), object().position().y - 1.5f, 1.0f).pingPong();
+}
+
+void TutorialBase::checkPoints(const TutorialBase& t, SceneCheck& c, const char* kind, size_t used) {
+    const std::string where = SceneCheck::pathOf(t.object()) + "/" + kind + ".pos";
+    if (t.pos.size() != used)
+        c.problem(where, std::to_string(t.pos.size()) + " points, the tutorial uses " + std::to_string(used));
+    for (size_t i = 0; i < t.pos.size(); ++i)
+        if (!t.pos[i]) c.problem(where + "[" + std::to_string(i) + "]", "no point");
 }
 
 void TutorialBase::placeArrow(int i) {

@@ -21,6 +21,7 @@ namespace fp {
 class PlayerManager;
 class CheckBuying;
 class ConsumerManager;
+class SceneCheck;
 
 // An object near the player that turns to point at the arrow.
 class TargetIndicator : public Component {
@@ -52,6 +53,10 @@ public:
     int stepState() const { return currentState(); }
 
 protected:
+    // The problems of a tutorial of kind `kind` that reads `used` points: a count of pos other
+    // than that, or a point that is none.
+    static void checkPoints(const TutorialBase& t, SceneCheck& c, const char* kind, size_t used);
+
     // How a row's entry runs: while the arrow is not placed for the step (`isMove` false), once
     // for a waiting step (`isCheck` false; then set), every frame, or by the row itself.
     enum class Entry { Arrow, Once, EveryFrame, Custom };

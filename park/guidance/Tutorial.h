@@ -41,6 +41,8 @@ public:
     Handle<Money> moneySpawner;
 
     static void describe(FieldList<Tutorial>& f);
+    // Reads pos up to index 11.
+    static void check(const Tutorial& t, SceneCheck& c) { checkPoints(t, c, "Tutorial", 12); }
     void onCreated() override;
     void onFirstActive() override;
     void onFrame() override { runFrame(); }

@@ -58,6 +58,8 @@ public:
     Handle<BuyLevel> buyLevel;
 
     static void describe(FieldList<Level2Tut>& f);
+    // Reads pos up to index 8.
+    static void check(const Level2Tut& t, SceneCheck& c) { checkPoints(t, c, "Level2Tut", 9); }
     void onFirstActive() override;
     void onFrame() override { runFrame(); }
 
@@ -90,6 +92,8 @@ public:
     Handle<Purchase> buyLevelPurchase;
 
     static void describe(FieldList<Level3Tut>& f);
+    // Reads pos up to index 7.
+    static void check(const Level3Tut& t, SceneCheck& c) { checkPoints(t, c, "Level3Tut", 8); }
     void onFirstActive() override;
     void onFrame() override { runFrame(); }
 
@@ -122,6 +126,8 @@ public:
     Handle<Purchase> buyLevelPurchase;
 
     static void describe(FieldList<Level4Tut>& f);
+    // Reads pos up to index 6.
+    static void check(const Level4Tut& t, SceneCheck& c) { checkPoints(t, c, "Level4Tut", 7); }
     void onFirstActive() override;
     void onFrame() override { runFrame(); }
     bool ChekVip();
@@ -150,6 +156,8 @@ public:
     Handle<Purchase> buyLevel;
 
     static void describe(FieldList<Level5Tut>& f);
+    // Reads pos up to index 4.
+    static void check(const Level5Tut& t, SceneCheck& c) { checkPoints(t, c, "Level5Tut", 5); }
     void onFirstActive() override;
     void onFrame() override { runFrame(); }
 
@@ -170,6 +178,8 @@ public:
     int finaldoorCost = 0;
 
     static void describe(FieldList<EndLevelTut>& f);
+    // Reads pos up to index 0.
+    static void check(const EndLevelTut& t, SceneCheck& c) { checkPoints(t, c, "EndLevelTut", 1); }
     void onFirstActive() override;
     void onFrame() override { runFrame(); }
 

@@ -7,8 +7,14 @@
 #include "platform/physics.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
+
+void CashRegister::check(const CashRegister& self, SceneCheck& c) {
+    c.onWalkingSurface(self.queueLoc.get(), "the head of the payment queue");
+    c.onWalkingSurface(self.playerArea.get(), "the cashier's place");
+}
 
 void CashRegister::describe(FieldList<CashRegister>& f) {
     f.add("maxVisibleMoney", &CashRegister::maxVisibleMoney);

@@ -8,6 +8,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class MoneyMover;
 class PlayerInventory;
 class Volume;
@@ -34,6 +35,7 @@ public:
     int groupsPaid = 0;
 
     static void describe(FieldList<CashRegister>& f);
+    static void check(const CashRegister& self, SceneCheck& c);
     void onFirstActive() override;
     void onFrame() override;
 

@@ -7,6 +7,7 @@
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
 #include "player/PlayerPool.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
 
@@ -72,6 +73,13 @@ Component* findZone(SceneObject& area, const ZoneRule& rule) {
 PlayerZone* zoneOf(const Handle<Component>& h) { return h ? dynamic_cast<PlayerZone*>(h.get()) : nullptr; }
 
 }  // namespace
+
+void PlayerManager::check(const PlayerManager& self, SceneCheck& c) {
+    if (!self.child && !c.all<PlayerPool>().empty())
+        c.problem(SceneCheck::pathOf(self.object()) + "/PlayerManager.child", "no pivot to turn on a pool ride");
+    // The character starts on the ground the park is built on, not somewhere far out.
+    c.onWalkingSurface(&self.object(), "the player's starting place");
+}
 
 void PlayerManager::describe(FieldList<PlayerManager>& f) {
     f.add("isMoneyStackable", &PlayerManager::isMoneyStackable);

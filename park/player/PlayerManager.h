@@ -12,6 +12,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class PlayerPool;
 
 class PlayerManager : public Component {
@@ -35,6 +36,7 @@ public:
     Handle<MoveController> playerController;
 
     static void describe(FieldList<PlayerManager>& f);
+    static void check(const PlayerManager& self, SceneCheck& c);
 
     void onCreated() override;
     void onFirstActive() override;

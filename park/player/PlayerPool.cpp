@@ -1,7 +1,10 @@
 #include "player/PlayerPool.h"
 
+#include <algorithm>
+
 #include "core/ObjectPool.h"
 #include "player/PlayerManager.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
 
@@ -10,6 +13,13 @@ namespace {
 constexpr float kRideSpeed = 10;
 constexpr float kTurnSpeed = 20;
 }  // namespace
+
+// A pool that cannot ride would refuse the character at every bump.
+void PlayerPool::check(const PlayerPool& self, SceneCheck& c) {
+    const auto n = std::count_if(self.slidePos.begin(), self.slidePos.end(), [](const auto& h) { return !!h; });
+    if (n < 2)
+        c.problem(SceneCheck::pathOf(self.object()) + "/PlayerPool.slidePos", std::to_string(n) + " waypoints, a ride needs two");
+}
 
 void PlayerPool::describe(FieldList<PlayerPool>& f) {
     f.add("slidePos", &PlayerPool::slidePos);

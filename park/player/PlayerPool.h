@@ -9,6 +9,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class PlayerManager;
 
 class PlayerPool : public Component {
@@ -19,6 +20,7 @@ public:
     Handle<Volume> wallCollider;
 
     static void describe(FieldList<PlayerPool>& f);
+    static void check(const PlayerPool& self, SceneCheck& c);
 
     // Starts a ride unless one is under way.
     void Slide(PlayerManager& player, Handle<SceneObject> empty, Handle<Animator> anim);

@@ -8,8 +8,18 @@
 #include "production/ObjectRigController.h"
 #include "production/PumpObject.h"
 #include "core/SaveKeys.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
+
+// Pumps keep their saved values under their names; pumpers and carriers walk to the two areas.
+void Producer::check(const Producer& self, SceneCheck& c) {
+    const std::string& name = self.object().name;
+    if (int n = c.sharedFirst(self, [](const Producer& p) { return p.object().name; }))
+        c.problem("pumps", std::to_string(n) + " pumps named \"" + name + "\" share their saved values");
+    c.onWalkingSurface(self.inputArea.get(), "the pump's input, where pumpers walk");
+    c.onWalkingSurface(self.outputArea.get(), "the pump's output, where carriers walk");
+}
 
 void Producer::describe(FieldList<Producer>& f) {
     f.add("deflatedObject", &Producer::deflatedObject);

@@ -12,6 +12,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class PumpObject;
 class PlayerManager;
 class PlayerInventory;
@@ -62,6 +63,7 @@ public:
     int ringsMade = 0;
 
     static void describe(FieldList<Producer>& f);
+    static void check(const Producer& self, SceneCheck& c);
     void onFirstActive() override;
     void onFrame() override;
 

@@ -3,6 +3,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class ServerUpgrade;
 
 class BuyCarrierServer : public BuyServer {
@@ -17,6 +18,7 @@ public:
 
     BuyCarrierServer() : BuyServer({&SaveKeys::CarrierisSold, &SaveKeys::CarrierJustBought, "CarrierHired"}) {}
     static void describe(FieldList<BuyCarrierServer>& f);
+    static void check(const BuyCarrierServer& self, SceneCheck& c);
 
 protected:
     SceneObject* prefab() const override { return serverPrefab.get(); }

@@ -3,6 +3,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class GameManager;
 
 class BuyPumperServer : public BuyServer {
@@ -17,6 +18,7 @@ public:
 
     BuyPumperServer() : BuyServer({&SaveKeys::PumperisSold, &SaveKeys::PumperJustBought, "UnloaderHired"}) {}
     static void describe(FieldList<BuyPumperServer>& f);
+    static void check(const BuyPumperServer& self, SceneCheck& c);
 
 protected:
     SceneObject* prefab() const override { return serverPrefab.get(); }

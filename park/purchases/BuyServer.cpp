@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
 #include "platform/numbers.h"
+#include "platform/scenecheck.h"
 #include "purchases/BuyCarrierServer.h"
 #include "purchases/BuyPumperServer.h"
 #include "purchases/Purchase.h"
@@ -54,6 +55,10 @@ void BuyServer::Spawn() {
     Register(scene().copy(*tmpl, at, Quat::identity()));
 }
 
+void BuyPumperServer::check(const BuyPumperServer& self, SceneCheck& c) {
+    c.onWalkingSurface(self.spawnPos.get(), "the pumpers' spawn point");
+}
+
 void BuyPumperServer::describe(FieldList<BuyPumperServer>& f) {
     f.add("serverPrefab", &BuyPumperServer::serverPrefab);
     f.add("upgradeArea", &BuyPumperServer::upgradeArea);
@@ -69,6 +74,10 @@ void BuyPumperServer::Register(SceneObject& worker) {
     if (!pumper) return;
     pumper->state = PumperServer::State::WAIT;
     if (gm) gm->list<PumperServer>().push_back(pumper);
+}
+
+void BuyCarrierServer::check(const BuyCarrierServer& self, SceneCheck& c) {
+    c.onWalkingSurface(self.spawnPos.get(), "the carriers' spawn point");
 }
 
 void BuyCarrierServer::describe(FieldList<BuyCarrierServer>& f) {

@@ -5,10 +5,16 @@
 #include "customers/SlideController.h"
 #include "customers/SlideManager.h"
 #include "platform/numbers.h"
+#include "platform/scenecheck.h"
 #include "purchases/Purchase.h"
 #include "purchases/zones.h"
 
 namespace fp {
+
+void BuySlide::check(const BuySlide& self, SceneCheck& c) {
+    if (int n = c.sharedFirst(self, [](const BuySlide& b) { return b.id; }))
+        c.problem("slides", std::to_string(n) + " slide purchases with id " + std::to_string(self.id));
+}
 
 void BuySlide::describe(FieldList<BuySlide>& f) {
     f.add("slideObj", &BuySlide::slideObj);

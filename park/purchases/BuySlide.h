@@ -5,6 +5,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class SlideController;
 class SlideManager;
 class GameManager;
@@ -22,6 +23,7 @@ public:
     int id = 0;
 
     static void describe(FieldList<BuySlide>& f);
+    static void check(const BuySlide& self, SceneCheck& c);
     void onFirstActive() override;
     void Result() override;
     void Check() override;

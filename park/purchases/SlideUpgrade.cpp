@@ -4,8 +4,17 @@
 
 #include "core/SaveKeys.h"
 #include "customers/SlideController.h"
+#include "platform/scenecheck.h"
 
 namespace fp {
+
+void SlideUpgrade::check(const SlideUpgrade& self, SceneCheck& c) {
+    const SceneObject* parent = self.object().parent();
+    const SceneObject* third = parent && parent->childCount() > 2 ? parent->child(2) : nullptr;
+    if (!third || third->childCount() < 1 || !third->child(0)->get<Visual>())
+        c.problem(SceneCheck::pathOf(self.object()),
+                  "the slide upgrade tints the first child of its parent's third child; no visual there");
+}
 
 void SlideUpgrade::describe(FieldList<SlideUpgrade>& f) {
     f.add("moneyImage", &SlideUpgrade::moneyImage);

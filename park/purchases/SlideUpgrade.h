@@ -4,6 +4,7 @@
 
 namespace fp {
 
+class SceneCheck;
 class SlideController;
 
 class SlideUpgrade : public LevelUpAction {
@@ -15,6 +16,7 @@ public:
 
     SlideUpgrade() { cost = "150,200,250,300,500,600,700,800,1000"; }
     static void describe(FieldList<SlideUpgrade>& f);
+    static void check(const SlideUpgrade& self, SceneCheck& c);
 
 protected:
     int ObjectLevel() const override;
