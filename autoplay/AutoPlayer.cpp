@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/SceneKeys.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/nav.h"
@@ -402,8 +403,8 @@ void AutoPlayer::steer(const PlayerView& v, InputState& input) {
 
 SceneObject* AutoPlayer::player(const Scene& scene) {
     SceneObject* p = player_.get();
-    if (!p || p->isDestroyed() || !p->activeInHierarchy() || p->tag != "Player" || &p->scene() != &scene) {
-        p = scene.findByTag("Player");
+    if (!p || p->isDestroyed() || !p->activeInHierarchy() || p->tag != Tag::Player || &p->scene() != &scene) {
+        p = scene.findByTag(Tag::Player);
         player_.reset(p);
     }
     return p;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/SceneKeys.h"
 #include "customers/Consumer.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/IceCreamStand.h"
@@ -128,7 +129,7 @@ ActionKind kindOf(IAction& action, std::vector<std::pair<const std::type_info*, 
 
 }  // namespace
 
-PlayerView look(const Scene& scene) { return look(scene, scene.findByTag("Player")); }
+PlayerView look(const Scene& scene) { return look(scene, scene.findByTag(Tag::Player)); }
 
 PlayerView look(const Scene& scene, SceneObject* playerObj) {
     ViewCache fresh;
@@ -170,7 +171,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
         Purchase* p = seen.purchases[i];
         if (p->isFinish) continue;
         ZoneView z;
-        z.position = volumeCenter(p->object(), "Purchase");
+        z.position = volumeCenter(p->object(), Tag::Purchase);
         z.price = p->price;
         IAction* action = seen.actions[i];
         if (action) z.what = std::string(action->typeName());
@@ -194,7 +195,7 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
     v.slides.reserve(seen.slides.size());
     for (SlideController* s : seen.slides) {
         SlideView sv;
-        sv.input = areaOf(s->inputFloatRingArea, s->object(), "InputFloatRing");
+        sv.input = areaOf(s->inputFloatRingArea, s->object(), Tag::InputFloatRing);
         sv.hasGroup = static_cast<bool>(s->group);
         if (sv.hasGroup && s->mission)
             for (const BotTask& t : s->mission->tasks) sv.demand.push_back({t.type, t.total});
@@ -205,8 +206,8 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
     v.pumps.reserve(seen.producers.size());
     for (Producer* p : seen.producers) {
         PumpView pv;
-        pv.input = areaOf(p->inputArea, p->object(), "InputArea");
-        pv.output = areaOf(p->outputArea, p->object(), "OutputArea");
+        pv.input = areaOf(p->inputArea, p->object(), Tag::InputArea);
+        pv.output = areaOf(p->outputArea, p->object(), Tag::OutputArea);
         if (p->product) pv.makes = p->product->type;
         pv.takes = p->inputType;
         pv.inputPile = static_cast<int>(p->inputObjects.size());
@@ -217,11 +218,11 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
 
     if (BoxzoneManager* b = seen.boxes) {
         v.hasBoxArea = true;
-        v.boxArea = volumeCenter(b->object(), "BoxArea");
+        v.boxArea = volumeCenter(b->object(), Tag::BoxArea);
     }
     if (CashRegister* r = seen.cashRegister) {
         v.hasRegister = true;
-        v.registerPos = volumeCenter(r->object(), "CashRegister");
+        v.registerPos = volumeCenter(r->object(), Tag::CashRegister);
         v.registerNotes = static_cast<int>(r->moneys.size());
         v.registerQueue = static_cast<int>(r->consumerList.size());
         v.registerServed = r->hasCashier;
@@ -241,21 +242,21 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
     }
     if (IceCreamStand* s = seen.stand) {
         v.hasStand = true;
-        v.stand = volumeCenter(s->object(), "Stand");
+        v.stand = volumeCenter(s->object(), Tag::Stand);
         v.standNotes = static_cast<int>(s->moneys.size());
     }
     if (Trash* t = seen.trash) {
         v.hasTrash = true;
-        v.trash = volumeCenter(t->object(), "Trash");
+        v.trash = volumeCenter(t->object(), Tag::Trash);
     }
     if (VipFloatProducer* vp = seen.vipPump) {
         v.hasVipPump = true;
         v.vipReady = vp->isActive;
-        v.vipPump = volumeCenter(vp->object(), "VipPumpArea");
+        v.vipPump = volumeCenter(vp->object(), Tag::VipPumpArea);
     }
     if (PlayerPool* pool = seen.pool) {
         v.hasPool = true;
-        v.pool = volumeCenter(pool->object(), "PlayerPool");
+        v.pool = volumeCenter(pool->object(), Tag::PlayerPool);
     }
     // Thrown notes lying about (on their layer, not homing on anyone yet).
     for (MoneyMover* m : seen.notes)

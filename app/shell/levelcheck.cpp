@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "core/SceneKeys.h"
 #include "customers/ConsumerDatabase.h"
 #include "customers/ConsumerManager.h"
 #include "customers/SlideController.h"
@@ -25,14 +26,14 @@ void sceneRules(SceneCheck& c) {
     const auto tutorials = c.all<TutorialBase>();
     if (tutorials.size() != 1) c.problem("scene", "expected one tutorial, found " + std::to_string(tutorials.size()));
     for (SceneObject* o : c.scene().objects()) {
-        if (o->tag == "InputFloatRing") {
+        if (o->tag == Tag::InputFloatRing) {
             SceneObject* grand = o->parent() ? o->parent()->parent() : nullptr;
             if (!grand || !grand->get<SlideController>())
                 c.problem(SceneCheck::pathOf(*o), "a ring input is read two levels under its slide; no slide there");
         }
-        if (o->tag == "OutputArea" && !(o->parent() && o->parent()->get<Producer>()))
+        if (o->tag == Tag::OutputArea && !(o->parent() && o->parent()->get<Producer>()))
             c.problem(SceneCheck::pathOf(*o), "an output area is read under its pump; no pump there");
-        if (o->tag == "ExitLocation") c.onWalkingSurface(o, "the exit");
+        if (o->tag == Tag::ExitLocation) c.onWalkingSurface(o, "the exit");
     }
 }
 

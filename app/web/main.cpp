@@ -29,6 +29,7 @@
 #include "app/web/saves.h"
 #include "app/window/frame.h"
 #include "autoplay/AutoPlayer.h"
+#include "core/SceneKeys.h"
 #include "core/registration.h"
 #include "platform/analytics.h"
 #include "platform/engine.h"
@@ -375,7 +376,7 @@ EMSCRIPTEN_KEEPALIVE const char* fp_player_position() {
     if (!session || !session->game) return text.c_str();
     Scene* scene = session->game->engine().scene();
     SceneObject* player = scene ? scene->findByName("Player") : nullptr;
-    if (!player && scene) player = scene->findByTag("Player");
+    if (!player && scene) player = scene->findByTag(Tag::Player);
     if (!player) return text.c_str();
     const Vec3 p = player->position();
     char line[96];

@@ -18,6 +18,7 @@
 #include "app/window/text.h"
 #include "app/window/level_end.h"
 #include "app/window/welcome_back.h"
+#include "core/SceneKeys.h"
 #include "platform/engine.h"
 #include "platform/loader.h"
 #include "platform/log_files.h"
@@ -256,7 +257,7 @@ struct Target {
 void reportPlayer(Engine& engine, const char* when) {
     Scene* scene = engine.scene();
     SceneObject* player = scene ? scene->findByName("Player") : nullptr;
-    if (!player && scene) player = scene->findByTag("Player");
+    if (!player && scene) player = scene->findByTag(Tag::Player);
     if (!player) return;
     const Vec3 p = player->position();
     std::fprintf(stderr, "player %s %.3f %.3f %.3f\n", when, p.x, p.y, p.z);

@@ -5,6 +5,7 @@
 
 #include "app/window/view/camera_math.h"
 #include "app/window/text.h"
+#include "core/SceneKeys.h"
 #include "guidance/Pointer.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -430,7 +431,7 @@ void ScreenUi::haul(const std::vector<Vec3>& notesAt) { haul_.insert(haul_.end()
 
 void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& screen) {
     SceneObject* player = scene.findByName("Player");
-    if (!player) player = scene.findByTag("Player");
+    if (!player) player = scene.findByTag(Tag::Player);
     const Vec3 feet = player ? player->position() : Vec3{1e9f, 0, 0};
     const float glow = 0.5f + 0.5f * static_cast<float>(std::sin(time_ * 6.0));
 
@@ -439,8 +440,8 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
         if (!v->enabled() || !v->isTrigger || v->shape != Volume::Shape::Box || !player) continue;
         const SceneObject& o = v->object();
         const std::string& tag = o.tag;
-        if (tag != "Purchase" && tag != "InputArea" && tag != "OutputArea" && tag != "InputFloatRing" && tag != "BoxArea" &&
-            tag != "Trash")
+        if (tag != Tag::Purchase && tag != Tag::InputArea && tag != Tag::OutputArea && tag != Tag::InputFloatRing &&
+            tag != Tag::BoxArea && tag != Tag::Trash)
             continue;
         const Vec3 local = o.toLocal(feet) - v->center;
         if (std::fabs(local.x) > v->size.x * 0.5f || std::fabs(local.z) > v->size.z * 0.5f) continue;

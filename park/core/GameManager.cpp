@@ -2,6 +2,7 @@
 
 #include "core/LevelPart.h"
 #include "core/SaveKeys.h"
+#include "core/SceneKeys.h"
 #include "platform/numbers.h"
 #include "platform/scenecheck.h"
 
@@ -12,12 +13,13 @@ namespace fp {
 void GameManager::check(const GameManager& self, SceneCheck& c) {
     constexpr int kMostAwaySeconds = 86400;
     const std::string path = SceneCheck::pathOf(self.object());
-    if (self.object().childCount() < 1)
+    if (self.object().childCount() <= Child::RegistryEntrance)
         c.problem(path, "the registry's first child is where stand customers come in; none");
     if (self.maxAwaySeconds < 0 || self.maxAwaySeconds > kMostAwaySeconds)
         c.problem(path + "/GameManager.maxAwaySeconds", std::to_string(self.maxAwaySeconds) + " s, outside 0 (none) to " +
                                                             std::to_string(kMostAwaySeconds) + " (a day)");
-    if (self.object().childCount() > 0) c.onWalkingSurface(self.object().child(0), "the stand customers' entrance");
+    if (self.object().childCount() > Child::RegistryEntrance)
+        c.onWalkingSurface(self.object().child(Child::RegistryEntrance), "the stand customers' entrance");
 }
 
 void GameManager::describe(FieldList<GameManager>& f) {

@@ -26,18 +26,18 @@ void ObjectPool::check(const ObjectPool& self, SceneCheck& c) {
         if (at(i) && at(i)->childCount() > 0)
             c.problem(slot(i), "a figure template has children; the figure's body must be its first child");
     };
-    figure(kCustomer);
-    figure(kVipCustomer);
-    need(kIceCreamCustomer, holds(kIceCreamCustomer, "IceCreamConsumer"), "an ice-cream customer");
-    for (int i : {kThrownNote, kPurchaseNote, kRegisterNote}) need(i, holds(i, "MoneyMover"), "a money note");
-    need(kRingEffect, at(kRingEffect) != nullptr, "the ring effect");
-    need(kLandingEffect, at(kLandingEffect) != nullptr, "the landing effect");
-    need(kSoldEffect, at(kSoldEffect) != nullptr, "the sold effect");
-    SceneObject* box = at(kBox);
+    figure(Pool::Customer);
+    figure(Pool::VipCustomer);
+    need(Pool::IceCreamCustomer, holds(Pool::IceCreamCustomer, "IceCreamConsumer"), "an ice-cream customer");
+    for (int i : {Pool::ThrownNote, Pool::PurchaseNote, Pool::RegisterNote}) need(i, holds(i, "MoneyMover"), "a money note");
+    need(Pool::RingEffect, at(Pool::RingEffect) != nullptr, "the ring effect");
+    need(Pool::LandingEffect, at(Pool::LandingEffect) != nullptr, "the landing effect");
+    need(Pool::SoldEffect, at(Pool::SoldEffect) != nullptr, "the sold effect");
+    SceneObject* box = at(Pool::Box);
     const ObjectType* kind = box ? box->get<ObjectType>() : nullptr;
-    need(kBox, kind && kind->type == Types::Type::BOX, "a box");
-    if (box && (box->childCount() < 1 || box->child(0)->childCount() < 3))
-        c.problem(slot(kBox), "a box opens the flaps that are children 1 and 2 of its child 0; none");
+    need(Pool::Box, kind && kind->type == Types::Type::BOX, "a box");
+    if (box && (box->childCount() <= Child::BoxLid || box->child(Child::BoxLid)->childCount() <= Child::BoxFlapB))
+        c.problem(slot(Pool::Box), "a box opens the flaps that are children 1 and 2 of its child 0; none");
 }
 
 void ObjectPool::describe(FieldList<ObjectPool>& f) {

@@ -1,10 +1,10 @@
 #pragma once
-// Ready-made copies of the scene's frequently used objects, by template index.
-//   0 customer, 1 ring effect, 2 landing effect, 3 thrown note, 5 purchase note, 6 sold effect,
-//   7 ice-cream customer, 8 register and stand note, 9 box, 10 VIP customer.
+// Ready-made copies of the scene's frequently used objects, by template index (the indexes are
+// named in core/SceneKeys.h: Pool::Customer and so on).
 // A copy is free while inactive; users return it by deactivating it.
 #include <vector>
 
+#include "core/SceneKeys.h"
 #include "platform/engine.h"
 
 namespace fp {
@@ -20,16 +20,6 @@ public:
     int activeMoneyCount = 0;
     int maxVisibleMoney = 150;
 
-    static constexpr int kCustomer = 0;
-    static constexpr int kRingEffect = 1;
-    static constexpr int kLandingEffect = 2;
-    static constexpr int kThrownNote = 3;
-    static constexpr int kPurchaseNote = 5;
-    static constexpr int kSoldEffect = 6;
-    static constexpr int kIceCreamCustomer = 7;
-    static constexpr int kRegisterNote = 8;
-    static constexpr int kBox = 9;
-    static constexpr int kVipCustomer = 10;
 
     static void describe(FieldList<ObjectPool>& f);
     static void check(const ObjectPool& self, SceneCheck& c);

@@ -138,7 +138,7 @@ Routine Consumer::TryToPayRegister() {
     const int notes = NotesFor(group->totalGoldValue, moneyValuePerObject);
     for (int i = 0; i < notes; ++i) {
         ObjectPool* pool = scene().single<ObjectPool>();
-        SceneObject* note = pool ? pool->GetPooledObject(ObjectPool::kRegisterNote) : nullptr;
+        SceneObject* note = pool ? pool->GetPooledObject(Pool::RegisterNote) : nullptr;
         MoneyMover* mover = note ? note->get<MoneyMover>() : nullptr;
         if (mover && reg) {
             note->setPosition(object().position() + Vec3::up() * 1.5f);
@@ -286,7 +286,7 @@ Routine Consumer::SlideDelay() {
     // 8. Seated: the next rider may board.
     if (!myRing || !s) co_return;
     Handle<SceneObject> effect;
-    if (ObjectPool* pool = scene().single<ObjectPool>()) effect = pool->GetPooledObject(ObjectPool::kRingEffect);
+    if (ObjectPool* pool = scene().single<ObjectPool>()) effect = pool->GetPooledObject(Pool::RingEffect);
     if (effect) {
         effect->setParent(&myRing->object());
         effect->setLocalPosition({});
@@ -322,7 +322,7 @@ Routine Consumer::SlideDelay() {
         if (last) {
             move.ease(Ease::OutSine);
             if (ObjectPool* pool = scene().single<ObjectPool>())
-                if (SceneObject* splash = pool->GetPooledEffect(ObjectPool::kLandingEffect, 2))
+                if (SceneObject* splash = pool->GetPooledEffect(Pool::LandingEffect, 2))
                     splash->setPosition(object().position());
         }
         co_await wait(t);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/SaveKeys.h"
+#include "core/SceneKeys.h"
 #include "customers/Consumer.h"
 #include "customers/ConsumerDatabase.h"
 #include "customers/ConsumerManager.h"
@@ -26,7 +27,7 @@ void ConsumerGroup::onCreated() {
     if (!mission) mission = &object().add<Mission>();
     manager = scene().single<ConsumerManager>();
     level = SaveKeys::PlayerLevel.read(engine());
-    exitLocation = scene().findByTag("ExitLocation");
+    exitLocation = scene().findByTag(Tag::ExitLocation);
 }
 
 void ConsumerGroup::onFirstActive() { CreateConsumer(); }
@@ -109,7 +110,7 @@ void ConsumerGroup::CreateConsumer() {
     const std::vector<BotTask> rows = mission->tasks.vector();
     for (const BotTask& row : rows) {
         for (int unit = 0; unit < row.total; ++unit) {
-            Consumer* leader = TakeMember(row.type == Type::UNICORN ? ObjectPool::kVipCustomer : ObjectPool::kCustomer);
+            Consumer* leader = TakeMember(row.type == Type::UNICORN ? Pool::VipCustomer : Pool::Customer);
             if (!leader) continue;
             consumers.push_back(leader);
             place(*leader, *this);
@@ -143,7 +144,7 @@ void ConsumerGroup::CreateConsumer() {
 void ConsumerGroup::SpawnPartners(int count, Consumer& leader) {
     Handle<Consumer> lead = &leader;
     for (int i = 0; i < count; ++i) {
-        Consumer* partner = TakeMember(ObjectPool::kCustomer);
+        Consumer* partner = TakeMember(Pool::Customer);
         if (!partner) continue;
         consumers.push_back(partner);
         place(*partner, *this);

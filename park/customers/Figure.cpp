@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cmath>
 
+#include "core/SceneKeys.h"
 #include "platform/engine.h"
 
 namespace fp {
@@ -22,7 +23,7 @@ FigureParts dressFigure(SceneObject& figure, const std::vector<Handle<SceneObjec
     FigureParts parts;
     parts.agent = figure.get<WalkAgent>();
     if (!parts.agent) parts.agent = figure.getInChildren<WalkAgent>(true);
-    SceneObject* first = body ? body : figure.child(0);
+    SceneObject* first = body ? body : figure.child(Child::Body);
     if (first) parts.anim = first->getInChildren<Animator>(true);
     if (!parts.anim) parts.anim = figure.getInChildren<Animator>(true);
     if (parts.agent) parts.agent->updateRotation = true;

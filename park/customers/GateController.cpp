@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/SceneKeys.h"
 #include "customers/Figure.h"
 #include "core/ObjectPool.h"
 #include "platform/physics.h"
@@ -24,11 +25,11 @@ void swing(const Handle<SceneObject>& leaf, Vec3 angles, float seconds) {
 }  // namespace
 
 void GateController::onEntered(Volume& other) {
-    if (other.object().tag == "Consumer") Entered();
+    if (other.object().tag == Tag::Consumer) Entered();
 }
 
 void GateController::onLeft(Volume& other) {
-    if (other.object().tag == "Consumer") Left();
+    if (other.object().tag == Tag::Consumer) Left();
 }
 
 void GateController::Entered() {
@@ -96,12 +97,12 @@ void GateController::onPhysicsStep() {
         return std::abs(x) > reachX + slack || std::abs(z) > reachZ + slack;
     };
     now_.clear();
-    for (int list : {ObjectPool::kCustomer, ObjectPool::kVipCustomer}) {
+    for (int list : {Pool::Customer, Pool::VipCustomer}) {
         if (list >= static_cast<int>(pool->lists.size())) continue;
         for (const Handle<SceneObject>& h : pool->lists[static_cast<size_t>(list)]) {
             const SceneObject* o = h.get();
             // A figure with a volume of its own is told by its contacts.
-            if (!o || !o->activeInHierarchy() || surelyOutside(*o) || o->tag != "Consumer" || o->get<Volume>() || !inside(*o)) continue;
+            if (!o || !o->activeInHierarchy() || surelyOutside(*o) || o->tag != Tag::Consumer || o->get<Volume>() || !inside(*o)) continue;
             now_.push_back(h);
         }
     }

@@ -64,7 +64,7 @@ Routine IceCreamConsumer::BuyingRoutine() {
     for (int i = 0; i < moneyAmount; ++i) {
         if (!standScript || standScript->currentMoney >= standScript->maxMoney) break;
         ObjectPool* pool = scene().single<ObjectPool>();
-        SceneObject* note = pool ? pool->GetPooledObject(ObjectPool::kRegisterNote) : nullptr;
+        SceneObject* note = pool ? pool->GetPooledObject(Pool::RegisterNote) : nullptr;
         MoneyMover* mover = note ? note->get<MoneyMover>() : nullptr;
         if (mover) {
             note->setPosition(object().position() + Vec3::up() * 1.5f);

@@ -1,6 +1,7 @@
 #include "customers/IceCreamStand.h"
 
 #include "core/GameManager.h"
+#include "core/SceneKeys.h"
 #include "customers/Figure.h"
 #include "customers/IceCreamConsumer.h"
 #include "money/MoneyMover.h"
@@ -12,7 +13,7 @@
 namespace fp {
 
 void IceCreamStand::check(const IceCreamStand& self, SceneCheck& c) {
-    if (self.object().childCount() < 3)
+    if (self.object().childCount() <= Child::StandFace)
         c.problem(SceneCheck::pathOf(self.object()), "the stand's third child is what its customers face; none");
     c.onWalkingSurface(self.buyIceCreamPos.get(), "the stand's counter");
 }
@@ -27,13 +28,13 @@ void IceCreamStand::describe(FieldList<IceCreamStand>& f) {
 }
 
 void IceCreamStand::onFirstActive() {
-    stand = object().child(2);
+    stand = object().child(Child::StandFace);
     moveTimer = GameManager::objectMoveTime;
     // The first customer comes at once.
     customerTimer = customerDelay;
     if (stackFullPopUp) popupStartSize = stackFullPopUp->localScale();
-    if (const GameManager* gm = scene().single<GameManager>()) spawnPos = gm->object().child(0);
-    exitPos = scene().findByTag("ExitLocation");
+    if (const GameManager* gm = scene().single<GameManager>()) spawnPos = gm->object().child(Child::RegistryEntrance);
+    exitPos = scene().findByTag(Tag::ExitLocation);
     CheckPopUp();
 }
 
@@ -48,7 +49,7 @@ void IceCreamStand::onFrame() {
 
 void IceCreamStand::SendCustomer() {
     ObjectPool* pool = scene().single<ObjectPool>();
-    SceneObject* figure = pool ? pool->GetPooledObject(ObjectPool::kIceCreamCustomer) : nullptr;
+    SceneObject* figure = pool ? pool->GetPooledObject(Pool::IceCreamCustomer) : nullptr;
     IceCreamConsumer* customer = figure ? figure->get<IceCreamConsumer>() : nullptr;
     customerTimer = 0;
     if (!customer) return;
@@ -126,7 +127,7 @@ void IceCreamStand::CheckPopUp() {
     }
 }
 
-bool IceCreamStand::servesTag(std::string_view tag) const { return tag == "Stand"; }
+bool IceCreamStand::servesTag(std::string_view tag) const { return tag == Tag::Stand; }
 
 void IceCreamStand::playerStays(PlayerManager& player, std::string_view) {
     GetItem(*player.inventory);

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
+#include "core/SceneKeys.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/Mission.h"
 #include "platform/scenecheck.h"
@@ -148,7 +149,7 @@ Vec3 SlideController::waitPoint() const {
     return topPos ? topPos->position() - topPos->right() * 2.0f : object().position();
 }
 
-bool SlideController::servesTag(std::string_view tag) const { return tag == "InputFloatRing"; }
+bool SlideController::servesTag(std::string_view tag) const { return tag == Tag::InputFloatRing; }
 
 void SlideController::playerStays(PlayerManager& player, std::string_view) {
     AddObject(player.inventory->items, &player);

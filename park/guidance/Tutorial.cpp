@@ -1,5 +1,6 @@
 #include "guidance/Tutorial.h"
 
+#include "core/SceneKeys.h"
 #include "customers/ConsumerGroup.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
@@ -46,7 +47,7 @@ void Tutorial::describe(FieldList<Tutorial>& f) {
 void Tutorial::onCreated() {
     if (CheckBuying* c = scene().findFirst<CheckBuying>()) c->dontCheck = true;
     indicator = scene().findFirst<TargetIndicator>();
-    if (arrow) arrowBase = arrow->child(0);
+    if (arrow) arrowBase = arrow->child(Child::ArrowBase);
     if (state != State::MONEY) showObject(moneys, false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
+#include "core/SceneKeys.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/ConsumerManager.h"
 #include "customers/Mission.h"
@@ -45,9 +46,9 @@ int slideCount(const Scene& scene) {
 }  // namespace
 
 void CanvasTutorial::findCommon() {
-    if (arrow) arrowBase = arrow->child(0);
+    if (arrow) arrowBase = arrow->child(Child::ArrowBase);
     consumerManager_ = scene().findFirst<ConsumerManager>();
-    if (SceneObject* p = scene().findByTag("Player")) player = p->get<PlayerManager>();
+    if (SceneObject* p = scene().findByTag(Tag::Player)) player = p->get<PlayerManager>();
     indicator = scene().findFirst<TargetIndicator>();
 }
 
@@ -450,7 +451,7 @@ bool Level4Tut::ChekVip() {
         for (const auto& task : slideCtl->mission->tasks) {
             if (task.type != Types::Type::UNICORN) continue;
             ConsumerGroup* g = slideCtl->group.get();
-            vip = g ? g->object().child(0) : nullptr;
+            vip = g ? g->object().child(Child::GroupLeader) : nullptr;
             vipSlide = slideCtl;
             return true;
         }
@@ -506,9 +507,9 @@ std::vector<TutorialBase::Step> Level4Tut::makeSteps() {
          }},
         {4, Entry::Arrow,
          [this] {
-             if (pos.size() > 3 && pos[3] && vipSlide && vipSlide->object().child(0)) {
+             if (pos.size() > 3 && pos[3] && vipSlide && vipSlide->object().child(Child::SlideTower)) {
                  Vec3 p = pos[3]->position();
-                 p.z = vipSlide->object().child(0)->position().z;
+                 p.z = vipSlide->object().child(Child::SlideTower)->position().z;
                  pos[3]->setPosition(p);
              }
              setTitle("You have a special visitor");
@@ -660,8 +661,8 @@ void EndLevelTut::describe(FieldList<EndLevelTut>& f) {
 }
 
 void EndLevelTut::onFirstActive() {
-    if (arrow) arrowBase = arrow->child(0);
-    if (SceneObject* p = scene().findByTag("Player")) player = p->get<PlayerManager>();
+    if (arrow) arrowBase = arrow->child(Child::ArrowBase);
+    if (SceneObject* p = scene().findByTag(Tag::Player)) player = p->get<PlayerManager>();
     indicator = scene().findFirst<TargetIndicator>();
     setState(savedStep());
     if (state == State::FINISH)

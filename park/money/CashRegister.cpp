@@ -1,6 +1,7 @@
 #include "money/CashRegister.h"
 
 #include "core/GameManager.h"
+#include "core/SceneKeys.h"
 #include "money/MoneyMover.h"
 #include "core/ObjectPool.h"
 #include "platform/input.h"
@@ -112,7 +113,7 @@ void CashRegister::AddTestMoney() {
     ObjectPool* pool = scene().single<ObjectPool>();
     if (!pool) return;
     for (int i = 0; i < 50; ++i) {
-        SceneObject* note = pool->GetPooledObject(ObjectPool::kRegisterNote);
+        SceneObject* note = pool->GetPooledObject(Pool::RegisterNote);
         if (!note) return;
         note->setPosition(object().position() + Vec3::up());
         note->setActive(true);
@@ -123,14 +124,14 @@ void CashRegister::AddTestMoney() {
 void CashierColliderArea::describe(FieldList<CashierColliderArea>& f) { f.add("mainCash", &CashierColliderArea::mainCash); }
 
 void CashierColliderArea::onEntered(Volume& other) {
-    if (other.object().tag == "Player" && mainCash) mainCash->isPlayerNearby = true;
+    if (other.object().tag == Tag::Player && mainCash) mainCash->isPlayerNearby = true;
 }
 
 void CashierColliderArea::onLeft(Volume& other) {
-    if (other.object().tag == "Player" && mainCash) mainCash->isPlayerNearby = false;
+    if (other.object().tag == Tag::Player && mainCash) mainCash->isPlayerNearby = false;
 }
 
-bool CashRegister::servesTag(std::string_view tag) const { return tag == "CashRegister"; }
+bool CashRegister::servesTag(std::string_view tag) const { return tag == Tag::CashRegister; }
 
 void CashRegister::playerStays(PlayerManager& player, std::string_view) {
     GetItem(*player.inventory);

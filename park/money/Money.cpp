@@ -1,5 +1,6 @@
 #include "money/Money.h"
 
+#include "core/SceneKeys.h"
 #include "money/MoneyMover.h"
 #include "core/ObjectPool.h"
 #include "core/SaveKeys.h"
@@ -13,7 +14,7 @@ void Money::describe(FieldList<Money>& f) {
 }
 
 void Money::onFirstActive() {
-    player = scene().findByTag("Player");
+    player = scene().findByTag(Tag::Player);
     inventory = player ? player->get<PlayerInventory>() : nullptr;
     moneys.clear();
     if (!isStartMoney) {
@@ -26,7 +27,7 @@ void Money::onFirstActive() {
 }
 
 void Money::onEnabled() {
-    object().tag = "Money";
+    object().tag = Tag::Money;
     // SpawnMoney activating this object starts its own throw; the enable must not add a second.
     if (isFirst && !activatingSelf_) SpawnMoney(false);
 }
@@ -46,14 +47,14 @@ Routine Money::ThrowRoutine(bool isStart) {
         if (!pool) break;
         SceneObject* note = nullptr;
         if (pool->activeMoneyCount < pool->maxVisibleMoney) {
-            note = pool->GetPooledObject(ObjectPool::kThrownNote);
+            note = pool->GetPooledObject(Pool::ThrownNote);
         } else {
-            note = pool->GetPooledActiveObject(ObjectPool::kThrownNote);
+            note = pool->GetPooledActiveObject(Pool::ThrownNote);
             if (note) {
                 if (MoneyMover* m = note->get<MoneyMover>()) m->moneyValue += 1;
             } else {
                 // No thrown note to fold the coin into (a limit of 0 or below): throw a new one.
-                note = pool->GetPooledObject(ObjectPool::kThrownNote);
+                note = pool->GetPooledObject(Pool::ThrownNote);
             }
         }
         if (!note) break;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ObjectPool.h"
+#include "core/SceneKeys.h"
 #include "player/PlayerManager.h"
 #include "core/ObjectType.h"
 
@@ -46,7 +47,7 @@ void MoneyMover::onFrame() {
 }
 
 void MoneyMover::onEntered(Volume& other) {
-    if (pasiveMoney || other.object().tag != "Player") return;
+    if (pasiveMoney || other.object().tag != Tag::Player) return;
     // Once attracted the sphere is off: later entries through other volumes change nothing.
     if (sphereColl && !sphereColl->enabled()) return;
     if (sphereColl) sphereColl->setEnabled(false);

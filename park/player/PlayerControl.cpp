@@ -1,12 +1,14 @@
 #include "player/PlayerControl.h"
 
+#include "core/SceneKeys.h"
+
 namespace fp {
 
 void PlayerControl::onFirstActive() {
     rb = get<Body>();
     anim = get<Animator>();
     inventory = get<PlayerInventory>();
-    playerBody = object().child(0);
+    playerBody = object().child(Child::Body);
 }
 
 void PlayerControl::onPhysicsStep() {

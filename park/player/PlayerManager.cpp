@@ -6,6 +6,7 @@
 
 #include "core/GameManager.h"
 #include "core/SaveKeys.h"
+#include "core/SceneKeys.h"
 #include "player/PlayerPool.h"
 #include "platform/scenecheck.h"
 
@@ -32,15 +33,15 @@ struct ZoneRule {
 constexpr int kProducerSlot = 0, kBoxesSlot = 1, kPurchaseSlot = 2, kStandSlot = 3, kRegisterSlot = 4, kSlideSlot = 5,
               kTrashSlot = 6, kVipSlot = 7;
 constexpr ZoneRule kZones[] = {
-    {"InputArea", Where::SelfOrAncestor, kProducerSlot, When::HasItems},
-    {"BoxArea", Where::Self, kBoxesSlot, When::CanCarry},
-    {"OutputArea", Where::Parent, kProducerSlot, When::CanCarry},
-    {"Purchase", Where::Self, kPurchaseSlot, When::Always},
-    {"Stand", Where::Self, kStandSlot, When::Always},
-    {"CashRegister", Where::Self, kRegisterSlot, When::Always},
-    {"InputFloatRing", Where::Grandparent, kSlideSlot, When::Always},
-    {"Trash", Where::Self, kTrashSlot, When::StandingStill},
-    {"VipPumpArea", Where::Self, kVipSlot, When::StandingStill},
+    {Tag::InputArea, Where::SelfOrAncestor, kProducerSlot, When::HasItems},
+    {Tag::BoxArea, Where::Self, kBoxesSlot, When::CanCarry},
+    {Tag::OutputArea, Where::Parent, kProducerSlot, When::CanCarry},
+    {Tag::Purchase, Where::Self, kPurchaseSlot, When::Always},
+    {Tag::Stand, Where::Self, kStandSlot, When::Always},
+    {Tag::CashRegister, Where::Self, kRegisterSlot, When::Always},
+    {Tag::InputFloatRing, Where::Grandparent, kSlideSlot, When::Always},
+    {Tag::Trash, Where::Self, kTrashSlot, When::StandingStill},
+    {Tag::VipPumpArea, Where::Self, kVipSlot, When::StandingStill},
 };
 
 const ZoneRule* ruleFor(std::string_view tag) {
@@ -130,7 +131,7 @@ Animator* PlayerManager::controllerAnimator() const {
 void PlayerManager::onEntered(Volume& other) {
     SceneObject& o = other.object();
     const std::string& tag = o.tag;
-    if (tag == "Money2") collectMoney(o, false);
+    if (tag == Tag::Money2) collectMoney(o, false);
     if (const ZoneRule* rule = ruleFor(tag)) zones_[static_cast<size_t>(rule->slot)] = findZone(o, *rule);
 }
 
@@ -140,7 +141,7 @@ void PlayerManager::onStays(Volume& other) {
     stackableCoin = isMoneyStackable ? inv->GetCoin() : 0;
     SceneObject& o = other.object();
     const std::string& tag = o.tag;
-    if (tag == "PlayerPool" && isStandingStill())
+    if (tag == Tag::PlayerPool && isStandingStill())
         if (PlayerPool* p = pool.get()) p->Slide(*this, child, controllerAnimator());
     const ZoneRule* rule = ruleFor(tag);
     if (!rule) return;
@@ -167,15 +168,15 @@ void PlayerManager::onStays(Volume& other) {
 void PlayerManager::onLeft(Volume& other) {
     const std::string& tag = other.object().tag;
     // A slide's task area gives back the slide remembered from its ring input.
-    const int slot = tag == "Purchase" ? kPurchaseSlot : tag == "Task" ? kSlideSlot : -1;
+    const int slot = tag == Tag::Purchase ? kPurchaseSlot : tag == Tag::Task ? kSlideSlot : -1;
     if (slot >= 0)
         if (PlayerZone* z = zoneOf(zones_[static_cast<size_t>(slot)])) z->playerLeft(*this, tag);
 }
 
 void PlayerManager::onCollided(Volume& other) {
     SceneObject& o = other.object();
-    if (o.tag == "Money") collectMoney(o, isMoneyStackable);
-    if (o.tag == "PlayerPool" && !isSlide) {
+    if (o.tag == Tag::Money) collectMoney(o, isMoneyStackable);
+    if (o.tag == Tag::PlayerPool && !isSlide) {
         Joystick* j = characterMovement.get();
         MoveController* mc = characterController.get();
         const bool stickWasOn = j && j->enabled();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ObjectPool.h"
+#include "core/SceneKeys.h"
 #include "player/PlayerManager.h"
 #include "platform/scenecheck.h"
 
@@ -72,7 +73,7 @@ Routine PlayerPool::Ride(Handle<PlayerManager> player, Handle<SceneObject> empty
     const Vec3 anchorScale = anchor ? anchor->localScale() : Vec3::one();
     if (anchor) tween::scale(*anchor, Vec3{}, 0.2f);
     Handle<SceneObject> effect;
-    if (ObjectPool* pool = scene().single<ObjectPool>()) effect = pool->GetPooledObject(1);
+    if (ObjectPool* pool = scene().single<ObjectPool>()) effect = pool->GetPooledObject(Pool::RingEffect);
     if (SceneObject* e = effect.get()) {
         e->setParent(&character, true);
         e->setLocalPosition({});

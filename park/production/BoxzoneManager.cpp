@@ -3,6 +3,7 @@
 #include "core/GameManager.h"
 #include "core/ObjectType.h"
 #include "core/ObjectPool.h"
+#include "core/SceneKeys.h"
 #include "player/PlayerInventory.h"
 #include "core/SaveKeys.h"
 #include "player/PlayerManager.h"
@@ -32,7 +33,7 @@ Routine BoxzoneManager::GetItemRoutine(Handle<PlayerInventory> player) {
         gettingItem = true;
     }
     ObjectPool* pool = scene().single<ObjectPool>();
-    SceneObject* box = pool ? pool->GetPooledObject(ObjectPool::kBox) : nullptr;
+    SceneObject* box = pool ? pool->GetPooledObject(Pool::Box) : nullptr;
     if (!box) co_return;
     box->setActive(true);
     Handle<ObjectType> record = box->get<ObjectType>();
@@ -63,7 +64,7 @@ void BoxzoneManager::onFrame() {
     }
 }
 
-bool BoxzoneManager::servesTag(std::string_view tag) const { return tag == "BoxArea"; }
+bool BoxzoneManager::servesTag(std::string_view tag) const { return tag == Tag::BoxArea; }
 
 void BoxzoneManager::playerStays(PlayerManager& player, std::string_view) {
     GetItem(*player.inventory);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/GameManager.h"
+#include "core/SceneKeys.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
 #include "production/ObjectRigController.h"
@@ -137,9 +138,9 @@ Routine Producer::UnboxRoutine(Handle<ObjectType> box) {
     const SceneObject& openAt = transformPos ? *transformPos : object();
     b.setLocalRotation(Quat::identity());
     tween::move(b, openAt.position() + Vec3::up() * 2, 0.3f).ease(Ease::InSine);
-    SceneObject* lid = b.child(0);
-    Handle<SceneObject> flapOne = lid ? lid->child(1) : nullptr;
-    Handle<SceneObject> flapTwo = lid ? lid->child(2) : nullptr;
+    SceneObject* lid = b.child(Child::BoxLid);
+    Handle<SceneObject> flapOne = lid ? lid->child(Child::BoxFlapA) : nullptr;
+    Handle<SceneObject> flapTwo = lid ? lid->child(Child::BoxFlapB) : nullptr;
     b.setParent(nullptr);
     tween::rotateAround(b, object().forward(), 180, 0.35f);
     co_await wait(0.1);
@@ -288,11 +289,11 @@ void Producer::Upgrade() {
     }
 }
 
-bool Producer::servesTag(std::string_view tag) const { return tag == "InputArea" || tag == "OutputArea"; }
+bool Producer::servesTag(std::string_view tag) const { return tag == Tag::InputArea || tag == Tag::OutputArea; }
 
 void Producer::playerStays(PlayerManager& player, std::string_view tag) {
     PlayerInventory& inv = *player.inventory;
-    if (tag == "InputArea") AddObject(inv.items, &player);
+    if (tag == Tag::InputArea) AddObject(inv.items, &player);
     else GetItem(inv, player.stackableCoin);
 }
 

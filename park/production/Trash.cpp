@@ -1,6 +1,7 @@
 #include "production/Trash.h"
 
 #include "core/GameManager.h"
+#include "core/SceneKeys.h"
 #include "events/CustomEventManager.h"
 #include "player/PlayerManager.h"
 
@@ -49,7 +50,7 @@ Routine Trash::ThrowRoutine(std::vector<Handle<ObjectType>>* playerItems) {
     isDeleting = false;
 }
 
-bool Trash::servesTag(std::string_view tag) const { return tag == "Trash"; }
+bool Trash::servesTag(std::string_view tag) const { return tag == Tag::Trash; }
 
 void Trash::playerStays(PlayerManager& player, std::string_view) {
     DeleteObject(player.inventory->items);

@@ -1,5 +1,6 @@
 #include "production/VipFloatProducer.h"
 
+#include "core/SceneKeys.h"
 #include "platform/input.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
@@ -116,7 +117,7 @@ Routine VipFloatProducer::ReadyAgainRoutine() {
     isActive = true;
 }
 
-bool VipFloatProducer::servesTag(std::string_view tag) const { return tag == "VipPumpArea"; }
+bool VipFloatProducer::servesTag(std::string_view tag) const { return tag == Tag::VipPumpArea; }
 
 void VipFloatProducer::playerStays(PlayerManager& player, std::string_view) {
     if (SceneObject* pivot = player.child.get()) StartPumping(player, *player.inventory, *pivot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ObjectPool.h"
+#include "core/SceneKeys.h"
 #include "platform/input.h"
 #include "player/PlayerInventory.h"
 #include "player/PlayerManager.h"
@@ -30,7 +31,7 @@ void BuyLevel::describe(FieldList<BuyLevel>& f) {
 void BuyLevel::onCreated() {
     purchase = object().get<Purchase>();
     FindDoorVolume();
-    if (SceneObject* p = scene().findByTag("Player")) player = p->get<PlayerManager>();
+    if (SceneObject* p = scene().findByTag(Tag::Player)) player = p->get<PlayerManager>();
     if (!player) player = scene().findFirst<PlayerManager>();
 }
 
@@ -105,7 +106,7 @@ Routine BuyLevel::Ending() {
     if (ringObject) {
         ringObject->setParent(&hero);
         if (ObjectPool* pool = scene().single<ObjectPool>())
-            if (SceneObject* fx = pool->GetPooledObject(ObjectPool::kRingEffect)) {
+            if (SceneObject* fx = pool->GetPooledObject(Pool::RingEffect)) {
                 fx->setParent(ringObject.get(), false);
                 fx->setLocalPosition(Vec3::zero());
                 fx->setActive(true);

@@ -1,6 +1,7 @@
 #include "purchases/PlayerUpgrade.h"
 
 #include "core/SaveKeys.h"
+#include "core/SceneKeys.h"
 #include "player/PlayerManager.h"
 
 namespace fp {
@@ -20,7 +21,7 @@ void PlayerUpgrade::describe(FieldList<PlayerUpgrade>& f) {
 
 void PlayerUpgrade::FindParts() {
     if (player) return;
-    if (SceneObject* p = scene().findByTag("Player")) player = p->get<PlayerManager>();
+    if (SceneObject* p = scene().findByTag(Tag::Player)) player = p->get<PlayerManager>();
 }
 
 int PlayerUpgrade::ObjectLevel() const { return player ? player->level : 0; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ObjectPool.h"
+#include "core/SceneKeys.h"
 #include "platform/numbers.h"
 #include "platform/physics.h"
 #include "player/PlayerInventory.h"
@@ -165,7 +166,7 @@ void Purchase::FlyNote(PlayerManager& player) {
     }
     ObjectPool* pool = scene().single<ObjectPool>();
     if (!pool) return;
-    SceneObject* note = pool->GetPooledObject(ObjectPool::kPurchaseNote);
+    SceneObject* note = pool->GetPooledObject(Pool::PurchaseNote);
     if (!note) return;
     note->setPosition(player.object().position() + Vec3{0, 1.5f, 0});
     note->setActive(true);
@@ -197,7 +198,7 @@ Routine Purchase::SoldRoutine() {
     }
     Handle<SceneObject> effect;
     if (ObjectPool* pool = scene().single<ObjectPool>()) {
-        effect = pool->GetPooledObject(ObjectPool::kSoldEffect);
+        effect = pool->GetPooledObject(Pool::SoldEffect);
         if (effect) {
             effect->setPosition(object().position());
             effect->setActive(true);
@@ -244,7 +245,7 @@ void Purchase::ExitBuyArea() {
     onCoolDown = false;
 }
 
-bool Purchase::servesTag(std::string_view tag) const { return tag == "Purchase"; }
+bool Purchase::servesTag(std::string_view tag) const { return tag == Tag::Purchase; }
 
 void Purchase::playerStays(PlayerManager& player, std::string_view) {
     CanBuy(player);

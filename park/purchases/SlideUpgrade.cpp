@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/SaveKeys.h"
+#include "core/SceneKeys.h"
 #include "customers/SlideController.h"
 #include "platform/scenecheck.h"
 
@@ -10,8 +11,8 @@ namespace fp {
 
 void SlideUpgrade::check(const SlideUpgrade& self, SceneCheck& c) {
     const SceneObject* parent = self.object().parent();
-    const SceneObject* third = parent && parent->childCount() > 2 ? parent->child(2) : nullptr;
-    if (!third || third->childCount() < 1 || !third->child(0)->get<Visual>())
+    const SceneObject* third = parent && parent->childCount() > Child::SlidePart ? parent->child(Child::SlidePart) : nullptr;
+    if (!third || third->childCount() <= Child::TintedPart || !third->child(Child::TintedPart)->get<Visual>())
         c.problem(SceneCheck::pathOf(self.object()),
                   "the slide upgrade tints the first child of its parent's third child; no visual there");
 }
@@ -28,8 +29,8 @@ void SlideUpgrade::describe(FieldList<SlideUpgrade>& f) {
 // The slide's coloured part: the first child of the third child of the zone's parent.
 void SlideUpgrade::FindParts() {
     SceneObject* parent = object().parent();
-    SceneObject* third = parent ? parent->child(2) : nullptr;
-    SceneObject* first = third ? third->child(0) : nullptr;
+    SceneObject* third = parent ? parent->child(Child::SlidePart) : nullptr;
+    SceneObject* first = third ? third->child(Child::TintedPart) : nullptr;
     if (first) myRenderer = first->get<Visual>();
 }
 

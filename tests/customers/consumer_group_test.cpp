@@ -35,7 +35,7 @@ TEST(ConsumerGroup, LeadersAndPartnersFollowTheDemand) {
         EXPECT_FLOAT_EQ(m[i]->stoppingDistance, stops[i]) << i;
         EXPECT_EQ(m[i]->agent->avoidancePriority, 55 + static_cast<int>(i)) << i;
         EXPECT_EQ(m[i]->myGroup.get(), g);
-        EXPECT_TRUE(fromPoolList(*park.pool, ObjectPool::kCustomer, *m[i]));
+        EXPECT_TRUE(fromPoolList(*park.pool, Pool::Customer, *m[i]));
         EXPECT_EQ(m[i]->object().parent(), &g->object());
     }
     EXPECT_EQ(g->totalGoldValue, 10 + 10 + 20);
@@ -66,7 +66,7 @@ TEST(ConsumerGroup, VipVisitorReplacesTheDrawAndHoldsTheCooldown) {
     ConsumerGroup* vip = park.group(0);
     ASSERT_NE(vip, nullptr);
     ASSERT_EQ(vip->consumers.size(), 1u);
-    EXPECT_TRUE(fromPoolList(*park.pool, ObjectPool::kVipCustomer, *vip->consumers[0]));
+    EXPECT_TRUE(fromPoolList(*park.pool, Pool::VipCustomer, *vip->consumers[0]));
     // Sent to a random point 2 units from the group.
     EXPECT_NEAR(distance(vip->consumers[0]->agent->destination(), vip->object().position()), 2, 1e-3f);
     ASSERT_EQ(vip->mission->tasks.size(), 1u);
@@ -198,7 +198,7 @@ TEST(TwoParks, EachSceneKeepsItsOwnSingleInstances) {
         ConsumerGroup* g = park->group();
         ASSERT_NE(g, nullptr);
         ASSERT_FALSE(g->consumers.empty());
-        for (Consumer* m : members(*g)) EXPECT_TRUE(fromPoolList(*park->pool, ObjectPool::kCustomer, *m));
+        for (Consumer* m : members(*g)) EXPECT_TRUE(fromPoolList(*park->pool, Pool::Customer, *m));
         EXPECT_EQ(g->manager.get(), park->spawner);
         EXPECT_EQ(g->slideManager.get(), park->manager);
     }

@@ -91,7 +91,7 @@ TEST(Figure, KeptTurnMatchesTheTurnWorkedOutEachFrame) {
 TEST(Figure, RunningFlagFollowsTheWalk) {
     Park park(0);
     park.start();
-    SceneObject* figure = park.pool->GetPooledObject(ObjectPool::kCustomer);
+    SceneObject* figure = park.pool->GetPooledObject(Pool::Customer);
     ASSERT_NE(figure, nullptr);
     figure->setPosition({0, 0, 0});
     figure->setActive(true);

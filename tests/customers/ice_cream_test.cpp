@@ -44,8 +44,8 @@ struct StandPark : Park {
         c.bodys = {&body};
         c.iceCreamBuyDuration = 1;
         c.moneyAmount = moneyAmount;
-        pool->objects[ObjectPool::kIceCreamCustomer] = &figure;
-        pool->amountPool[ObjectPool::kIceCreamCustomer] = 4;
+        pool->objects[Pool::IceCreamCustomer] = &figure;
+        pool->amountPool[Pool::IceCreamCustomer] = 4;
         gm->object().child(0)->setPosition({20, 0, -10});  // where walk-ins come in
 
         SceneObject& o = s.create("stand");
@@ -71,7 +71,7 @@ struct StandPark : Park {
     }
     int walkIns() const {
         int n = 0;
-        for (const auto& h : pool->lists[ObjectPool::kIceCreamCustomer])
+        for (const auto& h : pool->lists[Pool::IceCreamCustomer])
             if (h && h->activeSelf()) ++n;
         return n;
     }
@@ -141,11 +141,11 @@ TEST(IceCreamStand, AWalkInIsServedInItsServeTimeThenPays) {
     for (int serve : {1, 2}) {
         SCOPED_TRACE(testing::Message() << serve << " s to serve");
         StandPark park(10, 1, 3);
-        park.pool->objects[ObjectPool::kIceCreamCustomer]->get<IceCreamConsumer>()->iceCreamBuyDuration = serve;
+        park.pool->objects[Pool::IceCreamCustomer]->get<IceCreamConsumer>()->iceCreamBuyDuration = serve;
         park.start();
         IceCreamConsumer* walkIn = nullptr;
         ASSERT_TRUE(park.runUntil(10, [&] {
-            for (const auto& h : park.pool->lists[ObjectPool::kIceCreamCustomer])
+            for (const auto& h : park.pool->lists[Pool::IceCreamCustomer])
                 if (h && h->activeSelf()) walkIn = h->get<IceCreamConsumer>();
             return walkIn && walkIn->isBuyingNow;
         }));
@@ -204,7 +204,7 @@ TEST(IceCreamStand, FullStackStopsCustomersAndShowsThePopUp) {
     EXPECT_EQ(park.stand->currentMoney, 0);
     EXPECT_FALSE(popup.activeSelf());
     park.run(1);
-    for (const auto& h : park.pool->lists[ObjectPool::kRegisterNote]) {
+    for (const auto& h : park.pool->lists[Pool::RegisterNote]) {
         if (!h || !h->activeSelf()) continue;
         const MoneyMover* note = h->get<MoneyMover>();
         if (note->object().parent() == park.stand->moneySpawnPos.get()) continue;  // paid since
@@ -223,12 +223,12 @@ TEST(IceCreamStand, FullPopUpHeightFollowsTheStack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxMoney << " notes, base " << c.base << ", stand " << c.standY);
         StandPark park(c.maxMoney, 0);
-        park.pool->amountPool[ObjectPool::kRegisterNote] = c.maxMoney;
+        park.pool->amountPool[Pool::RegisterNote] = c.maxMoney;
         park.stand->object().setPosition({20, c.standY, 0});
         park.stand->moneySpawnPos->setPosition({21, c.base, 0});
         park.start();
         for (int i = 0; i < c.maxMoney; ++i) {
-            SceneObject* note = park.pool->GetPooledObject(ObjectPool::kRegisterNote);
+            SceneObject* note = park.pool->GetPooledObject(Pool::RegisterNote);
             ASSERT_NE(note, nullptr);
             note->setActive(true);
             park.stand->AddMoneyToStack(*note->get<MoneyMover>());

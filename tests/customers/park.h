@@ -92,13 +92,13 @@ struct Park {
         note.add<MoneyMover>().pasiveMoney = true;
         pool->objects.resize(11);
         pool->amountPool.assign(11, 0);
-        pool->objects[ObjectPool::kCustomer] = &figureTemplate("customer");
-        pool->objects[ObjectPool::kRingEffect] = &ringEffect;
-        pool->objects[ObjectPool::kLandingEffect] = &landingEffect;
-        pool->objects[ObjectPool::kRegisterNote] = &note;
-        pool->objects[ObjectPool::kVipCustomer] = &figureTemplate("vip");
-        pool->amountPool[ObjectPool::kCustomer] = 8;
-        pool->amountPool[ObjectPool::kRegisterNote] = 20;
+        pool->objects[Pool::Customer] = &figureTemplate("customer");
+        pool->objects[Pool::RingEffect] = &ringEffect;
+        pool->objects[Pool::LandingEffect] = &landingEffect;
+        pool->objects[Pool::RegisterNote] = &note;
+        pool->objects[Pool::VipCustomer] = &figureTemplate("vip");
+        pool->amountPool[Pool::Customer] = 8;
+        pool->amountPool[Pool::RegisterNote] = 20;
 
         db = &s.create("tables").add<ConsumerDatabase>();
         setDemand("1 Kirmizi");
@@ -186,7 +186,7 @@ struct Park {
             v.isTrigger = true;
             v.size = size;
         };
-        SceneObject& note = *pool->objects[ObjectPool::kRegisterNote];
+        SceneObject& note = *pool->objects[Pool::RegisterNote];
         note.tag = "Money2";
         trigger(note, {0.3f, 0.1f, 0.3f});
         reg->object().tag = "CashRegister";

@@ -24,7 +24,7 @@ TEST(MoneyBurst, StartMoneyIsThrownAgainOnlyToAPlayerWithoutCoins) {
         burst.isStartMoney = true;
         w.start();
         SCOPED_TRACE(testing::Message() << c.willMoneySpawn << " / " << c.coins);
-        EXPECT_EQ(w.activeNotes(ObjectPool::kThrownNote), c.thrown) << "all at once";
+        EXPECT_EQ(w.activeNotes(Pool::ThrownNote), c.thrown) << "all at once";
         EXPECT_EQ(w.pool->activeMoneyCount, c.thrown);
         EXPECT_EQ(static_cast<int>(burst.moneys.size()), c.thrown);
         EXPECT_EQ(burst.object().activeSelf(), c.thrown == 0);
@@ -38,7 +38,7 @@ TEST(MoneyBurst, PastTheLimitCoinsAreFoldedIntoTheOldestNotes) {
     Money& first = firstObj.add<Money>();
     first.money = 5;
     w.start();
-    EXPECT_EQ(w.activeNotes(ObjectPool::kThrownNote), 1) << "one note every 0.1 s";
+    EXPECT_EQ(w.activeNotes(Pool::ThrownNote), 1) << "one note every 0.1 s";
     w.seconds(0.6);
     ASSERT_EQ(w.pool->activeMoneyCount, 5);
     EXPECT_FALSE(firstObj.activeSelf());
@@ -48,10 +48,10 @@ TEST(MoneyBurst, PastTheLimitCoinsAreFoldedIntoTheOldestNotes) {
     Money& second = secondObj.add<Money>();
     second.money = 3;
     w.seconds(0.5);
-    EXPECT_EQ(w.pool->lists[ObjectPool::kThrownNote].size(), 5u) << "no new notes";
+    EXPECT_EQ(w.pool->lists[Pool::ThrownNote].size(), 5u) << "no new notes";
     EXPECT_EQ(w.pool->activeMoneyCount, 5);
     int worth = 0, doubled = 0;
-    for (auto& h : w.pool->lists[ObjectPool::kThrownNote]) {
+    for (auto& h : w.pool->lists[Pool::ThrownNote]) {
         int v = h->get<MoneyMover>()->moneyValue;
         worth += v;
         if (v == 2) ++doubled;
@@ -71,12 +71,12 @@ TEST(MoneyBurst, ReEnablingThrowsAgainOnceAndCollectPullsNotesIn) {
     ASSERT_FALSE(obj.activeSelf());
     burst.SpawnMoney(false);  // activates itself: must not throw twice
     w.seconds(0.5);
-    EXPECT_EQ(w.activeNotes(ObjectPool::kThrownNote), 6);
+    EXPECT_EQ(w.activeNotes(Pool::ThrownNote), 6);
     EXPECT_EQ(burst.moneys.size(), 6u);
 
     burst.CollectMoney(*w.playerObj);
     w.seconds(0.6);
-    EXPECT_EQ(w.activeNotes(ObjectPool::kThrownNote), 0);
+    EXPECT_EQ(w.activeNotes(Pool::ThrownNote), 0);
     EXPECT_EQ(w.pool->activeMoneyCount, 0);
 }
 
@@ -85,7 +85,7 @@ TEST(MoneyBurst, ReEnablingThrowsAgainOnceAndCollectPullsNotesIn) {
 TEST(MoneyNote, ThrownNotesGetOnePushAndOneSpinWithinTheirRanges) {
     constexpr int kNotes = 400;
     MoneyWorld w(kNotes, 0);
-    w.pool->objects[ObjectPool::kThrownNote]->add<Body>();
+    w.pool->objects[Pool::ThrownNote]->add<Body>();
     w.start();
     struct Range {
         float lo = 1e9f, hi = -1e9f;
@@ -96,7 +96,7 @@ TEST(MoneyNote, ThrownNotesGetOnePushAndOneSpinWithinTheirRanges) {
     };
     Range force[3], torque[3];
     for (int i = 0; i < kNotes; ++i) {
-        SceneObject* note = w.pool->GetPooledObject(ObjectPool::kThrownNote);
+        SceneObject* note = w.pool->GetPooledObject(Pool::ThrownNote);
         ASSERT_NE(note, nullptr);
         note->setActive(true);
         const Body& body = *note->get<Body>();

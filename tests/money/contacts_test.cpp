@@ -21,8 +21,8 @@ Volume& trigger(SceneObject& o, Volume::Shape shape, Vec3 size, float radius = 0
 struct TouchWorld : MoneyWorld {
     SceneObject* servingZone = nullptr;
     TouchWorld(int thrown = 5, int stacked = 12) : MoneyWorld(thrown, stacked) {
-        trigger(*pool->objects[ObjectPool::kRegisterNote], Volume::Shape::Box, {0.3f, 0.1f, 0.3f});
-        SceneObject& thrownNote = *pool->objects[ObjectPool::kThrownNote];
+        trigger(*pool->objects[Pool::RegisterNote], Volume::Shape::Box, {0.3f, 0.1f, 0.3f});
+        SceneObject& thrownNote = *pool->objects[Pool::ThrownNote];
         trigger(thrownNote, Volume::Shape::Sphere, {}, 3);
         Volume& solid = thrownNote.add<Volume>();
         solid.size = {0.3f, 0.1f, 0.3f};
@@ -68,7 +68,7 @@ TEST(MoneyContacts, OneStepOnTheRegisterEmptiesTheStackAndEveryCoinArrives) {
     EXPECT_TRUE(w.reg->moneys.empty());
     w.seconds(2);
     EXPECT_EQ(w.inv->GetCoin(), 12) << "the merged notes carry their worth";
-    EXPECT_EQ(w.activeNotes(ObjectPool::kRegisterNote), 0);
+    EXPECT_EQ(w.activeNotes(Pool::RegisterNote), 0);
 }
 
 TEST(MoneyContacts, ServingZoneFollowsThePlayer) {

@@ -35,10 +35,10 @@ struct MoneyWorld {
         pool = &scene.create("pool").add<ObjectPool>();
         pool->objects.resize(10);
         pool->amountPool.assign(10, 0);
-        pool->objects[ObjectPool::kThrownNote] = noteTemplate("thrownNote", false);
-        pool->amountPool[ObjectPool::kThrownNote] = thrown;
-        pool->objects[ObjectPool::kRegisterNote] = noteTemplate("registerNote", true);
-        pool->amountPool[ObjectPool::kRegisterNote] = stacked;
+        pool->objects[Pool::ThrownNote] = noteTemplate("thrownNote", false);
+        pool->amountPool[Pool::ThrownNote] = thrown;
+        pool->objects[Pool::RegisterNote] = noteTemplate("registerNote", true);
+        pool->amountPool[Pool::RegisterNote] = stacked;
 
         playerObj = &scene.create("player");
         playerObj->tag = "Player";
@@ -58,7 +58,7 @@ struct MoneyWorld {
 
     // A register note from the pool, placed and activated.
     MoneyMover& takeNote(int value = 1) {
-        SceneObject* note = pool->GetPooledObject(ObjectPool::kRegisterNote);
+        SceneObject* note = pool->GetPooledObject(Pool::RegisterNote);
         note->setPosition(reg->object().position() + Vec3::up());
         note->setActive(true);
         MoneyMover& m = *note->get<MoneyMover>();

@@ -150,7 +150,7 @@ TEST(MoneyNote, PassiveNoteComesBackFromThePoolAtScaleOneWorthOne) {
     EXPECT_EQ(m.moneyValue, 1);
     EXPECT_FALSE(m.hasTarget);
     EXPECT_EQ(m.object().localScale(), (Vec3{1, 1, 1}));
-    EXPECT_EQ(w.pool->GetPooledObject(ObjectPool::kRegisterNote), &m.object());
+    EXPECT_EQ(w.pool->GetPooledObject(Pool::RegisterNote), &m.object());
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ struct World {
         ObjectPool& pool = copies.add<ObjectPool>();
         pool.objects.resize(10);
         pool.amountPool.assign(10, 0);
-        pool.objects[ObjectPool::kBox] = boxTemplate;
-        pool.amountPool[ObjectPool::kBox] = 4;
+        pool.objects[Pool::Box] = boxTemplate;
+        pool.amountPool[Pool::Box] = 4;
     }
     SceneObject& zone(const char* name, const char* tag, Vec3 at, Vec3 size = {2, 2, 2}) {
         SceneObject& o = s.create(name);

@@ -78,7 +78,7 @@ TEST(BoxArea, PoolGrowsWhenEveryBoxIsInUse) {
     w.boxArea->GetItem(*w.inv);
     ASSERT_EQ(w.inv->items.size(), 2u);
     EXPECT_NE(w.inv->items[0].get(), w.inv->items[1].get());
-    EXPECT_EQ(w.pool->lists[ObjectPool::kBox].size(), 2u);
+    EXPECT_EQ(w.pool->lists[Pool::Box].size(), 2u);
 }
 
 }  // namespace

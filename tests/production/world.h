@@ -63,8 +63,8 @@ struct World {
         pool = &poolObj->add<ObjectPool>();
         pool->objects.resize(10);
         pool->amountPool.assign(10, 0);
-        pool->objects[ObjectPool::kBox] = boxTemplate;
-        pool->amountPool[ObjectPool::kBox] = boxes;
+        pool->objects[Pool::Box] = boxTemplate;
+        pool->amountPool[Pool::Box] = boxes;
 
         playerObj = &scene.create("player");
         playerObj->tag = "Player";

@@ -84,7 +84,7 @@ struct Level {
         pool = &s.create("pool").add<ObjectPool>();
         pool->objects.resize(10);
         pool->amountPool.assign(10, 0);
-        for (int index : {ObjectPool::kRingEffect, ObjectPool::kPurchaseNote, ObjectPool::kSoldEffect}) {
+        for (int index : {Pool::RingEffect, Pool::PurchaseNote, Pool::SoldEffect}) {
             SceneObject& t = s.createTemplate("pooled" + std::to_string(index));
             pool->objects[index] = &t;
             pool->amountPool[index] = 1;

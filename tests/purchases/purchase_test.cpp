@@ -104,11 +104,11 @@ TEST(Purchase, SellsOncePerVisitUntilThePlayerStepsOutAndBackIn) {
     EXPECT_TRUE(l.z->onCoolDown);
     EXPECT_FLOAT_EQ(cooldown.fillAmount, 0);
     EXPECT_EQ(l.engine.log().count("Sold"), 1u);
-    ASSERT_EQ(l.pool->lists[ObjectPool::kSoldEffect].size(), 1u);
-    SceneObject* effect = l.pool->lists[ObjectPool::kSoldEffect][0].get();
+    ASSERT_EQ(l.pool->lists[Pool::SoldEffect].size(), 1u);
+    SceneObject* effect = l.pool->lists[Pool::SoldEffect][0].get();
     EXPECT_TRUE(effect->activeSelf());
     EXPECT_EQ(effect->position(), l.z->object().position());
-    for (auto& note : l.pool->lists[ObjectPool::kPurchaseNote]) EXPECT_FALSE(note->activeSelf()) << "notes land and go";
+    for (auto& note : l.pool->lists[Pool::PurchaseNote]) EXPECT_FALSE(note->activeSelf()) << "notes land and go";
 
     l.driver->leave();
     l.run(0.1);
@@ -119,7 +119,7 @@ TEST(Purchase, SellsOncePerVisitUntilThePlayerStepsOutAndBackIn) {
     EXPECT_EQ(l.coins(), 960);
     EXPECT_EQ(l.engine.log().count("Sold"), 2u);
     l.run(5);
-    for (auto& fx : l.pool->lists[ObjectPool::kSoldEffect]) EXPECT_FALSE(fx->activeSelf()) << "the sold effect goes after 5 s";
+    for (auto& fx : l.pool->lists[Pool::SoldEffect]) EXPECT_FALSE(fx->activeSelf()) << "the sold effect goes after 5 s";
 }
 
 TEST(Purchase, ThePlayerUpgradeBubbleShowsAndBobsOnlyWhileThePlayerStays) {

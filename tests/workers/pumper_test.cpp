@@ -80,7 +80,7 @@ TEST(PumperServer, ChoosesAPreferredPumpWithRoomBeforeARandomOne) {
     SceneObject& w = y.s.copy(tmpl, {-4, 0, -4}, Quat::identity());
     PumperServer& pumper = *w.get<PumperServer>();
     pumper.requiredType = Types::Type::SINGLERING;
-    SceneObject& box = y.s.copy(*y.pool->objects[ObjectPool::kBox].get());
+    SceneObject& box = y.s.copy(*y.pool->objects[Pool::Box].get());
     y.engine.step(kFrame);
     w.get<PlayerInventory>()->items.push_back(box.get<ObjectType>());
 
@@ -122,7 +122,7 @@ TEST(PumperServer, RandomChoiceIsSpreadOverEveryPumpWithRoom) {
     PumperServer& pumper = *y.s.copy(tmpl, {-4, 0, -4}, Quat::identity()).get<PumperServer>();
     pumper.requiredType = Types::Type::SINGLERING;
     y.engine.step(kFrame);
-    SceneObject& box = y.s.copy(*y.pool->objects[ObjectPool::kBox].get());
+    SceneObject& box = y.s.copy(*y.pool->objects[Pool::Box].get());
     for (int i = 0; i < full.inputCapacity; ++i) full.inputObjects.push_back(box.get<ObjectType>());
 
     constexpr int kDraws = 900;

@@ -40,8 +40,8 @@ struct Yard {
         pool = &s.create("pool").add<ObjectPool>();
         pool->objects.resize(10);
         pool->amountPool.assign(10, 0);
-        pool->objects[ObjectPool::kBox] = &carried("box", Types::Type::BOX);
-        pool->amountPool[ObjectPool::kBox] = 4;
+        pool->objects[Pool::Box] = &carried("box", Types::Type::BOX);
+        pool->amountPool[Pool::Box] = 4;
     }
 
     SceneObject& carried(const std::string& name, Types::Type type) {

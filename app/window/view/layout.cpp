@@ -8,6 +8,7 @@
 
 #include "app/window/view/camera_math.h"
 #include "core/GameManager.h"
+#include "core/SceneKeys.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
 #include "guidance/IdleGuide.h"
@@ -994,7 +995,7 @@ View sceneView(Scene& scene, int width, int height, Follow* follow, double dt) {
         rig = cam->get<Cam>();
     }
     SceneObject* player = scene.findByName("Player");
-    if (!player) player = scene.findByTag("Player");
+    if (!player) player = scene.findByTag(Tag::Player);
     if (cam) {
         eye = cam->position();
         rot = cam->rotation();
