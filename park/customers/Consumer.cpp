@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/FigureNames.h"
 #include "core/GameManager.h"
 #include "customers/ConsumerGroup.h"
 #include "customers/Mission.h"
@@ -89,7 +90,7 @@ void Consumer::UpdateRunning() {
     runningDestination_ = to;
     runningStop_ = stop;
     if (runningShown_ == static_cast<int>(running)) return;
-    anim->setBool("isRunning", running);
+    anim->setBool(FigureValue::kRunning, running);
     runningShown_ = static_cast<int>(running);
 }
 
@@ -131,7 +132,7 @@ Routine Consumer::TryToPayRegister() {
     object().lookAt(at);
     // Set before the first wait: every other member's queue step sees it this frame.
     group->isPayingMoney = true;
-    if (anim) anim->setTrigger("buyingIceCream");
+    if (anim) anim->setTrigger(FigureValue::kBuyingIceCream);
     co_await wait(1);
     if (!group) co_return;
     if (reg) ++reg->groupsPaid;
@@ -195,7 +196,7 @@ Vec3 partnerSeat(Type kind, Vec3 p, float y, int j) {
 
 bool ridesWithPartners(Type t) { return t == Type::MULTIPLERING || t == Type::TRIPLERING || t == Type::QUADROLING; }
 
-void fire(const Handle<Consumer>& c, const char* trigger) {
+void fire(const Handle<Consumer>& c, std::string_view trigger) {
     if (c && c->anim) c->anim->setTrigger(trigger);
 }
 
@@ -270,7 +271,7 @@ Routine Consumer::SlideDelay() {
             const Handle<Consumer>& p = partners[j];
             if (!p) continue;
             if (p->agent) p->agent->setEnabled(false);
-            fire(p, "isJump");
+            fire(p, FigureValue::kJump);
             tween::move(p->object(), partnerSeat(kind, top, y, static_cast<int>(j)), 0.5f);
             if (kind == Type::TRIPLERING) LookTarget(ringObject, p->object(), 50, false);
             else if (hasFacePoint) LookTarget(facePoint(), p->object(), 50, false);
@@ -278,7 +279,7 @@ Routine Consumer::SlideDelay() {
     }
     const Seating seat = seatingFor(kind, top, y);
     agent->setEnabled(false);
-    if (anim) anim->setTrigger("isJump");
+    if (anim) anim->setTrigger(FigureValue::kJump);
     if (hasFacePoint) LookTarget(facePoint(), object(), 50, false);
     tween::move(object(), seat.leader, 0.5f);
     co_await wait(1.3);
@@ -334,7 +335,7 @@ Routine Consumer::SlideDelay() {
         effect->setActive(false);
         effect->setParent(nullptr);
     }
-    if (anim) anim->setTrigger("isIdle");
+    if (anim) anim->setTrigger(FigureValue::kIdle);
     if (myRing) scene().destroy(myRing->object());
     const Vec3 landing = n > 0 && s && s->slidePos[static_cast<size_t>(n - 1)] ? s->slidePos[static_cast<size_t>(n - 1)]->position()
                                                                               : object().position();
@@ -343,7 +344,7 @@ Routine Consumer::SlideDelay() {
             const Handle<Consumer>& p = partners[j];
             if (!p) continue;
             p->object().setParent(nullptr);
-            fire(p, "isIdle");
+            fire(p, FigureValue::kIdle);
             tween::move(p->object(), landing + Vec3::forward() * static_cast<float>(j + 1), 1);
         }
     }
@@ -352,8 +353,8 @@ Routine Consumer::SlideDelay() {
     co_await wait(1);
 
     // 11. Celebrate.
-    if (anim) anim->setTrigger("isVictory");
-    for (const Handle<Consumer>& p : partners) fire(p, "isVictory");
+    if (anim) anim->setTrigger(FigureValue::kVictory);
+    for (const Handle<Consumer>& p : partners) fire(p, FigureValue::kVictory);
     co_await wait(1);
 
     // 12. Step aside and wait for the group.
@@ -362,8 +363,8 @@ Routine Consumer::SlideDelay() {
     tween::value(object(), fullSpeed * 0.5f, fullSpeed, 0.2f).onUpdate([walker](float v) {
         if (walker) walker->speed = v;
     });
-    if (anim) anim->setTrigger("isIdle");
-    for (const Handle<Consumer>& p : partners) fire(p, "isIdle");
+    if (anim) anim->setTrigger(FigureValue::kIdle);
+    for (const Handle<Consumer>& p : partners) fire(p, FigureValue::kIdle);
     mission->state = MState::WAITINGFORGROUPMEMBER;
     agent->stoppingDistance = stoppingDistance;
     for (const Handle<Consumer>& p : partners) {

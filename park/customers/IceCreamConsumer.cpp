@@ -1,5 +1,6 @@
 #include "customers/IceCreamConsumer.h"
 
+#include "core/FigureNames.h"
 #include "customers/IceCreamStand.h"
 #include "customers/Figure.h"
 #include "money/MoneyMover.h"
@@ -33,10 +34,10 @@ void IceCreamConsumer::SetupConsumer(Vec3 standPos_, Vec3 exitPos_, IceCreamStan
 void IceCreamConsumer::onFrame() {
     if (!agent) return;
     if (distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.5f) {
-        if (anim) anim->setBool("isRunning", true);
+        if (anim) anim->setBool(FigureValue::kRunning, true);
         return;
     }
-    if (anim) anim->setBool("isRunning", false);
+    if (anim) anim->setBool(FigureValue::kRunning, false);
     switch (ConsumerState) {
         case state::GOINGOUTSIDE:
             ConsumerState = state::IDLE;
@@ -59,7 +60,7 @@ void IceCreamConsumer::onFrame() {
 Routine IceCreamConsumer::BuyingRoutine() {
     isBuyingNow = true;
     agent->updateRotation = false;
-    if (anim) anim->setTrigger("buyingIceCream");
+    if (anim) anim->setTrigger(FigureValue::kBuyingIceCream);
     co_await wait(iceCreamBuyDuration);
     for (int i = 0; i < moneyAmount; ++i) {
         if (!standScript || standScript->currentMoney >= standScript->maxMoney) break;

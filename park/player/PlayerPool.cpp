@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/FigureNames.h"
 #include "core/ObjectPool.h"
 #include "core/SceneKeys.h"
 #include "player/PlayerManager.h"
@@ -69,7 +70,7 @@ Routine PlayerPool::Ride(Handle<PlayerManager> player, Handle<SceneObject> empty
     anchor = anchorH.get();
 
     // Jump in: the stack vanishes and the ring effect appears around the character.
-    if (anim) anim->setTrigger("isJump");
+    if (anim) anim->setTrigger(FigureValue::kJump);
     const Vec3 anchorScale = anchor ? anchor->localScale() : Vec3::one();
     if (anchor) tween::scale(*anchor, Vec3{}, 0.2f);
     Handle<SceneObject> effect;
@@ -98,7 +99,7 @@ Routine PlayerPool::Ride(Handle<PlayerManager> player, Handle<SceneObject> empty
     }
     if (!rider) co_return;
     // The last leg in the idle pose.
-    if (anim) anim->setTrigger("isIdle");
+    if (anim) anim->setTrigger(FigureValue::kIdle);
     {
         const float a = distance(character.position(), point(n - 1));
         tween::move(character, point(n - 1), a / kRideSpeed);

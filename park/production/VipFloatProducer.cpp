@@ -1,5 +1,6 @@
 #include "production/VipFloatProducer.h"
 
+#include "core/FigureNames.h"
 #include "core/SceneKeys.h"
 #include "platform/input.h"
 #include "player/PlayerInventory.h"
@@ -50,7 +51,7 @@ Routine VipFloatProducer::PumpingRoutine(Handle<PlayerManager> player, Handle<Pl
                                          Handle<SceneObject> empty) {
     isActive = false;
     setJoystick(*player, false);
-    if (Animator* a = characterAnimator(*player)) a->setFloat("Speed", 50);
+    if (Animator* a = characterAnimator(*player)) a->setFloat(FigureValue::kSpeed, 50);
     SceneObject& character = player->object();
     float dist = 0;
     if (pumpWaitPos) {
@@ -73,7 +74,7 @@ Routine VipFloatProducer::PumpingRoutine(Handle<PlayerManager> player, Handle<Pl
     co_await wait(0.2);
 
     if (player)
-        if (Animator* a = characterAnimator(*player)) a->setTrigger("StartPumping");
+        if (Animator* a = characterAnimator(*player)) a->setTrigger(FigureValue::kStartPumping);
     if (inputObject) inputObject->setActive(false);
     Handle<ObjectType> made;
     if (outputObject) {
@@ -104,7 +105,7 @@ Routine VipFloatProducer::PumpingRoutine(Handle<PlayerManager> player, Handle<Pl
     co_await wait(0.1);
 
     if (player) {
-        if (Animator* a = characterAnimator(*player)) a->setTrigger("FinishedPumping");
+        if (Animator* a = characterAnimator(*player)) a->setTrigger(FigureValue::kFinishedPumping);
         setJoystick(*player, true);
     }
     ReadyAgainRoutine();

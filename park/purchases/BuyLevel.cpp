@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/FigureNames.h"
 #include "core/ObjectPool.h"
 #include "core/SceneKeys.h"
 #include "platform/input.h"
@@ -36,7 +37,7 @@ void BuyLevel::onCreated() {
 }
 
 void BuyLevel::Result() {
-    if (player && player->anim) player->anim->setFloat("Speed", 0);
+    if (player && player->anim) player->anim->setFloat(FigureValue::kSpeed, 0);
     if (purchase) purchase->isFinish = true;
     if (player && player->characterController) player->characterController->gameEnded = true;
     if (ingameCanvas) ingameCanvas->setActive(false);
@@ -89,14 +90,14 @@ Routine BuyLevel::Ending() {
     co_await wait(0.2);
 
     // 4.-6. Run to the top of the slide and jump onto the ring.
-    if (anim) anim->setFloat("Speed", 5);
+    if (anim) anim->setFloat(FigureValue::kSpeed, 5);
     if (sliderTop) {
         const Vec3 top{sliderTop->position().x, hero.position().y, sliderTop->position().z};
         hero.lookAt(top);
         tween::move(hero, top, 1);
     }
     co_await wait(1);
-    if (anim) anim->setTrigger("isJump");
+    if (anim) anim->setTrigger(FigureValue::kJump);
     co_await wait(0.1);
     if (player->inventory && player->inventory->item) tween::scale(*player->inventory->item, Vec3::zero(), 0.2f);
     if (ringObject) tween::move(hero, ringObject->position(), 0.5f);
@@ -128,7 +129,7 @@ Routine BuyLevel::Ending() {
         float t = distance(hero.position(), pointAt(n - 2)) / 10;
         tween::move(hero, pointAt(n - 2), t);
         co_await wait(t);
-        if (anim) anim->setTrigger("isIdle");
+        if (anim) anim->setTrigger(FigureValue::kIdle);
         if (ringObject) ringObject->setParent(nullptr);
         t = distance(hero.position(), pointAt(n - 1)) / 10;
         tween::move(hero, pointAt(n - 1), t);
@@ -139,8 +140,8 @@ Routine BuyLevel::Ending() {
 
     // 12.-14. Celebrate, show the win screen, then hand over to the loader.
     if (anim) {
-        anim->setFloat("Speed", 0);
-        anim->setTrigger("Victory");
+        anim->setFloat(FigureValue::kSpeed, 0);
+        anim->setTrigger(FigureValue::kVictoryShort);
     }
     co_await wait(2);
     if (winCanvas) winCanvas->setActive(true);

@@ -1,5 +1,6 @@
 #include "workers/CarrierServer.h"
 
+#include "core/FigureNames.h"
 #include "core/GameManager.h"
 #include "customers/Mission.h"
 #include "customers/SlideController.h"
@@ -65,7 +66,7 @@ void CarrierServer::onFrame() {
             FindTasks2();
         }
     }
-    if (anim) anim->setBool("isRunning", distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
+    if (anim) anim->setBool(FigureValue::kRunning, distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
 }
 
 bool CarrierServer::CompareList(Types::Type kind) {

@@ -1,5 +1,6 @@
 #include "workers/CashierServer.h"
 
+#include "core/FigureNames.h"
 #include "money/CashRegister.h"
 #include "platform/numbers.h"
 
@@ -40,7 +41,7 @@ void CashierServer::onFrame() {
             cashRegister->hasCashier = true;
         }
     }
-    if (anim) anim->setBool("isRunning", left > agent->stoppingDistance + 0.2f);
+    if (anim) anim->setBool(FigureValue::kRunning, left > agent->stoppingDistance + 0.2f);
 }
 
 }  // namespace fp

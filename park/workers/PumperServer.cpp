@@ -1,5 +1,6 @@
 #include "workers/PumperServer.h"
 
+#include "core/FigureNames.h"
 #include "core/GameManager.h"
 #include "player/PlayerInventory.h"
 #include "production/BoxzoneManager.h"
@@ -43,7 +44,7 @@ void PumperServer::onFrame() {
         }
     }
     if (state == State::WAIT) agent->setDestination(startPos);
-    if (anim) anim->setBool("isRunning", distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
+    if (anim) anim->setBool(FigureValue::kRunning, distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
 }
 
 Routine PumperServer::CollectItemWait() {

@@ -4,14 +4,14 @@
 // seated in a ring when one lies at its feet. No GL: the renderer multiplies these matrices in,
 // tests read them directly.
 //
-// The names below are the only place the window spells the animation values and the parts a
-// figure's prefab gives it: a figure's own object carries the Animator; its limbs are children
-// named ArmL, ArmR, LegL and LegR, hanging along -y from their pivot (the shoulder or the hip),
-// and its trunk a child named Body.
+// The animation values and the parts a figure's prefab gives it are the game's, named once in
+// core/FigureNames.h (value:: and part:: here).
 #include <string_view>
 #include <unordered_map>
 
 #include <glm/glm.hpp>
+
+#include "core/FigureNames.h"
 
 namespace fp {
 
@@ -21,27 +21,10 @@ class SceneObject;
 
 namespace pose {
 
-// The animation values the game sets on a figure's Animator.
-namespace value {
-constexpr std::string_view kSpeed = "Speed";              // float: walking speed, 0 standing
-constexpr std::string_view kRunning = "isRunning";        // bool: walks at least at speed 1
-constexpr std::string_view kJump = "isJump";              // trigger: a hop
-constexpr std::string_view kVictory = "isVictory";        // bool or trigger: the win dance
-constexpr std::string_view kVictoryShort = "Victory";     // (the same, as older prefabs name it)
-constexpr std::string_view kStartPumping = "StartPumping";  // trigger: pumping by hand begins
-constexpr std::string_view kFinishedPumping = "FinishedPumping";
-constexpr std::string_view kIdle = "isIdle";              // trigger: back to standing (ends pumping)
-constexpr std::string_view kBuyingIceCream = "buyingIceCream";  // bool: reaching over the counter
-}  // namespace value
-
-// The parts of a figure the pose moves, and what it sits in.
-namespace part {
-constexpr std::string_view kArmL = "ArmL", kArmR = "ArmR", kLegL = "LegL", kLegR = "LegR";
-constexpr std::string_view kBody = "Body";
-constexpr std::string_view kHead = "Head";
-constexpr std::string_view kRing = "Ring";
-constexpr std::string_view kAnchor = "Anchor";  // where a figure's carried stack sits (on its back)
-}  // namespace part
+// The animation values the game sets on a figure's Animator, and the parts of a figure the pose
+// moves (and what it sits in): the game's own names.
+namespace value = FigureValue;
+namespace part = FigurePart;
 
 // Limb turns in degrees (forward swing about the shoulder or hip; arms also out to the side), and
 // the head's turn to the left.
