@@ -95,8 +95,7 @@ int run(int argc, char** argv) {
     }
 
 #ifndef FLOATPARK_HAS_WINDOW
-    if (!options.headless && !options.checkData)
-        return fail(4, "this build has no window front end; run with --headless");
+    if (!options.headless && !options.checkData) return fail(4, "this build has no window front end; run with --headless");
 #endif
 
     fp::registerGameComponents();

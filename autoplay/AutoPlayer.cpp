@@ -121,8 +121,8 @@ AutoPlayer::Plan AutoPlayer::choose(const PlayerView& v) {
     if (arrowWorthFollowing(v)) return to(Goal::Arrow, v.arrow, 8, 0.5f);
 
     // A big pile of notes at the register or the stand holds back the groups behind it.
-    if (v.hasRegister && (v.registerNotes >= kPileWorthAWalk ||
-                          (v.registerNotes > 0 && flatDistance(v.position, v.registerPos) < 6)))
+    if (v.hasRegister &&
+        (v.registerNotes >= kPileWorthAWalk || (v.registerNotes > 0 && flatDistance(v.position, v.registerPos) < 6)))
         return to(Goal::Collect, v.registerPos, 6);
     if (v.hasStand && v.standNotes >= kPileWorthAWalk) return to(Goal::Stand, v.stand, 6);
 
@@ -281,7 +281,8 @@ bool AutoPlayer::done(const PlayerView& v, const Plan& p) {
         }
         case Goal::Feed: {
             for (const auto& pump : v.pumps)
-                if (flatDistance(pump.input, p.target) < 0.1f) return !carries(v, pump.takes) || pump.inputPile >= pump.inputCapacity;
+                if (flatDistance(pump.input, p.target) < 0.1f)
+                    return !carries(v, pump.takes) || pump.inputPile >= pump.inputCapacity;
             return true;
         }
         case Goal::Boxes: return !hasRoom(v);
@@ -488,9 +489,9 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
             plan_ = choose(v);
         }
         if (trace_ && goalName_ != name(plan_.goal))
-            std::fprintf(stderr, "autoplay %.1f: %s -> %s%s%s (money %d, stack %zu/%d, arrow %d '%s')\n", now_,
-                         goalName_.c_str(), name(plan_.goal), plan_.what.empty() ? "" : " ", plan_.what.c_str(), v.money,
-                         v.stack.size(), v.maxItem, v.arrowShown ? 1 : 0, v.title.c_str());
+            std::fprintf(stderr, "autoplay %.1f: %s -> %s%s%s (money %d, stack %zu/%d, arrow %d '%s')\n", now_, goalName_.c_str(),
+                         name(plan_.goal), plan_.what.empty() ? "" : " ", plan_.what.c_str(), v.money, v.stack.size(), v.maxItem,
+                         v.arrowShown ? 1 : 0, v.title.c_str());
         goalName_ = name(plan_.goal);
     }
     if (trace_ && now_ >= nextDump_) {
@@ -501,8 +502,7 @@ void AutoPlayer::step(const Scene& scene, InputState& input, double dt) {
 }
 
 void AutoPlayer::dump(const PlayerView& v) const {
-    std::string line = "autoplay " + std::to_string(static_cast<int>(now_)) + " s: money " + std::to_string(v.money) +
-                       " stack";
+    std::string line = "autoplay " + std::to_string(static_cast<int>(now_)) + " s: money " + std::to_string(v.money) + " stack";
     for (auto k : v.stack) line += " " + std::to_string(static_cast<int>(k));
     line += " | slides";
     for (const auto& s : v.slides) {

@@ -39,7 +39,8 @@ namespace {
 
 // Where a zone's floor volume is: the first live trigger with the tag in the object's tree.
 Vec3 volumeCenter(const SceneObject& root, std::string_view tag) {
-    const Volume* v = root.findInChildren<Volume>([tag](const Volume& c) { return c.object().tag == tag && c.isActiveAndEnabled(); });
+    const Volume* v =
+        root.findInChildren<Volume>([tag](const Volume& c) { return c.object().tag == tag && c.isActiveAndEnabled(); });
     return v ? v->worldCenter() : root.position();
 }
 
@@ -182,7 +183,8 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
                 const auto* up = static_cast<const LevelUpAction*>(action);
                 if (Label* l = up->levelText.get(); l && l->object().activeInHierarchy()) {
                     const size_t digits = l->text.find_last_not_of("0123456789");
-                    if (digits != std::string::npos && digits + 1 < l->text.size()) z.level = std::atoi(l->text.c_str() + digits + 1);
+                    if (digits != std::string::npos && digits + 1 < l->text.size())
+                        z.level = std::atoi(l->text.c_str() + digits + 1);
                 }
                 break;
             }
@@ -236,7 +238,8 @@ PlayerView look(const Scene& scene, SceneObject* playerObj, ViewCache& cache) {
         if (SceneObject* zone = r->playerArea.get(); zone && zone->activeInHierarchy()) {
             v.hasServingZone = true;
             v.servingZone = zone->position();
-            if (const Volume* vol = zone->findInChildren<Volume>([](const Volume& c) { return c.isTrigger && c.isActiveAndEnabled(); }))
+            if (const Volume* vol =
+                    zone->findInChildren<Volume>([](const Volume& c) { return c.isTrigger && c.isActiveAndEnabled(); }))
                 v.servingZone = vol->worldCenter();
         }
     }

@@ -66,8 +66,8 @@ struct PlayerView {
     bool hasRegister = false;
     Vec3 registerPos;
     int registerNotes = 0;
-    int registerQueue = 0;      // groups waiting to pay
-    bool payerAtTill = false;   // a customer stands at the head of the payment queue
+    int registerQueue = 0;        // groups waiting to pay
+    bool payerAtTill = false;     // a customer stands at the head of the payment queue
     bool registerServed = false;  // a hired cashier serves it
     bool hasServingZone = false;
     Vec3 servingZone;

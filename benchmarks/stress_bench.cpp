@@ -156,7 +156,9 @@ void census(Scene& s) {
     for (Body* b : s.findAll<Body>())
         if (!b->isKinematic) {
             (b->velocity().lengthSquared() == 0 ? resting : moving)++;
-            if (resting + moving < 6) std::fprintf(stderr, "  v %g w %g at %g %g %g\n", b->velocity().length(), b->angularVelocity().length(), b->object().position().x, b->object().position().y, b->object().position().z);
+            if (resting + moving < 6)
+                std::fprintf(stderr, "  v %g w %g at %g %g %g\n", b->velocity().length(), b->angularVelocity().length(),
+                             b->object().position().x, b->object().position().y, b->object().position().z);
         }
     std::fprintf(stderr, "dynamic bodies: %d still, %d moving\n", resting, moving);
 }

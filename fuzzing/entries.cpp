@@ -123,11 +123,13 @@ int demandTables(const uint8_t* data, size_t size) {
         std::vector<std::array<int, 3>> situations;
         for (size_t i = 0; i < db.consumerNumberData.size() && situations.size() < 3; ++i) {
             const auto& row = db.consumerNumberData[i];
-            situations.push_back({row.level, row.onboardingNumber,
-                                  (row.has1ring ? 1 : 0) | (row.has2ring ? 2 : 0) | (row.has3ring ? 4 : 0) | (row.has4ring ? 8 : 0)});
+            situations.push_back(
+                {row.level, row.onboardingNumber,
+                 (row.has1ring ? 1 : 0) | (row.has2ring ? 2 : 0) | (row.has3ring ? 4 : 0) | (row.has4ring ? 8 : 0)});
         }
         const uint32_t hash = size == 0 ? 0 : static_cast<uint32_t>(data[0]) * 31u + static_cast<uint32_t>(data[size - 1]);
-        situations.push_back({static_cast<int>(hash % 7) - 1, static_cast<int>(hash / 7 % 5) - 1, static_cast<int>(hash / 35 % 16)});
+        situations.push_back(
+            {static_cast<int>(hash % 7) - 1, static_cast<int>(hash / 7 % 5) - 1, static_cast<int>(hash / 35 % 16)});
         e.random().seed(hash);
         for (const auto& [level, stage, pumps] : situations) {
             const auto r = db.GetCustomerData(level, stage, pumps & 1, pumps & 2, pumps & 4, pumps & 8);

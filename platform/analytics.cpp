@@ -42,13 +42,11 @@ std::vector<std::string> MemoryAnalytics::customNames() const {
     return names;
 }
 
-FileAnalytics::FileAnalytics(const std::filesystem::path& file, Log* log, Clock clock)
-    : log_(log), clock_(std::move(clock)) {
+FileAnalytics::FileAnalytics(const std::filesystem::path& file, Log* log, Clock clock) : log_(log), clock_(std::move(clock)) {
     if (!clock_) {
         clock_ = [] {
-            return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count());
+            return static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
         };
     }
     try {
@@ -91,8 +89,7 @@ void FileAnalytics::send(const AnalyticsReport& report) {
         const int error = errno;
         if (!failureReported_) {
             failureReported_ = true;
-            const std::string message =
-                file_->path().string() + ": cannot write analytics report: " + std::strerror(error);
+            const std::string message = file_->path().string() + ": cannot write analytics report: " + std::strerror(error);
             std::fprintf(stderr, "floatpark: %s\n", message.c_str());
             if (log_) log_->warning(message);
         }

@@ -16,10 +16,10 @@ class LineFile;
 struct AnalyticsReport {
     enum class Kind { GameStarted, GameFinished, Custom };
     Kind kind = Kind::Custom;
-    std::string level;  // started / finished
-    bool completed = false;  // finished
-    double score = 0;  // finished
-    std::string name;  // custom
+    std::string level;                              // started / finished
+    bool completed = false;                         // finished
+    double score = 0;                               // finished
+    std::string name;                               // custom
     std::map<std::string, std::string> properties;  // custom, optional
 };
 

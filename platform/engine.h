@@ -52,7 +52,7 @@ public:
         (void)where;
         play(clip, volume);
     }
-    float volume = 1;  // the global output volume
+    float volume = 1;                 // the global output volume
     std::vector<std::string> played;  // every clip asked for, for tests (bounded)
 };
 

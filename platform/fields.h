@@ -44,8 +44,7 @@ public:
     [[noreturn]] virtual void fail(const std::string& where, const std::string& what) = 0;
     // A reference to an object of the same file (or a prefab): resolved once the whole file is
     // built. `bind` gets the object and returns false when it is of the wrong kind.
-    virtual void resolveObject(const Json& ref, const std::string& where,
-                               std::function<bool(SceneObject*)> bind) = 0;
+    virtual void resolveObject(const Json& ref, const std::string& where, std::function<bool(SceneObject*)> bind) = 0;
 };
 
 // What a field needs to write itself back.
@@ -104,12 +103,16 @@ public:
 };
 
 template <class V>
-concept Described = requires(FieldList<V>& f) { V::describe(f); };
+concept Described = requires(FieldList<V>& f) {
+    V::describe(f);
+};
 
 namespace detail {
 inline std::string typeNameOf(const Json& j) { return j.type_name(); }
 template <class V>
-void copyPlain(const V& s, V& d, CopyContext&) { d = s; }
+void copyPlain(const V& s, V& d, CopyContext&) {
+    d = s;
+}
 }  // namespace detail
 
 template <>
@@ -131,7 +134,8 @@ struct Codec<int> {
         // Checked before converting: a value outside int would come out as another number.
         const double d = j.get<double>();
         if (j.is_number_float() && d != std::trunc(d)) c.fail(w, "expected an integer, found " + j.dump());
-        if (d < static_cast<double>(INT_MIN) || d > static_cast<double>(INT_MAX)) c.fail(w, "integer " + j.dump() + " is out of range");
+        if (d < static_cast<double>(INT_MIN) || d > static_cast<double>(INT_MAX))
+            c.fail(w, "integer " + j.dump() + " is out of range");
         v = j.is_number_float() ? static_cast<int>(d) : static_cast<int>(j.get<long long>());
     }
     static Json save(const int& v, SaveContext&) { return v; }
@@ -232,7 +236,10 @@ struct Codec<Color> {
                 int value = 0;
                 for (size_t k = i; k < i + 2; ++k) {
                     char ch = s[k];
-                    int d = (ch >= '0' && ch <= '9') ? ch - '0' : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10 : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10 : -1;
+                    int d = (ch >= '0' && ch <= '9')   ? ch - '0'
+                            : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                            : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                                       : -1;
                     if (d < 0) c.fail(w, "expected a colour \"#rrggbb\"");
                     value = value * 16 + d;
                 }
@@ -307,7 +314,7 @@ struct Codec<std::vector<V>> {
 
 // Value records with their own field list: written as JSON objects.
 template <class V>
-    requires Described<V>
+requires Described<V>
 struct Codec<V> {
     static const FieldList<V>& list() {
         static const FieldList<V> l = [] {

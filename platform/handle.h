@@ -27,14 +27,22 @@ public:
     Handle(T* p) { reset(p); }
     Handle(T& p) { reset(&p); }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Handle(const Handle<U>& o) { reset(o.get()); }
+    Handle(const Handle<U>& o) {
+        reset(o.get());
+    }
 
     void reset(T* p = nullptr) {
         ptr_ = p;
         token_ = p ? std::weak_ptr<char>(static_cast<const Lifetime*>(p)->lifetimeToken()) : std::weak_ptr<char>();
     }
-    Handle& operator=(T* p) { reset(p); return *this; }
-    Handle& operator=(std::nullptr_t) { reset(); return *this; }
+    Handle& operator=(T* p) {
+        reset(p);
+        return *this;
+    }
+    Handle& operator=(std::nullptr_t) {
+        reset();
+        return *this;
+    }
 
     T* get() const { return (ptr_ && !token_.expired()) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }

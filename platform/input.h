@@ -16,7 +16,7 @@ class Volume;
 // Raw input of this frame, written by the front end or the built-in player.
 struct InputState {
     bool stickHeld = false;
-    Vec2 stick{};  // -1..1 each axis, as the floating joystick reads it
+    Vec2 stick{};            // -1..1 each axis, as the floating joystick reads it
     std::set<int> keysDown;  // keys pressed this frame (ASCII upper case for letters)
 };
 

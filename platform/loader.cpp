@@ -49,7 +49,8 @@ SceneObject* pickNamed(const std::vector<SceneObject*>& siblings, const std::str
     size_t open = segment.rfind('[');
     if (open == std::string::npos || open == 0) return nullptr;
     std::string digits = segment.substr(open + 1, segment.size() - open - 2);
-    if (digits.empty() || digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (digits.empty() || digits.size() > 6 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return nullptr;
     std::string name = segment.substr(0, open);
     int wanted = std::stoi(digits);
@@ -147,13 +148,15 @@ public:
         file_ = display;
         if (!doc.is_object()) fail("", std::string("expected an object with \"objects\", found ") + doc.type_name());
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects" && it.key() != "physicsLayers") fail("/" + pointerKey(it.key()), "unknown key " + inQuotes(it.key()));
+            if (it.key() != "objects" && it.key() != "physicsLayers")
+                fail("/" + pointerKey(it.key()), "unknown key " + inQuotes(it.key()));
         if (!doc.contains("objects")) fail("", "missing \"objects\"");
         const Json& objects = doc["objects"];
         if (!objects.is_array()) fail("/objects", std::string("expected an array of objects, found ") + objects.type_name());
         std::vector<std::pair<int, int>> ignored;
         if (doc.contains("physicsLayers")) ignored = readLayers(doc["physicsLayers"]);
-        for (size_t i = 0; i < objects.size(); ++i) buildObject(objects[i], "/objects/" + std::to_string(i), nullptr, false, false, "Object");
+        for (size_t i = 0; i < objects.size(); ++i)
+            buildObject(objects[i], "/objects/" + std::to_string(i), nullptr, false, false, "Object");
         resolveAll();
         if (PhysicsWorld* physics = scene_.physics())
             for (auto [a, b] : ignored) physics->setLayersCollide(a, b, false);
@@ -205,7 +208,8 @@ private:
     int readLayer(const Json& j, const std::string& where) {
         if (!j.is_number_integer()) fail(where, std::string("expected a layer number, found ") + j.type_name());
         long long v = j.get<long long>();
-        if (v < 0 || v >= kLayerCount) fail(where, "layer " + std::to_string(v) + " is outside 0.." + std::to_string(kLayerCount - 1));
+        if (v < 0 || v >= kLayerCount)
+            fail(where, "layer " + std::to_string(v) + " is outside 0.." + std::to_string(kLayerCount - 1));
         return static_cast<int>(v);
     }
 
@@ -235,8 +239,8 @@ private:
 
     SceneObject& buildInstance(const Json& j, const std::string& where, SceneObject* parent, bool asTemplate, bool fileRoot,
                                const std::string& defaultName) {
-        static const char* keys[] = {"prefab", "name", "tag", "layer", "active", "position", "rotation",
-                                     "scale", "overrides", "components", "children"};
+        static const char* keys[] = {"prefab",   "name",  "tag",       "layer",      "active",  "position",
+                                     "rotation", "scale", "overrides", "components", "children"};
         checkKeys(j, where, keys);
         const std::string prefab = readString(j["prefab"], where + "/prefab");
         if (std::find(prefabStack_.begin(), prefabStack_.end(), prefab) != prefabStack_.end()) {
@@ -320,13 +324,16 @@ private:
     void addComponentsAndChildren(SceneObject& obj, const Json& j, const std::string& where) {
         if (j.contains("components")) {
             const Json& list = j["components"];
-            if (!list.is_array()) fail(where + "/components", std::string("expected an array of components, found ") + list.type_name());
+            if (!list.is_array())
+                fail(where + "/components", std::string("expected an array of components, found ") + list.type_name());
             for (size_t i = 0; i < list.size(); ++i) buildComponent(obj, list[i], where + "/components/" + std::to_string(i));
         }
         if (j.contains("children")) {
             const Json& list = j["children"];
-            if (!list.is_array()) fail(where + "/children", std::string("expected an array of objects, found ") + list.type_name());
-            for (size_t i = 0; i < list.size(); ++i) buildObject(list[i], where + "/children/" + std::to_string(i), &obj, false, false, "Object");
+            if (!list.is_array())
+                fail(where + "/children", std::string("expected an array of objects, found ") + list.type_name());
+            for (size_t i = 0; i < list.size(); ++i)
+                buildObject(list[i], where + "/children/" + std::to_string(i), &obj, false, false, "Object");
         }
     }
 
@@ -343,7 +350,8 @@ private:
         if (j.contains("enabled")) c.setEnabled(readBool(j["enabled"], where + "/enabled"));
         if (!j.contains("fields")) return;
         const Json& fields = j["fields"];
-        if (!fields.is_object()) fail(where + "/fields", std::string("expected an object of fields, found ") + fields.type_name());
+        if (!fields.is_object())
+            fail(where + "/fields", std::string("expected an object of fields, found ") + fields.type_name());
         for (auto it = fields.begin(); it != fields.end(); ++it)
             loadField(c, it.key(), it.value(), where + "/fields/" + pointerKey(it.key()));
     }
@@ -442,7 +450,8 @@ private:
             Scope scope(*this);
             file_ = r.file;
             SceneObject* target = resolve(r);
-            if (!r.bind(target)) fail(r.where, inQuotes(describeRef(r.ref)) + " has no component of the kind this field refers to");
+            if (!r.bind(target))
+                fail(r.where, inQuotes(describeRef(r.ref)) + " has no component of the kind this field refers to");
         }
         refs_.clear();
         refsBySlot_.clear();
@@ -450,7 +459,8 @@ private:
 
     static std::string describeRef(const Json& ref) {
         if (ref.is_string()) return ref.get<std::string>();
-        if (ref.is_object() && ref.contains("prefab") && ref["prefab"].is_string()) return "prefab:" + ref["prefab"].get<std::string>();
+        if (ref.is_object() && ref.contains("prefab") && ref["prefab"].is_string())
+            return "prefab:" + ref["prefab"].get<std::string>();
         return ref.dump();
     }
 
@@ -495,8 +505,8 @@ private:
     struct Deeper {
         Deeper(Builder& b, const std::string& where) : b(b) {
             if (++b.objectDepth_ > kMaxObjectDepth)
-                b.fail(where, "objects nested deeper than " + std::to_string(kMaxObjectDepth) +
-                                  " levels (prefab instances counted)");
+                b.fail(where,
+                       "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels (prefab instances counted)");
         }
         ~Deeper() { --b.objectDepth_; }
         Builder& b;
@@ -505,8 +515,8 @@ private:
     // Saves and restores the reading position around nested files and fields.
     struct Scope {
         explicit Scope(Builder& b)
-            : b(b), file(b.file_), referrer(b.referrer_), base(b.base_), slotComponent(b.slotComponent_),
-              slotField(b.slotField_), stack(b.prefabStack_) {}
+            : b(b), file(b.file_), referrer(b.referrer_), base(b.base_), slotComponent(b.slotComponent_), slotField(b.slotField_),
+              stack(b.prefabStack_) {}
         ~Scope() {
             b.file_ = file;
             b.referrer_ = referrer;
@@ -675,17 +685,21 @@ std::string checked(Fn&& fn, const std::string& file) {
 }  // namespace
 
 std::string checkSceneFile(Engine& engine, const std::string& file) {
-    return checked([&] {
-        Scene scratch(engine, file);
-        loadSceneFile(scratch, file);
-    }, file);
+    return checked(
+        [&] {
+            Scene scratch(engine, file);
+            loadSceneFile(scratch, file);
+        },
+        file);
 }
 
 std::string checkPrefabFile(Engine& engine, const std::string& prefabName) {
-    return checked([&] {
-        Scene scratch(engine, prefabName);
-        Builder(scratch).buildPrefabAlone(prefabName);
-    }, "prefabs/" + prefabName + ".json");
+    return checked(
+        [&] {
+            Scene scratch(engine, prefabName);
+            Builder(scratch).buildPrefabAlone(prefabName);
+        },
+        "prefabs/" + prefabName + ".json");
 }
 
 std::vector<std::string> prefabNames(Engine& engine) {
@@ -693,8 +707,8 @@ std::vector<std::string> prefabNames(Engine& engine) {
     const std::filesystem::path dir = engine.assetsDir() / "prefabs";
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) return out;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
         std::filesystem::path rel = it->path().lexically_relative(dir);
         rel.replace_extension();

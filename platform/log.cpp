@@ -25,9 +25,8 @@ bool Log::contains(std::string_view text) const {
 }
 
 size_t Log::count(std::string_view text) const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const LogEntry& e) {
-        return e.text.find(text) != std::string::npos;
-    }));
+    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                             [&](const LogEntry& e) { return e.text.find(text) != std::string::npos; }));
 }
 
 const char* Log::levelName(LogLevel level) {

@@ -109,8 +109,7 @@ void Corridor::setCorridor(const float* target, const dtPolyRef* polys, int n) {
     }
 }
 
-bool Corridor::movePosition(const float* npos, const dtNavMesh& nav, const dtNavMeshQuery& query,
-                            const dtQueryFilter& filter) {
+bool Corridor::movePosition(const float* npos, const dtNavMesh& nav, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
     const bool moved = move(npos, nav, query, filter);
     if (twin_) {
         // Detour's corridor takes the query as changeable, though moving along the surface leaves it as it was.
@@ -176,8 +175,7 @@ bool Corridor::move(const float* npos, const dtNavMesh& nav, const dtNavMeshQuer
     constexpr int kMaxVisited = 16;
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
-    const dtStatus status =
-        query.moveAlongSurface(path_[0], pos_, npos, &filter, result, visited, &nvisited, kMaxVisited);
+    const dtStatus status = query.moveAlongSurface(path_[0], pos_, npos, &filter, result, visited, &nvisited, kMaxVisited);
     if (!dtStatusSucceed(status)) return false;
     npath_ = dtMergeCorridorStartMoved(path_.data(), npath_, static_cast<int>(path_.size()), visited, nvisited);
     float h = pos_[1];
@@ -195,14 +193,12 @@ int Corridor::corners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef*
     int n = 0;
     if (!straightPath(nav, query, cornerVerts, cornerFlags, cornerPolys, maxCorners, n)) {
         n = 0;
-        query.findStraightPath(pos_, target_, path_.data(), npath_, cornerVerts, cornerFlags, cornerPolys, &n,
-                               maxCorners);
+        query.findStraightPath(pos_, target_, path_.data(), npath_, cornerVerts, cornerFlags, cornerPolys, &n, maxCorners);
     }
     // Corners right at the position are passed already.
     constexpr float kMinTargetDist = 0.01f;
     while (n) {
-        if ((cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) ||
-            dtVdist2DSqr(&cornerVerts[0], pos_) > dtSqr(kMinTargetDist))
+        if ((cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) || dtVdist2DSqr(&cornerVerts[0], pos_) > dtSqr(kMinTargetDist))
             break;
         --n;
         if (n) {
@@ -280,8 +276,8 @@ bool Corridor::portal(const dtNavMesh& nav, int i, float* left, float* right, un
 
 // The straightened path (the funnel over the portals), as Detour's search gives it with no
 // options. False when the path is of a kind left to Detour's own search.
-bool Corridor::straightPath(const dtNavMesh& nav, const dtNavMeshQuery& query, float* out, unsigned char* flags,
-                  dtPolyRef* refs, int maxOut, int& n) {
+bool Corridor::straightPath(const dtNavMesh& nav, const dtNavMeshQuery& query, float* out, unsigned char* flags, dtPolyRef* refs,
+                            int maxOut, int& n) {
     n = 0;
     if (!dtVisfinite(pos_) || !dtVisfinite(target_) || npath_ <= 0 || !path_[0] || maxOut <= 0) return true;
     if (!stand(nav)) return true;

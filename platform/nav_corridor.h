@@ -54,8 +54,8 @@ public:
     bool movePosition(const float* npos, const dtNavMesh& nav, const dtNavMeshQuery& query, const dtQueryFilter& filter);
 
     // The next corners of the straightened path from the position toward the target.
-    int findCorners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef* cornerPolys, int maxCorners,
-                    const dtNavMesh& nav, const dtNavMeshQuery& query);
+    int findCorners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef* cornerPolys, int maxCorners, const dtNavMesh& nav,
+                    const dtNavMeshQuery& query);
 
 private:
     // The polygon stood on, as last looked up. The mesh changes only with a reset of every
@@ -78,8 +78,8 @@ private:
         unsigned char toType = 0;
     };
     bool portal(const dtNavMesh& nav, int i, float* left, float* right, unsigned char& toType, bool& unusual);
-    bool straightPath(const dtNavMesh& nav, const dtNavMeshQuery& query, float* out, unsigned char* flags,
-                      dtPolyRef* refs, int maxOut, int& n);
+    bool straightPath(const dtNavMesh& nav, const dtNavMeshQuery& query, float* out, unsigned char* flags, dtPolyRef* refs,
+                      int maxOut, int& n);
 
     float pos_[3] = {0, 0, 0};
     float target_[3] = {0, 0, 0};
@@ -97,8 +97,8 @@ private:
     std::vector<Portal> portals_;
 
     bool move(const float* npos, const dtNavMesh& nav, const dtNavMeshQuery& query, const dtQueryFilter& filter);
-    int corners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef* cornerPolys, int maxCorners,
-                const dtNavMesh& nav, const dtNavMeshQuery& query);
+    int corners(float* cornerVerts, unsigned char* cornerFlags, dtPolyRef* cornerPolys, int maxCorners, const dtNavMesh& nav,
+                const dtNavMeshQuery& query);
     void compare(const char* after);
     std::unique_ptr<dtPathCorridor> twin_;
     CorridorCheck* check_ = nullptr;

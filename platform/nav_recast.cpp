@@ -712,8 +712,7 @@ private:
             end = v3(e.corridor.getTarget());
             dtPolyRef polys[kMaxCorners];
             if (e.cornersRev != e.corridorRev) {
-                e.cachedCorners =
-                    e.corridor.findCorners(e.corners, e.cornerFlags, polys, kMaxCorners, *mesh_, *query_);
+                e.cachedCorners = e.corridor.findCorners(e.corners, e.cornerFlags, polys, kMaxCorners, *mesh_, *query_);
                 e.cornersRev = e.corridorRev;
             }
             e.ncorners = e.cachedCorners;
@@ -723,8 +722,7 @@ private:
 #else
             const Arrived& m = e.arrived;
 #endif
-            if (m.valid && m.rev == e.corridorRev && m.pos == e.pos && m.dest == a.destination_ &&
-                m.stop == a.stoppingDistance) {
+            if (m.valid && m.rev == e.corridorRev && m.pos == e.pos && m.dest == a.destination_ && m.stop == a.stoppingDistance) {
 #ifdef FP_NAV_SHADOW
                 memo = &m;
             }
@@ -769,8 +767,9 @@ private:
         if (e.allowed <= kArrived) {
             e.allowed = 0;
             e.curSpeed = 0;
-            if (mesh_) e.arrived = {true, e.corridorRev, e.pos, a.destination_, a.stoppingDistance, a.remaining_,
-                                    e.endIsTarget, gap > stop + 0.01f};
+            if (mesh_)
+                e.arrived = {true,          e.corridorRev,     e.pos, a.destination_, a.stoppingDistance, a.remaining_,
+                             e.endIsTarget, gap > stop + 0.01f};
 #ifdef FP_NAV_SHADOW
             if (memo && (std::memcmp(&memo->remaining, &a.remaining_, 4) || memo->endIsTarget != e.endIsTarget ||
                          memo->short_ != (gap > stop + 0.01f)))
@@ -901,8 +900,8 @@ private:
     bool moving_ = false;
     double movingSince_ = 0, lastMovedAt_ = 0;
     Grid grid_;
-    dtNavMesh* nav_ = nullptr;   // the tiles
-    dtNavMesh* mesh_ = nullptr;  // nav_ while it holds a tile, else none
+    dtNavMesh* nav_ = nullptr;                       // the tiles
+    dtNavMesh* mesh_ = nullptr;                      // nav_ while it holds a tile, else none
     std::map<std::pair<int, int>, TileInfo> tiles_;  // by (z, x)
     // Traces of tiles covered all over by open ground, for the grid as it is.
     std::map<UniformKey, std::shared_ptr<const TileMesh>> uniform_;

@@ -95,8 +95,8 @@ Grid makeGrid(const NavSettings& settings, const float (&bmin)[3], const float (
     g.valid = true;
     g.settings = settings;
     g.cs = std::max(settings.cellSize, extent / 800.0f);
-    g.ch = std::max({settings.cellHeight, (bmax[1] - bmin[1] + settings.agentHeight + 1) / 8000.0f,
-                     settings.agentHeight / 250.0f});
+    g.ch =
+        std::max({settings.cellHeight, (bmax[1] - bmin[1] + settings.agentHeight + 1) / 8000.0f, settings.agentHeight / 250.0f});
     g.ox = bmin[0] - 2 * g.cs;
     g.oz = bmin[2] - 2 * g.cs;
     rcConfig& cfg = g.cfg;
@@ -179,8 +179,7 @@ bool uniformTile(const Grid& g, TileJob& job) {
                     if (std::fabs(p.n.y) < 1e-6f && p.d - p.n.x * x - p.n.z * z < 1e-3f) return false;
         float bottom, top;
         int topPlane;
-        if (!s.column(0.5f * (cfg.bmin[0] + cfg.bmax[0]), 0.5f * (cfg.bmin[2] + cfg.bmax[2]), slack, bottom, top,
-                      topPlane))
+        if (!s.column(0.5f * (cfg.bmin[0] + cfg.bmax[0]), 0.5f * (cfg.bmin[2] + cfg.bmax[2]), slack, bottom, top, topPlane))
             return false;
         const bool level = s.planes[static_cast<size_t>(topPlane)].n.y >= std::cos(g.settings.maxSlope * kDegToRad);
         key.insert(key.end(), {s.lo.y, s.hi.y, bottom, top, s.walkable && level ? 1.0f : 0.0f, s.widen ? 1.0f : 0.0f});
@@ -236,7 +235,7 @@ void traceTile(const Grid& g, TileJob& job) {
         auto cellAt = [&](float x) { return (x - g.ox) / cs - 0.5f - static_cast<float>(col0); };
         for (int cz = z0; cz <= z1; ++cz) {
             const float z = g.oz + (static_cast<float>(row0 + cz) + 0.5f) * cs;
-            float inLo = -1e9f, inHi = 1e9f;    // cells surely inside every side
+            float inLo = -1e9f, inHi = 1e9f;        // cells surely inside every side
             float maybeLo = -1e9f, maybeHi = 1e9f;  // cells not surely outside any
             for (size_t i : sides) {
                 const FacePlane& p = sd.planes[i];
@@ -261,8 +260,7 @@ void traceTile(const Grid& g, TileJob& job) {
                 float bottom, top;
                 int topPlane;
                 const bool inside = cx >= insideFrom && cx <= insideTo;
-                if (!sd.column(x, z, slack, bottom, top, topPlane, inside))
-                    continue;
+                if (!sd.column(x, z, slack, bottom, top, topPlane, inside)) continue;
                 int smin = std::clamp(static_cast<int>(std::floor((bottom - cfg.bmin[1]) / ch)), 0, maxSpan - 1);
                 int smax = std::clamp(static_cast<int>(std::lround((top - cfg.bmin[1]) / ch)), smin + 1, maxSpan);
                 bool walk = sd.walkable && sd.planes[static_cast<size_t>(topPlane)].n.y >= cosSlope;
@@ -280,8 +278,7 @@ void traceTile(const Grid& g, TileJob& job) {
     if (!rcBuildRegionsMonotone(&ctx, *m.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return;
     if (!rcBuildContours(&ctx, *m.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *m.cset)) return;
     if (!rcBuildPolyMesh(&ctx, *m.cset, cfg.maxVertsPerPoly, *m.pmesh)) return;
-    if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh))
-        return;
+    if (!rcBuildPolyMeshDetail(&ctx, *m.pmesh, *m.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *m.dmesh)) return;
     const rcPolyMesh& pm = *m.pmesh;
     const rcPolyMeshDetail& dm = *m.dmesh;
     if (pm.npolys == 0 || pm.npolys > (1 << kPolyBits)) return;

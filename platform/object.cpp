@@ -66,7 +66,8 @@ Vec3 SceneObject::lossyScale() const {
 
 Vec3 SceneObject::toWorld(Vec3 p) const {
     // Up the parent chain, each step into the parent's space.
-    for (const SceneObject* o = this; o; o = o->parent_) p = o->localPosition_ + o->localRotation_ * scaleComponents(o->localScale_, p);
+    for (const SceneObject* o = this; o; o = o->parent_)
+        p = o->localPosition_ + o->localRotation_ * scaleComponents(o->localScale_, p);
     return p;
 }
 
@@ -83,9 +84,7 @@ void SceneObject::lookAt(Vec3 worldPoint, Vec3 upDir) {
     setRotation(Quat::lookRotation(d, upDir));
 }
 
-void SceneObject::rotateBy(Vec3 eulerDeg) {
-    setLocalRotation(localRotation_ * Quat::euler(eulerDeg));
-}
+void SceneObject::rotateBy(Vec3 eulerDeg) { setLocalRotation(localRotation_ * Quat::euler(eulerDeg)); }
 
 void SceneObject::setParent(SceneObject* newParent, bool keepWorld) {
     if (newParent == parent_) return;

@@ -235,14 +235,16 @@ public:
     bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 
     template <class T>
-    T* get() const { return object_->get<T>(); }
+    T* get() const {
+        return object_->get<T>();
+    }
 
     // The engine's services, reached through this component's scene.
     Engine& engine() const;
     Store& store() const;
     Log& debugLog() const;
     Random& random() const;
-    double deltaTime() const;  // the scene's: the physics step inside physics-step calls
+    double deltaTime() const;     // the scene's: the physics step inside physics-step calls
     bool keyDown(int key) const;  // pressed this frame
 
     // Delayed calls owned by this component (dropped when it is destroyed).
@@ -286,7 +288,7 @@ private:
     bool firstActiveDone_ = false;
     bool firstActiveQueued_ = false;
     bool dead_ = false;
-    bool hooked_ = false;  // in the scene's lists of components whose per-frame hooks run
+    bool hooked_ = false;    // in the scene's lists of components whose per-frame hooks run
     uint8_t listedIn_ = 0;   // per kept list of the scene (a bit each): in it
     uint8_t pendingIn_ = 0;  // and waiting to be looked at again
     uint32_t kindSlot_ = 0;  // the scene's index of its kind

@@ -183,9 +183,7 @@ void addVolumeBlocker(const Volume& v, std::vector<Blocker>& out) {
     Vec3 s = absScale(o.lossyScale());
     Vec3 c = o.toWorld(v.center);
     switch (v.shape) {
-        case Volume::Shape::Box:
-            out.push_back(boxBlocker(c, o.rotation(), scaleComponents(v.size, s) * 0.5f));
-            break;
+        case Volume::Shape::Box: out.push_back(boxBlocker(c, o.rotation(), scaleComponents(v.size, s) * 0.5f)); break;
         case Volume::Shape::Sphere: {
             float r = v.radius * std::max({s.x, s.y, s.z});
             out.push_back(circleBlocker(c, r, r));
@@ -216,14 +214,9 @@ void addVisualBlocker(const Visual& vis, std::vector<Blocker>& out) {
         case Visual::Shape::Cylinder:
         case Visual::Shape::Sphere:
         case Visual::Shape::Capsule:
-        case Visual::Shape::Torus:
-            out.push_back(circleBlocker(c, std::max(h.x, h.z), h.y));
-            break;
-        case Visual::Shape::None:
-            break;
-        default:
-            out.push_back(boxBlocker(c, o.rotation(), h));
-            break;
+        case Visual::Shape::Torus: out.push_back(circleBlocker(c, std::max(h.x, h.z), h.y)); break;
+        case Visual::Shape::None: break;
+        default: out.push_back(boxBlocker(c, o.rotation(), h)); break;
     }
 }
 
@@ -431,8 +424,7 @@ Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radi
             for (const Blocker& b : blockers) {
                 bool pushed = pushOut(b, radius, x, z);
                 moved |= pushed;
-                if (pushed && bumped && b.source &&
-                    std::find(bumped->begin(), bumped->end(), b.source) == bumped->end())
+                if (pushed && bumped && b.source && std::find(bumped->begin(), bumped->end(), b.source) == bumped->end())
                     bumped->push_back(const_cast<Volume*>(b.source));
             }
             if (!moved) break;

@@ -48,9 +48,9 @@ public:
     enum class Shape { Box, Sphere, Capsule, Hull };
     Shape shape = Shape::Box;
     Vec3 center{};
-    Vec3 size{1, 1, 1};     // box
-    float radius = 0.5f;    // sphere, capsule
-    float height = 2;       // capsule: whole height along y, caps included
+    Vec3 size{1, 1, 1};   // box
+    float radius = 0.5f;  // sphere, capsule
+    float height = 2;     // capsule: whole height along y, caps included
     bool isTrigger = false;
     // All sizes are in the object's local units (scaled by its world scale). A hull wraps the
     // object's Visual (its shape, size and offset; a unit box without one), moved by `center`.
@@ -75,7 +75,7 @@ public:
     float mass = 1;
     bool useGravity = true;
     bool isKinematic = false;
-    float drag = 0;           // linear: the velocity falls by a factor e^-drag per second
+    float drag = 0;  // linear: the velocity falls by a factor e^-drag per second
     float angularDrag = 0.05f;
     bool freezeRotation = false;
     static void describe(FieldList<Body>& f);
@@ -125,8 +125,8 @@ public:
             if (layersCollide(layer, i)) mask |= 1u << i;
         return mask;
     }
-    virtual void volumeChanged(Volume& v) = 0;   // switched on or off (reshaping needs no call)
-    virtual void volumeRemoved(Volume& v) = 0;   // destroyed
+    virtual void volumeChanged(Volume& v) = 0;  // switched on or off (reshaping needs no call)
+    virtual void volumeRemoved(Volume& v) = 0;  // destroyed
     virtual void bodyChanged(Body& b) = 0;
     virtual void bodyRemoved(Body& b) = 0;
     virtual Vec3 gravity() const = 0;
@@ -166,8 +166,7 @@ PhysicsWorld& physicsOf(Scene& scene);
 // solid, outside the character's own subtree, that rise above its step height and start below its
 // head. Returns where the character ends. (A visual made solid while live counts from its next
 // change of state: enabled, disabled, activated or deactivated.)
-Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius,
-                    std::vector<Volume*>* bumped = nullptr);
+Vec3 slideCharacter(const SceneObject& character, Vec3 from, Vec3 to, float radius, std::vector<Volume*>* bumped = nullptr);
 
 template <>
 struct EnumNames<Volume::Shape> {

@@ -28,9 +28,9 @@ struct Proxy {
     bool filed = false;
     bool wide = false;
     int cellLo[2] = {0, 0}, cellHi[2] = {0, 0};
-    bool refresh = false;  // its pairs are looked for again at the next refresh
+    bool refresh = false;                 // its pairs are looked for again at the next refresh
     unsigned mark = 0, was = 0, hit = 0;  // the refresh that tried it, found it before, found it now
-    std::vector<Proxy*> partners;  // the probes whose boxes meet its box, in no particular order
+    std::vector<Proxy*> partners;         // the probes whose boxes meet its box, in no particular order
 };
 
 class LooseGrid {
@@ -55,7 +55,9 @@ public:
     void refresh(const std::vector<P*>& all, Collide layersCollide, Appeared appeared, Went went);
 
 private:
-    static uint64_t cellKey(int x, int z) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z); }
+    static uint64_t cellKey(int x, int z) {
+        return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+    }
     static bool boxesMeet(const Proxy& a, const Proxy& b) {
         return a.boxLo.x() <= b.boxHi.x() && b.boxLo.x() <= a.boxHi.x() && a.boxLo.y() <= b.boxHi.y() &&
                b.boxLo.y() <= a.boxHi.y() && a.boxLo.z() <= b.boxHi.z() && b.boxLo.z() <= a.boxHi.z();

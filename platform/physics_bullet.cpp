@@ -147,9 +147,7 @@ std::vector<Vec3> visualPoints(Visual::Shape shape, Vec3 size) {
                 pts.push_back({x, h.y, h.z});
             }
             break;
-        case Visual::Shape::Plane:
-            h.y = std::max(h.y, 0.01f);
-            [[fallthrough]];
+        case Visual::Shape::Plane: h.y = std::max(h.y, 0.01f); [[fallthrough]];
         default:
             for (int i = 0; i < 8; ++i) pts.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
             break;
@@ -163,8 +161,8 @@ std::shared_ptr<btCollisionShape> makeShape(const ShapeKey& k) {
     switch (k.shape) {
         case Volume::Shape::Box: {
             Vec3 h = scaleComponents(k.size, s) * 0.5f;
-            return std::make_shared<btBoxShape>(btVector3(std::max(std::fabs(h.x), kMin), std::max(std::fabs(h.y), kMin),
-                                                          std::max(std::fabs(h.z), kMin)));
+            return std::make_shared<btBoxShape>(
+                btVector3(std::max(std::fabs(h.x), kMin), std::max(std::fabs(h.y), kMin), std::max(std::fabs(h.z), kMin)));
         }
         case Volume::Shape::Sphere:
             return std::make_shared<btSphereShape>(std::max(std::fabs(k.radius) * std::max({s.x, s.y, s.z}), kMin));
@@ -199,9 +197,9 @@ struct VolRec : Proxy {
     bool trigger = false;
     int solidLayer = -1;  // the layer its solid was filed under
     bool posed = false;
-    unsigned seenVersion = 0;  // the object's transform version when last placed
-    unsigned pose = 0;         // bumped whenever the probe moves or changes shape
-    unsigned bodySerial = 0;   // the nearest live body, if any
+    unsigned seenVersion = 0;    // the object's transform version when last placed
+    unsigned pose = 0;           // bumped whenever the probe moves or changes shape
+    unsigned bodySerial = 0;     // the nearest live body, if any
     BodyRec* carrier = nullptr;  // the dynamic body whose shape holds this solid volume
     unsigned bodyEpoch = 0;      // the world's body epoch when the carrier was last looked for
     // Bumped whenever anything its pairs' answers rest on changes: its pose or shape, layer,
@@ -296,7 +294,8 @@ public:
         if (a < 0 || b < 0 || a >= kLayerCount || b >= kLayerCount) return;
         auto set = [&](int row, int col) {
             uint32_t bit = 1u << static_cast<unsigned>(col);
-            masks_[static_cast<size_t>(row)] = collide ? (masks_[static_cast<size_t>(row)] | bit) : (masks_[static_cast<size_t>(row)] & ~bit);
+            masks_[static_cast<size_t>(row)] =
+                collide ? (masks_[static_cast<size_t>(row)] | bit) : (masks_[static_cast<size_t>(row)] & ~bit);
         };
         set(a, b);
         set(b, a);
@@ -374,7 +373,6 @@ public:
     }
 
 private:
-
     void dropVolume(unsigned serial);
     void dropBody(unsigned serial);
     void syncBodies();
@@ -731,7 +729,8 @@ void BulletWorld::syncVolume(VolRec& r) {
     }
 }
 
-void BulletWorld::rebuildCompound(BodyRec& r, std::vector<BodyRec::Part> parts, std::vector<std::shared_ptr<btCollisionShape>> shapes) {
+void BulletWorld::rebuildCompound(BodyRec& r, std::vector<BodyRec::Part> parts,
+                                  std::vector<std::shared_ptr<btCollisionShape>> shapes) {
     if (r.settings.layer >= 0) dynamics_.removeRigidBody(r.rb.get());
     r.settings.layer = -1;  // filed again below, after the mass
     auto compound = std::make_unique<btCompoundShape>();
@@ -914,7 +913,8 @@ void BulletWorld::step(Scene& scene, double dt) {
     refreshPairs();
     // The pairs found since the last step join the others, in key order (creation order).
     if (!appeared_.empty()) {
-        appeared_.erase(std::remove_if(appeared_.begin(), appeared_.end(), [](const PairRec& p) { return !p.present; }), appeared_.end());
+        appeared_.erase(std::remove_if(appeared_.begin(), appeared_.end(), [](const PairRec& p) { return !p.present; }),
+                        appeared_.end());
         auto byKey = [](const PairRec& x, const PairRec& y) { return x.key < y.key; };
         std::sort(appeared_.begin(), appeared_.end(), byKey);
         size_t middle = pairs_.size();

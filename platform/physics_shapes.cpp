@@ -173,7 +173,8 @@ void coreBoxBounds(const CoreBox& a, const CoreBox& b, double& lo, double& hi) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             btVector3 ai = a.basis.getColumn(i), bj = b.basis.getColumn(j);
-            ra[i][j] = static_cast<double>(ai.x()) * bj.x() + static_cast<double>(ai.y()) * bj.y() + static_cast<double>(ai.z()) * bj.z();
+            ra[i][j] = static_cast<double>(ai.x()) * bj.x() + static_cast<double>(ai.y()) * bj.y() +
+                       static_cast<double>(ai.z()) * bj.z();
         }
     double gap = -std::numeric_limits<double>::max();
     auto consider = [&](const double axis[3]) {
@@ -257,7 +258,8 @@ bool boundedDistance(const btCollisionObject& a, const btCollisionObject& b, flo
         lo -= ba.margin + bb.margin + kSlack;
         hi -= ba.margin + bb.margin - kSlack;
         extent = std::max({ba.h[0], ba.h[1], ba.h[2], bb.h[0], bb.h[1], bb.h[2]}) + std::max(ba.margin, bb.margin);
-    } else if ((ta == BOX_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) || (ta == CAPSULE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)) {
+    } else if ((ta == BOX_SHAPE_PROXYTYPE && tb == CAPSULE_SHAPE_PROXYTYPE) ||
+               (ta == CAPSULE_SHAPE_PROXYTYPE && tb == BOX_SHAPE_PROXYTYPE)) {
         const btCollisionObject& boxObj = ta == BOX_SHAPE_PROXYTYPE ? a : b;
         const btCollisionObject& capObj = ta == BOX_SHAPE_PROXYTYPE ? b : a;
         Rounded cap;

@@ -18,7 +18,9 @@ class SceneCheck;
 
 // A kind that says what is wrong with its own setup (see platform/scenecheck.h).
 template <class T>
-concept Checked = requires(const T& c, SceneCheck& s) { T::check(c, s); };
+concept Checked = requires(const T& c, SceneCheck& s) {
+    T::check(c, s);
+};
 
 struct ComponentType {
     std::string name;

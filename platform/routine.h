@@ -40,7 +40,7 @@ public:
         unsigned componentGeneration = 0;
 
         template <class C, class... A>
-            requires std::is_base_of_v<Component, std::remove_cvref_t<C>>
+        requires std::is_base_of_v<Component, std::remove_cvref_t<C>>
         explicit promise_type(C& self, A&&...) : owner(&self) { capture(); }
 
         Routine get_return_object() { return Routine{}; }

@@ -167,9 +167,8 @@ void Scene::start() {
         if (o->activeInHierarchy())
             for (auto& c : o->components_)
                 if (c->type_->singleInstanceRank >= 0) singles.push_back(c.get());
-    std::stable_sort(singles.begin(), singles.end(), [](Component* a, Component* b) {
-        return a->type_->singleInstanceRank < b->type_->singleInstanceRank;
-    });
+    std::stable_sort(singles.begin(), singles.end(),
+                     [](Component* a, Component* b) { return a->type_->singleInstanceRank < b->type_->singleInstanceRank; });
     for (Component* c : singles) {
         if (c->created_ || !c->object_->activeInHierarchy()) continue;
         runCreated(*c);
@@ -403,7 +402,8 @@ void Scene::callAfter(Component& owner, double seconds, std::function<void()> fn
 }
 
 void Scene::callRepeating(Component& owner, double first, double period, std::function<void()> fn) {
-    calls_.push_back({Handle<Component>(owner), &owner, time_ + std::max(0.0, first), std::max(period, 1e-3), callSerial_++, std::move(fn)});
+    calls_.push_back(
+        {Handle<Component>(owner), &owner, time_ + std::max(0.0, first), std::max(period, 1e-3), callSerial_++, std::move(fn)});
 }
 
 void Scene::cancelCalls(Component& owner) {
@@ -418,8 +418,7 @@ void Scene::dispatchDelayedCalls() {
         for (size_t i = 0; i < calls_.size(); ++i) {
             const auto& c = calls_[i];
             if (!c.fn || c.due > time_ + 1e-9) continue;
-            if (best == calls_.size() || c.due < calls_[best].due ||
-                (c.due == calls_[best].due && c.serial < calls_[best].serial))
+            if (best == calls_.size() || c.due < calls_[best].due || (c.due == calls_[best].due && c.serial < calls_[best].serial))
                 best = i;
         }
         if (best == calls_.size()) break;
@@ -508,8 +507,9 @@ void Scene::removeDestroyed() {
     }
     roots_.erase(std::remove_if(roots_.begin(), roots_.end(), isDoomed), roots_.end());
     order_.erase(std::remove_if(order_.begin(), order_.end(), isDoomed), order_.end());
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const std::unique_ptr<SceneObject>& p) { return isDoomed(p.get()); }),
-                 owned_.end());
+    owned_.erase(
+        std::remove_if(owned_.begin(), owned_.end(), [&](const std::unique_ptr<SceneObject>& p) { return isDoomed(p.get()); }),
+        owned_.end());
 }
 
 const Scene::LiveList& Scene::liveList(ComponentTest kinds, ComponentTest accepts) {

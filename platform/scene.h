@@ -188,16 +188,14 @@ private:
     };
     // The kinds whose components are a T, found by asking one component of each kind.
     struct KindsOf {
-        size_t checked = 0;          // kinds_[0, checked) were looked at
-        std::vector<size_t> pending; // kinds that had no component to ask yet
+        size_t checked = 0;           // kinds_[0, checked) were looked at
+        std::vector<size_t> pending;  // kinds that had no component to ask yet
         std::vector<size_t> lists;
     };
     void indexComponent(Component& c);
     template <class T>
     const std::vector<size_t>& kindsOf() const;
-    static bool liveForSearch(const Component* c) {
-        return !c->object_->isDestroyed() && c->object_->activeInHierarchy();
-    }
+    static bool liveForSearch(const Component* c) { return !c->object_->isDestroyed() && c->object_->activeInHierarchy(); }
 
     Engine* engine_;
     std::string name_;

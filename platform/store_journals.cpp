@@ -74,8 +74,8 @@ std::string walProblem(const std::string& head, unsigned pageSize) {
     }
     if (s0 != bigEndian32(head, 24) || s1 != bigEndian32(head, 28)) return "the header of its -wal is damaged";
     if (bigEndian32(head, 8) != pageSize)
-        return "its -wal holds pages of " + formatInt(bigEndian32(head, 8)) + " bytes, the file's are " +
-               formatInt(pageSize) + ": it belongs to another database";
+        return "its -wal holds pages of " + formatInt(bigEndian32(head, 8)) + " bytes, the file's are " + formatInt(pageSize) +
+               ": it belongs to another database";
     return "";
 }
 
@@ -104,8 +104,8 @@ JournalCheck checkJournals(const std::filesystem::path& file) {
     const Head journal = readHead(file.string() + "-journal", kJournalHeader);
     // What cannot be read here, SQLite cannot read either: it says why when it opens the file.
     if ((db.exists && !db.read) || (wal.exists && !wal.read) || (journal.exists && !journal.read)) return out;
-    if (db.size > 0 && (db.bytes.size() < sizeof kDatabaseMagic ||
-                        std::memcmp(db.bytes.data(), kDatabaseMagic, sizeof kDatabaseMagic) != 0)) {
+    if (db.size > 0 &&
+        (db.bytes.size() < sizeof kDatabaseMagic || std::memcmp(db.bytes.data(), kDatabaseMagic, sizeof kDatabaseMagic) != 0)) {
         out.unusable = "file is not a database";
         return out;
     }
@@ -135,8 +135,7 @@ JournalCheck checkJournals(const std::filesystem::path& file) {
         // A -wal is only ever written for a file in WAL mode (read and write versions 2).
         if (h[18] != 2 || h[19] != 2)
             out.unusable = "it is not in WAL mode, yet a -wal lies beside it: the -wal belongs to another database";
-        else
-            out.unusable = walProblem(wal.bytes, pageSize);
+        else out.unusable = walProblem(wal.bytes, pageSize);
         if (!out.unusable.empty()) return out;
         out.toApply.push_back("-wal");
     }

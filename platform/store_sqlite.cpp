@@ -220,7 +220,6 @@ void copyFile(const std::string& from, const std::string& to) {
 }
 
 
-
 // Applies the journals of `file` to a copy of it and checks the copy as the file would be checked:
 // SQLite gets the file with its journals only when they leave it a usable progress file, so that
 // a journal of another database never writes its pages into the player's progress.
@@ -252,8 +251,8 @@ void tryJournalsOnACopy(const std::filesystem::path& file, const std::vector<std
         quickCheck(db, "PRAGMA integrity_check");
     } catch (const OpenFailure& failure) {
         if (failure.trouble == Trouble::Unusable)
-            throw OpenFailure{Trouble::Unusable, "with " + with + " applied, " + failure.reason +
-                                                     ": the journal does not belong to it"};
+            throw OpenFailure{Trouble::Unusable,
+                              "with " + with + " applied, " + failure.reason + ": the journal does not belong to it"};
         throw OpenFailure{Trouble::Failed, "cannot try " + with + " on a copy: " + failure.reason};
     }
 }
@@ -279,9 +278,8 @@ public:
         if (!journals.unusable.empty()) throw OpenFailure{Trouble::Unusable, journals.unusable};
         if (!journals.toApply.empty()) tryJournalsOnACopy(path_, journals.toApply);
         createPrivately();
-        const int rc = sqlite3_open_v2(path_.c_str(), &db_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                                       options.vfs);
+        const int rc =
+            sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, options.vfs);
         if (rc != SQLITE_OK) throw OpenFailure{troubleOf(rc), sqliteReason(db_, rc)};
         sqlite3_extended_result_codes(db_, 1);
         sqlite3_busy_timeout(db_, options.busyTimeoutMs);
@@ -329,9 +327,7 @@ public:
     const StoreValues& values() const { return values_; }
 
     int getInt(std::string_view key, int absent) override { return read(values_.readInt(key), key, "an int", absent); }
-    float getFloat(std::string_view key, float absent) override {
-        return read(values_.readFloat(key), key, "a float", absent);
-    }
+    float getFloat(std::string_view key, float absent) override { return read(values_.readFloat(key), key, "a float", absent); }
     std::string getString(std::string_view key, std::string_view absent) override {
         return read(values_.readString(key), key, "a string", std::string(absent));
     }
@@ -421,10 +417,8 @@ private:
         if ((found.wrongKind || found.converted) && noted_.emplace(key).second) {
             const std::string held = StoreValues::describe(values_.all().find(key)->second);
             const std::string where = path_.string() + ": saved value \"" + printable(key, 80) + "\" is " + held;
-            if (found.wrongKind)
-                warn(where + ", not " + kind + "; it reads as absent until the game writes it");
-            else
-                log_.info(where + "; read as " + kind);
+            if (found.wrongKind) warn(where + ", not " + kind + "; it reads as absent until the game writes it");
+            else log_.info(where + "; read as " + kind);
         }
         return found.value ? *found.value : absent;
     }
@@ -446,8 +440,7 @@ private:
     void flushPending() {
         if (pending_.empty() && !clearPending_) return;
         if (tryFlush()) return;
-        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK)
-            tryFlush();
+        if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK) tryFlush();
     }
 
     // One statement alone, several in one transaction (all of them or, on a failure, none).

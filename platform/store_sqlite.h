@@ -79,8 +79,7 @@ struct SqliteStoreOptions {
     const char* vfs = nullptr;
 };
 
-std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& file, Log& log,
-                                       SqliteStoreOptions options = {});
+std::unique_ptr<Store> openSqliteStore(const std::filesystem::path& file, Log& log, SqliteStoreOptions options = {});
 
 // Every value a store from openSqliteStore holds (what its file had and what was written since),
 // for a front end that keeps a copy of them elsewhere as well (a browser's).

@@ -52,8 +52,8 @@ private:
         Read<T> out;
         out.value = as(it->second);
         // The kind the file holds for T: an int is an INTEGER, a float a REAL.
-        using Same = std::conditional_t<std::is_same_v<T, int>, long long,
-                                        std::conditional_t<std::is_same_v<T, float>, double, std::string>>;
+        using Same =
+            std::conditional_t<std::is_same_v<T, int>, long long, std::conditional_t<std::is_same_v<T, float>, double, std::string>>;
         out.converted = out.value && !std::holds_alternative<Same>(it->second);
         out.wrongKind = !out.value;
         return out;

@@ -176,16 +176,51 @@ void TweenSystem::apply(Tween& t, SceneObject& obj, float k) {
     auto v = [&] { return Vec3{f(t.from.x, t.to.x), f(t.from.y, t.to.y), f(t.from.z, t.to.z)}; };
     switch (t.kind) {
         case Kind::Move: obj.setPosition(v()); break;
-        case Kind::MoveX: { Vec3 p = obj.position(); p.x = f(t.from.x, t.to.x); obj.setPosition(p); break; }
-        case Kind::MoveY: { Vec3 p = obj.position(); p.y = f(t.from.x, t.to.x); obj.setPosition(p); break; }
-        case Kind::MoveZ: { Vec3 p = obj.position(); p.z = f(t.from.x, t.to.x); obj.setPosition(p); break; }
+        case Kind::MoveX: {
+            Vec3 p = obj.position();
+            p.x = f(t.from.x, t.to.x);
+            obj.setPosition(p);
+            break;
+        }
+        case Kind::MoveY: {
+            Vec3 p = obj.position();
+            p.y = f(t.from.x, t.to.x);
+            obj.setPosition(p);
+            break;
+        }
+        case Kind::MoveZ: {
+            Vec3 p = obj.position();
+            p.z = f(t.from.x, t.to.x);
+            obj.setPosition(p);
+            break;
+        }
         case Kind::MoveLocal: obj.setLocalPosition(v()); break;
-        case Kind::MoveLocalX: { Vec3 p = obj.localPosition(); p.x = f(t.from.x, t.to.x); obj.setLocalPosition(p); break; }
-        case Kind::MoveLocalY: { Vec3 p = obj.localPosition(); p.y = f(t.from.x, t.to.x); obj.setLocalPosition(p); break; }
-        case Kind::MoveLocalZ: { Vec3 p = obj.localPosition(); p.z = f(t.from.x, t.to.x); obj.setLocalPosition(p); break; }
+        case Kind::MoveLocalX: {
+            Vec3 p = obj.localPosition();
+            p.x = f(t.from.x, t.to.x);
+            obj.setLocalPosition(p);
+            break;
+        }
+        case Kind::MoveLocalY: {
+            Vec3 p = obj.localPosition();
+            p.y = f(t.from.x, t.to.x);
+            obj.setLocalPosition(p);
+            break;
+        }
+        case Kind::MoveLocalZ: {
+            Vec3 p = obj.localPosition();
+            p.z = f(t.from.x, t.to.x);
+            obj.setLocalPosition(p);
+            break;
+        }
         case Kind::RotateTo: obj.setEulerAngles(v()); break;
         case Kind::RotateLocalTo: obj.setLocalEulerAngles(v()); break;
-        case Kind::RotateY: { Vec3 r = obj.eulerAngles(); r.y = f(t.from.x, t.to.x); obj.setEulerAngles(r); break; }
+        case Kind::RotateY: {
+            Vec3 r = obj.eulerAngles();
+            r.y = f(t.from.x, t.to.x);
+            obj.setEulerAngles(r);
+            break;
+        }
         case Kind::RotateAround: {
             float angle = f(0, t.to.x);
             obj.setRotation(Quat::axisAngle(t.axis, angle - t.lastAngle) * obj.rotation());
@@ -193,9 +228,24 @@ void TweenSystem::apply(Tween& t, SceneObject& obj, float k) {
             break;
         }
         case Kind::Scale: obj.setLocalScale(v()); break;
-        case Kind::ScaleX: { Vec3 s = obj.localScale(); s.x = f(t.from.x, t.to.x); obj.setLocalScale(s); break; }
-        case Kind::ScaleY: { Vec3 s = obj.localScale(); s.y = f(t.from.x, t.to.x); obj.setLocalScale(s); break; }
-        case Kind::ScaleZ: { Vec3 s = obj.localScale(); s.z = f(t.from.x, t.to.x); obj.setLocalScale(s); break; }
+        case Kind::ScaleX: {
+            Vec3 s = obj.localScale();
+            s.x = f(t.from.x, t.to.x);
+            obj.setLocalScale(s);
+            break;
+        }
+        case Kind::ScaleY: {
+            Vec3 s = obj.localScale();
+            s.y = f(t.from.x, t.to.x);
+            obj.setLocalScale(s);
+            break;
+        }
+        case Kind::ScaleZ: {
+            Vec3 s = obj.localScale();
+            s.z = f(t.from.x, t.to.x);
+            obj.setLocalScale(s);
+            break;
+        }
         case Kind::Color: setVisualColor(obj, lerp(t.fromC, t.toC, e)); break;
         // The step callback may cancel its own tween (which clears the callable) or start others
         // (which may move the table): it runs from a local copy, put back if the tween lives on.

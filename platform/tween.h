@@ -48,9 +48,27 @@ private:
 
 class TweenSystem {
 public:
-    enum class Kind { Move, MoveX, MoveY, MoveZ, MoveLocal, MoveLocalX, MoveLocalY, MoveLocalZ,
-                      RotateTo, RotateLocalTo, RotateY, RotateAround, Scale, ScaleX, ScaleY, ScaleZ,
-                      Color, Value, ValueVec };
+    enum class Kind {
+        Move,
+        MoveX,
+        MoveY,
+        MoveZ,
+        MoveLocal,
+        MoveLocalX,
+        MoveLocalY,
+        MoveLocalZ,
+        RotateTo,
+        RotateLocalTo,
+        RotateY,
+        RotateAround,
+        Scale,
+        ScaleX,
+        ScaleY,
+        ScaleZ,
+        Color,
+        Value,
+        ValueVec
+    };
 
     TweenRef start(SceneObject& obj, Kind kind, Vec3 to, float duration);
     TweenRef startColor(SceneObject& obj, Color to, float duration);

@@ -62,8 +62,8 @@ public:
 template <>
 struct EnumNames<Visual::Shape> {
     static constexpr bool defined = true;
-    static constexpr std::array<std::string_view, 12> names{"box",  "cylinder", "sphere", "capsule", "torus", "ramp",
-                                                            "plane", "none",    "roundbox", "lathe", "sweep", "blob"};
+    static constexpr std::array<std::string_view, 12> names{"box",   "cylinder", "sphere",   "capsule", "torus", "ramp",
+                                                            "plane", "none",     "roundbox", "lathe",   "sweep", "blob"};
 };
 template <>
 struct EnumNames<Visual::Section> {

@@ -33,8 +33,8 @@ void AwaySession::afterFrame() {
     pending_ = false;
     const int64_t now = engine_.unixTime();
     const double cap = away::capOf(engine_);
-    const double seconds = forced_ ? away::timeAway(now - static_cast<int64_t>(*forced_), now, cap)
-                                   : away::timeAway(lastPlayed_, now, cap);
+    const double seconds =
+        forced_ ? away::timeAway(now - static_cast<int64_t>(*forced_), now, cap) : away::timeAway(lastPlayed_, now, cap);
     if (seconds <= 0) {
         if (held_ && held_->held()) held_->commit();
         return;

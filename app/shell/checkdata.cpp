@@ -15,8 +15,7 @@ int runCheckData(const std::filesystem::path& assets, std::FILE* out, std::FILE*
     for (const std::string& problem : problems) std::fprintf(out, "%s\n", problem.c_str());
     std::fflush(out);
     if (problems.empty()) return 0;
-    std::fprintf(err, "floatpark: %zu file%s of %s refused\n", problems.size(), problems.size() == 1 ? "" : "s",
-                 assets.c_str());
+    std::fprintf(err, "floatpark: %zu file%s of %s refused\n", problems.size(), problems.size() == 1 ? "" : "s", assets.c_str());
     return 3;
 }
 

@@ -105,25 +105,31 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     auto* dataDirOpt = app.add_option("--data-dir", dataDir,
                                       "where progress, analytics and the log live (default $FLOATPARK_DATA, "
                                       "else ${XDG_DATA_HOME:-~/.local/share}/floatpark)");
-    dataDirOpt->option_text("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
+    dataDirOpt->option_text("DIR")->check(
+        [](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
     auto* assetsOpt = app.add_option("--assets", assets, "the game's data (default: assets/ beside the program)");
-    assetsOpt->option_text("DIR")->check([](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
-    auto* headlessOpt = app.add_flag("--headless", o.headless, "no window, no sound; frames of exactly 1/60 s, as fast as possible");
+    assetsOpt->option_text("DIR")->check(
+        [](const std::string& s) { return s.empty() ? std::string("must not be empty") : std::string(); });
+    auto* headlessOpt =
+        app.add_flag("--headless", o.headless, "no window, no sound; frames of exactly 1/60 s, as fast as possible");
     auto* autoplayOpt = app.add_flag("--autoplay", o.autoplay, "the built-in player plays");
-    auto* levelsOpt = app.add_option("--levels", levels, "headless: exit 0 once N levels are completed in this run (N: 1 to " + maxCount + ")");
+    auto* levelsOpt =
+        app.add_option("--levels", levels, "headless: exit 0 once N levels are completed in this run (N: 1 to " + maxCount + ")");
     levelsOpt->option_text("N")->check(whole(1, kMaxCount))->needs(headlessOpt);
-    auto* maxOpt = app.add_option("--max-seconds", maxSeconds,
-                                  "headless: quit after S simulated seconds (exit 1 if --levels was not reached; S: " +
-                                      secondsText(false) + ")");
+    auto* maxOpt = app.add_option(
+        "--max-seconds", maxSeconds,
+        "headless: quit after S simulated seconds (exit 1 if --levels was not reached; S: " + secondsText(false) + ")");
     maxOpt->option_text("S")->check(seconds(false))->needs(headlessOpt);
-    auto* seedOpt = app.add_option("--seed", seed, "seed of the random generator (default 1 headless, the time in a window; N: 0 to " + maxSeed + ")");
+    auto* seedOpt = app.add_option(
+        "--seed", seed, "seed of the random generator (default 1 headless, the time in a window; N: 0 to " + maxSeed + ")");
     seedOpt->option_text("N")->check(whole(0, std::numeric_limits<uint64_t>::max()));
     auto* shotOpt = app.add_option("--screenshot", screenshot, "render --frames frames, write the last one as PNG, exit");
     shotOpt->option_text("FILE")->excludes(headlessOpt);
-    auto* framesOpt = app.add_option("--frames", frames, "frames to render before the screenshot (default 1; N: 1 to " + maxCount + ")");
+    auto* framesOpt =
+        app.add_option("--frames", frames, "frames to render before the screenshot (default 1; N: 1 to " + maxCount + ")");
     framesOpt->option_text("N")->check(whole(1, kMaxCount))->needs(shotOpt);
-    auto* checkOpt = app.add_flag("--check-data", o.checkData,
-                                  "load every scene, prefab and table, print what is wrong, exit 0 or 3");
+    auto* checkOpt =
+        app.add_flag("--check-data", o.checkData, "load every scene, prefab and table, print what is wrong, exit 0 or 3");
     auto* resetOpt = app.add_flag("--reset", o.reset, "erase saved progress before starting");
     auto* fontOpt = app.add_option("--font", font, "TrueType/OpenType font for labels (default: a CJK font from fontconfig)");
     // A FIFO or a device would hang the font library's open, or feed it without end.
@@ -143,7 +149,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     });
     auto* awayOpt = app.add_option("--away", away,
                                    "start as if the game had been closed S seconds: the park plays them, its coins are "
-                                   "collected (S: " + secondsText(true) + ")");
+                                   "collected (S: " +
+                                       secondsText(true) + ")");
     awayOpt->option_text("S")->check(seconds(true));
     auto* noAwayOpt = app.add_flag("--no-away", o.noAway, "no time away: the park starts as it was left");
     noAwayOpt->excludes(awayOpt);
@@ -152,7 +159,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& ou
     app.add_flag("--list-components", o.listComponents, "")->group("");
     auto* killOpt = app.add_option("--kill-at-second", killAt, "");
     killOpt->check(seconds(true))->group("");
-    for (CLI::Option* other : {headlessOpt, autoplayOpt, levelsOpt, maxOpt, shotOpt, resetOpt, awayOpt, noAwayOpt}) checkOpt->excludes(other);
+    for (CLI::Option* other : {headlessOpt, autoplayOpt, levelsOpt, maxOpt, shotOpt, resetOpt, awayOpt, noAwayOpt})
+        checkOpt->excludes(other);
 
     try {
         app.parse(argc, argv);

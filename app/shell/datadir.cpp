@@ -55,10 +55,12 @@ void prepareDataDir(const fs::path& dir) {
         partial /= part;
         struct stat st {};
         if (::stat(partial.c_str(), &st) == 0) {
-            if (!S_ISDIR(st.st_mode)) throw DataDirError("cannot use data dir " + dir.string() + ": " + partial.string() + " is not a directory");
+            if (!S_ISDIR(st.st_mode))
+                throw DataDirError("cannot use data dir " + dir.string() + ": " + partial.string() + " is not a directory");
             continue;
         }
-        if (errno != ENOENT) throw DataDirError("cannot use data dir " + dir.string() + ": " + partial.string() + ": " + reason(errno));
+        if (errno != ENOENT)
+            throw DataDirError("cannot use data dir " + dir.string() + ": " + partial.string() + ": " + reason(errno));
         if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST)
             throw DataDirError("cannot create data dir " + dir.string() + ": " + partial.string() + ": " + reason(errno));
     }
@@ -105,8 +107,7 @@ void LogFile::rotate() {
     const fs::path old(file_->path().string() + ".1");
     if (!file_->moveTo(old) && !failureReported_) {
         failureReported_ = true;
-        std::fprintf(stderr, "floatpark: cannot move %s to %s: %s\n", file_->path().c_str(), old.c_str(),
-                     std::strerror(errno));
+        std::fprintf(stderr, "floatpark: cannot move %s to %s: %s\n", file_->path().c_str(), old.c_str(), std::strerror(errno));
     }
 }
 

@@ -10,8 +10,7 @@ void readTablesBeforeStart(Scene& scene) {
     std::vector<std::string> problems = checkBuiltScene(scene);
     if (problems.empty()) return;
     std::string what = problems.front();
-    if (problems.size() > 1)
-        what += " (and " + std::to_string(problems.size() - 1) + " more: floatpark --check-data lists them)";
+    if (problems.size() > 1) what += " (and " + std::to_string(problems.size() - 1) + " more: floatpark --check-data lists them)";
     throw LoadError(what);
 }
 

@@ -34,9 +34,7 @@ public:
 
     int getInt(std::string_view key, int absent) override { return inner_.getInt(key, absent); }
     float getFloat(std::string_view key, float absent) override { return inner_.getFloat(key, absent); }
-    std::string getString(std::string_view key, std::string_view absent) override {
-        return inner_.getString(key, absent);
-    }
+    std::string getString(std::string_view key, std::string_view absent) override { return inner_.getString(key, absent); }
     void setInt(std::string_view key, int value) override {
         note(key);
         inner_.setInt(key, value);
@@ -150,9 +148,8 @@ int driveHeadless(Engine& engine, const Options& options, std::FILE* out, std::F
     const auto wallStart = std::chrono::steady_clock::now();
     auto progress = [&](const char* what) {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        std::fprintf(err, "floatpark: %s %s s simulated, %d level%s completed, %s s real time\n", what,
-                     fixed1(now()).c_str(), levels.completed(), levels.completed() == 1 ? "" : "s",
-                     fixed1(wall).c_str());
+        std::fprintf(err, "floatpark: %s %s s simulated, %d level%s completed, %s s real time\n", what, fixed1(now()).c_str(),
+                     levels.completed(), levels.completed() == 1 ? "" : "s", fixed1(wall).c_str());
     };
 
     AwaySession awaySession(engine, held, options, false);

@@ -71,9 +71,9 @@ std::vector<std::string> checkSlideRows(Scene& scene, const std::string& file, i
     const ConsumerDatabase::ConsumerDemandData* longest = ConsumerDatabase::LongestDemand(c, d, level);
     if (!longest) return problems;
     const size_t rows = longest->tasks.size();
-    const std::string source = std::string(ConsumerDatabase::kDemandTable) + ".csv line " +
-                               std::to_string(longest->line) + " (case " + std::to_string(longest->caseNumber) +
-                               ", group " + std::to_string(longest->customerCount) + ")";
+    const std::string source = std::string(ConsumerDatabase::kDemandTable) + ".csv line " + std::to_string(longest->line) +
+                               " (case " + std::to_string(longest->caseNumber) + ", group " +
+                               std::to_string(longest->customerCount) + ")";
     for (SceneObject* o : scene.objects())
         for (SlideController* s : o->getAll<SlideController>()) {
             auto need = [&](const char* field, size_t have) {
@@ -163,8 +163,7 @@ std::vector<std::string> checkLevelRules(Engine& engine) {
         } catch (const LoadError&) {
             continue;  // reported by the loader's check
         }
-        for (SceneObject* o : scene.objects())
-        {
+        for (SceneObject* o : scene.objects()) {
             if (ConsumerManager* m = o->get<ConsumerManager>()) openingStages = std::max(openingStages, m->onboardingLimit);
             drawsDemands |= o->get<ConsumerDatabase>() != nullptr;
         }

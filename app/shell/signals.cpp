@@ -12,7 +12,8 @@ void requestStop(int) { stopFlag = 1; }
 
 ProcessSignals::ProcessSignals() {
     stopFlag = 0;
-    struct sigaction stop {}, ignore {};
+    struct sigaction stop {
+    }, ignore{};
     stop.sa_handler = requestStop;
     stop.sa_flags = SA_RESETHAND;
     sigemptyset(&stop.sa_mask);

@@ -30,13 +30,11 @@ from_chars_result fpFromChars(const char* first, const char* last, T& value) {
     return {stop, errc{}};
 }
 
-inline from_chars_result from_chars(const char* first, const char* last, float& value,
-                                    chars_format = chars_format::general) {
+inline from_chars_result from_chars(const char* first, const char* last, float& value, chars_format = chars_format::general) {
     return fpFromChars<float, strtof>(first, last, value);
 }
 
-inline from_chars_result from_chars(const char* first, const char* last, double& value,
-                                    chars_format = chars_format::general) {
+inline from_chars_result from_chars(const char* first, const char* last, double& value, chars_format = chars_format::general) {
     return fpFromChars<double, strtod>(first, last, value);
 }
 

@@ -70,12 +70,20 @@ Session* session = nullptr;
 // state; overlapping requests are merged there.
 void saveToBrowser() {
     if (!session->store || session->store->stopped()) return;
-    EM_ASM({ if (Module.fpSave) Module.fpSave(false, $0); }, static_cast<double>(session->store->generation()));
+    EM_ASM(
+        {
+            if (Module.fpSave) Module.fpSave(false, $0);
+        },
+        static_cast<double>(session->store->generation()));
 }
 // The same when the page is going away: at once, whatever copy is on its way.
 void saveBeforeLeaving() {
     if (!session->store || session->store->stopped()) return;
-    EM_ASM({ if (Module.fpSave) Module.fpSave(true, $0); }, static_cast<double>(session->store->generation()));
+    EM_ASM(
+        {
+            if (Module.fpSave) Module.fpSave(true, $0);
+        },
+        static_cast<double>(session->store->generation()));
 }
 
 // The quick copy of the saves, written by the page (0 written, 1 refused, 2 a newer one stored).
@@ -88,7 +96,11 @@ BrowserStore::Mirror mirrorToBrowser(const std::string& copy, std::uint64_t gene
 // What keeps the game from starting, on the page instead of its loading note.
 int fail(const std::string& why, int code) {
     std::fprintf(stderr, "floatpark: %s\n", why.c_str());
-    EM_ASM({ if (Module.fpFailed) Module.fpFailed(UTF8ToString($0)); }, why.c_str());
+    EM_ASM(
+        {
+            if (Module.fpFailed) Module.fpFailed(UTF8ToString($0));
+        },
+        why.c_str());
     return code;
 }
 
@@ -99,7 +111,9 @@ void stopHere() {
     s.ended = true;
     if (s.store) s.store->stop();
     emscripten_cancel_main_loop();
-    EM_ASM({ if (Module.fpElsewhere) Module.fpElsewhere(); });
+    EM_ASM({
+        if (Module.fpElsewhere) Module.fpElsewhere();
+    });
 }
 
 // Keeps the canvas at the page's size (its framebuffer at the pixel ratio post.js allows), and
@@ -119,7 +133,9 @@ void fitCanvas(Session& s) {
     s.safeVersion = version;
     float scale = 1;
     glfwGetWindowContentScale(s.window, &scale, nullptr);
-    auto inset = [&](int side) { return scale * static_cast<float>(EM_ASM_DOUBLE({ return Module.fpSafe ? Module.fpSafe[$0] : 0; }, side)); };
+    auto inset = [&](int side) {
+        return scale * static_cast<float>(EM_ASM_DOUBLE({ return Module.fpSafe ? Module.fpSafe[$0] : 0; }, side));
+    };
     s.game->setSafeArea(inset(0), inset(1), inset(2), inset(3));
 }
 
@@ -136,7 +152,11 @@ void endSession() {
 
 // The page's loading note shows how far the start has come (index.html), between 0 and 1.
 void showProgress(double done) {
-    EM_ASM({ if (Module.fpProgress) Module.fpProgress($0); }, done);
+    EM_ASM(
+        {
+            if (Module.fpProgress) Module.fpProgress($0);
+        },
+        done);
 }
 
 // A start that cannot go on: the loop stops where it is and the page says why.
@@ -159,51 +179,49 @@ bool openWindow(Session& s);
 constexpr int kStartParts = 5;
 int startPart(Session& s) {
     switch (s.startPart) {
-    case 0:
-        showProgress(0.2);
-        ++s.startPart;
-        return openStore(s) ? 0 : 3;
-    case 1:
-        showProgress(0.3);
-        ++s.startPart;
-        return openWindow(s) ? 0 : 4;
-    case 2: {
-        WindowGame::Setup setup{s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr,
-                                WindowEnvironment::read()};
-        setup.inParts = true;
-        s.game = WindowGame::open(s.window, s.options, *s.services, std::move(setup));
-        if (!s.game) {
-            s.failure = "the game's drawing, font or sound cannot be set up";
-            return 4;
-        }
-        showProgress(0.4);
-        ++s.startPart;
-        return 0;
-    }
-    case 3:
-        switch (s.game->prepare()) {
-        case WindowGame::Prepared::Failed:
-            s.failure = "the game's drawing cannot be set up";
-            return 4;
-        case WindowGame::Prepared::Ready:
+        case 0:
+            showProgress(0.2);
             ++s.startPart;
-            break;
-        case WindowGame::Prepared::More:
-            // The bar creeps on while the font's glyphs go in.
-            s.preparedParts = std::min(s.preparedParts + 1, 40);
-            break;
+            return openStore(s) ? 0 : 3;
+        case 1:
+            showProgress(0.3);
+            ++s.startPart;
+            return openWindow(s) ? 0 : 4;
+        case 2: {
+            WindowGame::Setup setup{
+                s.options.font, {}, s.options.autoplay ? windowAutoplay() : nullptr, WindowEnvironment::read()};
+            setup.inParts = true;
+            s.game = WindowGame::open(s.window, s.options, *s.services, std::move(setup));
+            if (!s.game) {
+                s.failure = "the game's drawing, font or sound cannot be set up";
+                return 4;
+            }
+            showProgress(0.4);
+            ++s.startPart;
+            return 0;
         }
-        showProgress(0.4 + 0.3 * s.preparedParts / 40.0);
-        return 0;
-    case 4:
-        ++s.startPart;
-        if (!s.game->start()) {
-            s.failure = "the game's data cannot be read";
-            return 3;
-        }
-        EM_ASM({ if (Module.fpStarted) Module.fpStarted(); });
-        showProgress(0.8);
-        return 0;
+        case 3:
+            switch (s.game->prepare()) {
+                case WindowGame::Prepared::Failed: s.failure = "the game's drawing cannot be set up"; return 4;
+                case WindowGame::Prepared::Ready: ++s.startPart; break;
+                case WindowGame::Prepared::More:
+                    // The bar creeps on while the font's glyphs go in.
+                    s.preparedParts = std::min(s.preparedParts + 1, 40);
+                    break;
+            }
+            showProgress(0.4 + 0.3 * s.preparedParts / 40.0);
+            return 0;
+        case 4:
+            ++s.startPart;
+            if (!s.game->start()) {
+                s.failure = "the game's data cannot be read";
+                return 3;
+            }
+            EM_ASM({
+                if (Module.fpStarted) Module.fpStarted();
+            });
+            showProgress(0.8);
+            return 0;
     }
     return 0;
 }
@@ -274,8 +292,8 @@ bool openStore(Session& s) {
                 else file->setString(key, std::get<std::string>(value));
             }
             fileBehind = true;
-            s.log.info("the quick copy of the saves is newer than IndexedDB's (generation " +
-                       std::to_string(start.generation) + " over " + std::to_string(storedGeneration) + "); playing on it");
+            s.log.info("the quick copy of the saves is newer than IndexedDB's (generation " + std::to_string(start.generation) +
+                       " over " + std::to_string(storedGeneration) + "); playing on it");
         }
     }
     const bool fileOk = file != nullptr;
@@ -286,7 +304,11 @@ bool openStore(Session& s) {
     if (fileBehind || s.options.reset) s.store->flush();
     // Private browsing, a full quota, a broken database: the game plays on and says so.
     if (!fileOk) s.log.warning("the browser's storage cannot be used; progress is kept in the quick copy at most");
-    EM_ASM({ if (Module.fpStorageOpened) Module.fpStorageOpened($0); }, fileOk ? 1 : 0);
+    EM_ASM(
+        {
+            if (Module.fpStorageOpened) Module.fpStorageOpened($0);
+        },
+        fileOk ? 1 : 0);
     try {
         s.analyticsFile = std::make_unique<FileAnalytics>(*s.options.dataDir / "analytics.jsonl", &s.log);
     } catch (const std::runtime_error& e) {

@@ -35,8 +35,7 @@ std::optional<SavedCopy> readSavedCopy(const std::string& text) {
         const nlohmann::json& v = entry[1];
         if (type == "int" && v.is_number_integer()) {
             const auto n = v.get<long long>();
-            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
-                copy.values.set(key, n);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()) copy.values.set(key, n);
         } else if (type == "float" && v.is_number()) {
             copy.values.set(key, static_cast<double>(static_cast<float>(v.get<double>())));
         } else if (type == "string" && v.is_string()) {
@@ -47,8 +46,7 @@ std::optional<SavedCopy> readSavedCopy(const std::string& text) {
 }
 
 BrowserStore::BrowserStore(std::unique_ptr<Store> file, SavedCopy start, MirrorFn mirror)
-    : file_(std::move(file)), values_(std::move(start.values)), generation_(start.generation),
-      mirror_(std::move(mirror)) {}
+    : file_(std::move(file)), values_(std::move(start.values)), generation_(start.generation), mirror_(std::move(mirror)) {}
 
 void BrowserStore::set(std::string_view key, StoreValues::Value value) {
     if (file_) {

@@ -41,9 +41,7 @@ public:
     BrowserStore(std::unique_ptr<Store> file, SavedCopy start, MirrorFn mirror);
 
     int getInt(std::string_view key, int absent) override { return values_.readInt(key).value.value_or(absent); }
-    float getFloat(std::string_view key, float absent) override {
-        return values_.readFloat(key).value.value_or(absent);
-    }
+    float getFloat(std::string_view key, float absent) override { return values_.readFloat(key).value.value_or(absent); }
     std::string getString(std::string_view key, std::string_view absent) override {
         return values_.readString(key).value.value_or(std::string(absent));
     }

@@ -223,8 +223,7 @@ inline void addBubble(std::vector<float>& out, double start, double hz, float ga
 // sample allows, averaged over as long (so no sample passes), and coming back up over `release`
 // seconds. The channels (of one length) share the gain, so a stereo picture stays as it was; a
 // `loop` runs on from its end into its start, so it still loops without a seam.
-inline void limit(std::vector<std::vector<float>*> channels, float makeup, bool loop, double hold = 0.005,
-                  double release = 0.1) {
+inline void limit(std::vector<std::vector<float>*> channels, float makeup, bool loop, double hold = 0.005, double release = 0.1) {
     if (channels.empty() || makeup <= 1.0f) return;
     const size_t n = channels[0]->size();
     if (n == 0) return;
@@ -340,8 +339,8 @@ inline std::vector<int16_t> synthesise(Clip c) {
             break;
         case Clip::PumpStroke:  // the piston's knock, then air hissing through the valve
             each([&](double t) {
-                const float hiss = band(noise.next(), static_cast<float>(3000 - 1400 * t / 0.45), 0.6f) *
-                                   attack(t, 0.06) * std::max(0.0f, 1.0f - static_cast<float>(t / 0.45));
+                const float hiss = band(noise.next(), static_cast<float>(3000 - 1400 * t / 0.45), 0.6f) * attack(t, 0.06) *
+                                   std::max(0.0f, 1.0f - static_cast<float>(t / 0.45));
                 return 1.4f * hiss + 0.5f * osc(90) * decay(t, 0.04);
             });
             break;
@@ -456,7 +455,7 @@ inline std::vector<int16_t> synthesiseMusic() {
             right[(first + i) % n] += g.right * v;
         }
     };
-    const int roots[bars] = {48, 45, 41, 43, 48, 45, 41, 43};                       // C3 A2 F2 G2
+    const int roots[bars] = {48, 45, 41, 43, 48, 45, 41, 43};                           // C3 A2 F2 G2
     const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};  // C Am F G
     // The tune: pentatonic steps of eighth notes, -1 a rest; the second half answers the first.
     const int tune[2][16] = {{76, -1, 79, 76, 74, -1, 72, -1, 74, 76, -1, 79, 81, -1, 79, -1},
@@ -479,17 +478,14 @@ inline std::vector<int16_t> synthesiseMusic() {
         for (const auto& [offset, interval] : {std::pair{0.0, 0}, std::pair{2.0, 0}, std::pair{3.5, 7}}) {
             Osc a, b;
             const double f = hz(roots[bar] + interval);
-            add(at + offset * beat, 0.6, 0.0f, [&, f](double t) {
-                return 0.36f * attack(t, 0.004) * decay(t, 0.22) * (a(f) + 0.5f * b(2 * f));
-            });
+            add(at + offset * beat, 0.6, 0.0f,
+                [&, f](double t) { return 0.36f * attack(t, 0.004) * decay(t, 0.22) * (a(f) + 0.5f * b(2 * f)); });
         }
         // The arpeggio: the chord's tones in eighths, an octave up, quietly on the left.
         for (int e = 0; e < 8; ++e) {
             Osc a;
             const double f = hz(chord[e % 3] + 12);
-            add(at + e * beat / 2, 0.3, -0.5f, [&, f](double t) {
-                return 0.14f * attack(t, 0.003) * decay(t, 0.07) * a(f);
-            });
+            add(at + e * beat / 2, 0.3, -0.5f, [&, f](double t) { return 0.14f * attack(t, 0.003) * decay(t, 0.07) * a(f); });
         }
         // The marimba tune: two bars a line, right of the middle.
         const int* line = tune[bar / 4];

@@ -34,7 +34,7 @@ namespace fp {
 
 namespace {
 
-constexpr double kMaxFrame = 0.1;            // longest frame the game sees after a stall
+constexpr double kMaxFrame = 0.1;  // longest frame the game sees after a stall
 constexpr double kFixedFrame = 1.0 / 60.0;
 
 // Mouse and keys of the window, turned into the engine's input each frame.
@@ -204,9 +204,11 @@ bool writePng(const std::filesystem::path& file, int width, int height) {
     std::vector<unsigned char> png;
     auto collect = [](void* to, void* data, int size) {
         auto* bytes = static_cast<const unsigned char*>(data);
-        static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(), bytes, bytes + size);
+        static_cast<std::vector<unsigned char>*>(to)->insert(static_cast<std::vector<unsigned char>*>(to)->end(), bytes,
+                                                             bytes + size);
     };
-    if (!stbi_write_png_to_func(collect, &png, width, height, 4, flipped.data(), static_cast<int>(row)) || png.empty()) return false;
+    if (!stbi_write_png_to_func(collect, &png, width, height, 4, flipped.data(), static_cast<int>(row)) || png.empty())
+        return false;
     // Only into a regular file: a FIFO would hang the open, a device would take anything.
     int fd = -1;
     try {
@@ -268,12 +270,7 @@ void reportPlayer(Engine& engine, const char* when) {
 
 struct WindowGame::State {
     State(GLFWwindow* w, const Options& o, Services& s, Setup up)
-        : window(w),
-          options(o),
-          services(s),
-          setup(std::move(up)),
-          sound(s.log),
-          held(s.store),
+        : window(w), options(o), services(s), setup(std::move(up)), sound(s.log), held(s.store),
           engine(EngineServices{&held, &s.analytics, &s.log, &sound}, s.assets) {}
 
     GLFWwindow* window;
@@ -313,8 +310,7 @@ WindowGame::~WindowGame() {
     if (s_) glfwSetWindowUserPointer(s_->window, nullptr);
 }
 
-std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& options, Services& services,
-                                             Setup setup) {
+std::unique_ptr<WindowGame> WindowGame::open(GLFWwindow* window, const Options& options, Services& services, Setup setup) {
     auto s = std::make_unique<State>(window, options, services, std::move(setup));
     s->screenshot = options.screenshot.has_value();
     std::string error;
@@ -464,8 +460,8 @@ bool WindowGame::State::step() {
     overlay.stickRadius = stickRadius(screenshot ? options.width : fbw, screenshot ? options.height : fbh);
     overlay.stickOrigin = controls.origin;
     const Vec2 d = controls.cursor - controls.origin;
-    overlay.stickKnob = d.length() > overlay.stickRadius ? controls.origin + d * (overlay.stickRadius / d.length())
-                                                         : controls.cursor;
+    overlay.stickKnob =
+        d.length() > overlay.stickRadius ? controls.origin + d * (overlay.stickRadius / d.length()) : controls.cursor;
     if (Scene* scene = engine.scene()) {
         if (screenshot) {
             glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
@@ -500,8 +496,8 @@ bool WindowGame::State::step() {
             std::fprintf(stderr,
                          "fps: %.1f frames per second (%d frames of %dx%d in %.2f s; game %.2f ms, drawing %.2f ms a "
                          "frame; %zu walking figures, %d shapes, %d sprites, %d draw calls)\n",
-                         n / wall, frame - 1, fbw, fbh, wall, 1000 * gameSeconds / n, 1000 * (wall - gameSeconds) / n,
-                         walkers, drawn.shapes, drawn.sprites, drawn.drawCalls);
+                         n / wall, frame - 1, fbw, fbh, wall, 1000 * gameSeconds / n, 1000 * (wall - gameSeconds) / n, walkers,
+                         drawn.shapes, drawn.sprites, drawn.drawCalls);
             return false;
         }
     }

@@ -55,8 +55,7 @@ public:
 
     // Makes the renderer, font, sound and engine in the window's current GL context and listens to
     // the window's keys, pointer and focus. On failure writes why to stderr and returns null.
-    static std::unique_ptr<WindowGame> open(GLFWwindow* window, const Options& options, Services& services,
-                                            Setup setup);
+    static std::unique_ptr<WindowGame> open(GLFWwindow* window, const Options& options, Services& services, Setup setup);
     ~WindowGame();
 
     // With Setup::inParts, one more part of what open leaves (the renderer's programs checked,

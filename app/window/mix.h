@@ -21,11 +21,11 @@
 namespace fp::clips {
 
 struct ClipRules {
-    int maxVoices;        // sounding at once
-    double minGap;        // seconds between two starts
-    int maxWaiting;       // requests kept while the clip is busy; more are dropped
-    float pitchJitter;    // ± this fraction, so repeats do not sound mechanical
-    float runStep;        // pitch raised this fraction per start in a quick run (up to kMaxRun)
+    int maxVoices;      // sounding at once
+    double minGap;      // seconds between two starts
+    int maxWaiting;     // requests kept while the clip is busy; more are dropped
+    float pitchJitter;  // ± this fraction, so repeats do not sound mechanical
+    float runStep;      // pitch raised this fraction per start in a quick run (up to kMaxRun)
 };
 
 inline ClipRules rulesFor(Clip c) {

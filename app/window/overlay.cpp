@@ -74,7 +74,8 @@ void sells(std::vector<Sprite>& out, ui::Item::Icon icon, glm::vec2 c, float r, 
         case I::Slide:
             out.push_back(bar(c + glm::vec2(-0.45f, -0.55f) * r, c + glm::vec2(-0.45f, 0.6f) * r, 0.16f * r, a(white)));
             out.push_back(bar(c + glm::vec2(-0.45f, 0.5f) * r, c + glm::vec2(0.5f, -0.45f) * r, 0.3f * r, a(colour)));
-            out.push_back(flat(c + glm::vec2(0.35f, -0.55f) * r, {0.35f * r, 0.14f * r}, a({0.55f, 0.85f, 1, 1}), {kDisc, 1, 0, 0}));
+            out.push_back(
+                flat(c + glm::vec2(0.35f, -0.55f) * r, {0.35f * r, 0.14f * r}, a({0.55f, 0.85f, 1, 1}), {kDisc, 1, 0, 0}));
             break;
         case I::Pump:
             out.push_back(flat(c, {0.62f * r, 0.62f * r}, a(colour), {kRing, 1, 0.42f, 0}));
@@ -85,14 +86,24 @@ void sells(std::vector<Sprite>& out, ui::Item::Icon icon, glm::vec2 c, float r, 
             out.push_back(rounded({c.x - 0.38f * r, c.y - 0.65f * r, c.x + 0.38f * r, c.y + 0.02f * r}, a(colour), 0.2f * r));
             break;
         case I::IceCream: {
-            Sprite cone{glm::vec3(c + glm::vec2(0, -0.25f) * r, 0), {0.3f * r, 0, 0}, {0, -0.42f * r, 0}, a({0.93f, 0.7f, 0.4f, 1}), {0, 0, 1, 1}, {kTriangle, 1, 0, 0}};
+            Sprite cone{glm::vec3(c + glm::vec2(0, -0.25f) * r, 0),
+                        {0.3f * r, 0, 0},
+                        {0, -0.42f * r, 0},
+                        a({0.93f, 0.7f, 0.4f, 1}),
+                        {0, 0, 1, 1},
+                        {kTriangle, 1, 0, 0}};
             out.push_back(cone);
             out.push_back(flat(c + glm::vec2(0, 0.25f) * r, {0.34f * r, 0.34f * r}, a(colour), {kDisc, 1, 0, 0}));
             break;
         }
         case I::Upgrade:
             out.push_back(bar(c + glm::vec2(0, -0.6f) * r, c + glm::vec2(0, 0.1f) * r, 0.3f * r, a(colour)));
-            out.push_back({glm::vec3(c + glm::vec2(0, 0.25f) * r, 0), {0.42f * r, 0, 0}, {0, 0.36f * r, 0}, a(colour), {0, 0, 1, 1}, {kTriangle, 1, 0, 0}});
+            out.push_back({glm::vec3(c + glm::vec2(0, 0.25f) * r, 0),
+                           {0.42f * r, 0, 0},
+                           {0, 0.36f * r, 0},
+                           a(colour),
+                           {0, 0, 1, 1},
+                           {kTriangle, 1, 0, 0}});
             break;
         case I::Door:
             out.push_back(bar(c + glm::vec2(-0.45f, -0.6f) * r, c + glm::vec2(-0.45f, 0.5f) * r, 0.2f * r, a(colour)));
@@ -111,8 +122,12 @@ void note(std::vector<Sprite>& out, glm::vec2 centre, float half, float turn, fl
     const glm::vec2 along{std::cos(turn), std::sin(turn)}, across{-along.y, along.x};
     auto sprite = [&](float grow, glm::vec4 c, glm::vec2 size, glm::vec4 params) {
         c.a *= alpha;
-        return Sprite{glm::vec3(centre, 0), glm::vec3(along * (size.x + grow), 0), glm::vec3(across * (size.y + grow), 0), c,
-                      {0, 0, 1, 1}, params};
+        return Sprite{glm::vec3(centre, 0),
+                      glm::vec3(along * (size.x + grow), 0),
+                      glm::vec3(across * (size.y + grow), 0),
+                      c,
+                      {0, 0, 1, 1},
+                      params};
     };
     const glm::vec2 paper{half, half * 0.52f};
     out.push_back(sprite(0.12f * half, kInk, paper, {kRect, 1, 0, 0}));
@@ -230,11 +245,19 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
                 const float r = i.rect.height() * 0.18f;
                 const float tail = std::min(i.rect.width(), i.rect.height()) * 0.22f;
                 const glm::vec2 tip{c.x, i.rect.y0 - tail * 0.8f};
-                screen_.push_back({glm::vec3(tip.x, tip.y + tail * 0.45f, 0), {tail * 0.75f, 0, 0}, {0, -tail * 0.75f, 0}, kInk, {0, 0, 1, 1},
+                screen_.push_back({glm::vec3(tip.x, tip.y + tail * 0.45f, 0),
+                                   {tail * 0.75f, 0, 0},
+                                   {0, -tail * 0.75f, 0},
+                                   kInk,
+                                   {0, 0, 1, 1},
                                    {kTriangle, 1, 0, 0}});
                 screen_.push_back(rounded(i.rect.grown(2.0f * u), {kInk.r, kInk.g, kInk.b, 0.8f}, r + 2 * u));
-                screen_.push_back({glm::vec3(tip.x, tip.y + tail * 0.55f, 0), {tail * 0.6f, 0, 0}, {0, -tail * 0.6f, 0}, rgba(i.color),
-                                   {0, 0, 1, 1}, {kTriangle, 1, 0, 0}});
+                screen_.push_back({glm::vec3(tip.x, tip.y + tail * 0.55f, 0),
+                                   {tail * 0.6f, 0, 0},
+                                   {0, -tail * 0.6f, 0},
+                                   rgba(i.color),
+                                   {0, 0, 1, 1},
+                                   {kTriangle, 1, 0, 0}});
                 screen_.push_back(rounded(i.rect, rgba(i.color), r));
                 break;
             }
@@ -242,7 +265,8 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
                 const float r = i.rect.height() * 0.5f;
                 screen_.push_back(flat(c, {r * 1.12f, r * 1.12f}, kInk, {kRing, 1, 0.55f, 0}));
                 screen_.push_back(flat(c, {r, r}, rgba(i.color), {kRing, 1, 0.45f, 0}));
-                screen_.push_back(flat(c + glm::vec2(-0.35f, 0.35f) * r, {r * 0.16f, r * 0.16f}, {1, 1, 1, 0.8f}, {kDisc, 1, 0, 0}));
+                screen_.push_back(
+                    flat(c + glm::vec2(-0.35f, 0.35f) * r, {r * 0.16f, r * 0.16f}, {1, 1, 1, 0.8f}, {kDisc, 1, 0, 0}));
                 break;
             }
             default: {
@@ -265,7 +289,8 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
 
     // The HUD.
     const double pulse = time_ - counterPulse_;
-    const float counterScale = pulse >= 0 && pulse < 0.25 ? 1.0f + 0.28f * std::sin(static_cast<float>(pulse / 0.25 * 3.14159)) : 1.0f;
+    const float counterScale =
+        pulse >= 0 && pulse < 0.25 ? 1.0f + 0.28f * std::sin(static_cast<float>(pulse / 0.25 * 3.14159)) : 1.0f;
     int counterGroup = -1;
     for (const ui::Item& i : layout_.hud)
         if (i.kind == ui::Item::Kind::Coin) {
@@ -302,7 +327,11 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
             case ui::Item::Kind::Coin: coin(screen_, c, i.rect.height() * 0.5f * scale); break;
             case ui::Item::Kind::Image: {
                 const glm::vec2 half{i.rect.width() * 0.5f, i.rect.height() * 0.5f};
-                screen_.push_back(flat(c, half, rgba(i.color), {i.radial ? kRadial : i.fill < 0.999f ? kFillLeft : kRect, i.fill, 0, 0}));
+                screen_.push_back(flat(c, half, rgba(i.color),
+                                       {i.radial          ? kRadial
+                                        : i.fill < 0.999f ? kFillLeft
+                                                          : kRect,
+                                        i.fill, 0, 0}));
                 break;
             }
             default: {
@@ -315,7 +344,8 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
             // Confetti over the panel's top.
             if (winSince_ < 0) winSince_ = time_;
             const float t = static_cast<float>(time_ - winSince_);
-            static const glm::vec4 kColours[5] = {{1, 0.31f, 0.43f, 1}, {0.23f, 0.55f, 1, 1}, {0.25f, 0.76f, 0.35f, 1}, {1, 0.82f, 0.23f, 1}, {0.8f, 0.42f, 0.98f, 1}};
+            static const glm::vec4 kColours[5] = {
+                {1, 0.31f, 0.43f, 1}, {0.23f, 0.55f, 1, 1}, {0.25f, 0.76f, 0.35f, 1}, {1, 0.82f, 0.23f, 1}, {0.8f, 0.42f, 0.98f, 1}};
             const float W = static_cast<float>(screen.width), H = static_cast<float>(screen.height);
             for (int k = 0; k < 48; ++k) {
                 const float seed = static_cast<float>(k) * 12.9898f;
@@ -367,7 +397,8 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
             const glm::vec4 clip = view::clipOf(view.viewProj, n.from);
             glm::vec2 from{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.4f};
             if (clip.w > 0.1f)
-                from = {(clip.x / clip.w + 1) * 0.5f * static_cast<float>(screen.width), (clip.y / clip.w + 1) * 0.5f * static_cast<float>(screen.height)};
+                from = {(clip.x / clip.w + 1) * 0.5f * static_cast<float>(screen.width),
+                        (clip.y / clip.w + 1) * 0.5f * static_cast<float>(screen.height)};
             const float e = ease(t);
             glm::vec2 p = from + (counter - from) * (e * e);
             p.y += std::sin(t * 3.14159f) * 90 * u;
@@ -388,7 +419,8 @@ void ScreenUi::build(Scene& scene, const ui::View& view, const ui::Screen& scree
         if (t < 0 || t > 1) continue;
         const glm::vec4 clip = view::clipOf(view.viewProj, p.at);
         if (clip.w <= 0.1f) continue;
-        const glm::vec2 c{(clip.x / clip.w + 1) * 0.5f * static_cast<float>(screen.width), (clip.y / clip.w + 1) * 0.5f * static_cast<float>(screen.height)};
+        const glm::vec2 c{(clip.x / clip.w + 1) * 0.5f * static_cast<float>(screen.width),
+                          (clip.y / clip.w + 1) * 0.5f * static_cast<float>(screen.height)};
         const float r = (30 + 90 * ease(t)) * u;
         for (int k = 0; k < 12; ++k) {
             const float a = static_cast<float>(k) * 0.5236f + t;
@@ -450,10 +482,15 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
         const glm::vec3 ax = view::toGlm(o.right() * (v->size.x * 0.5f * s.x * 1.04f));
         const glm::vec3 ay = view::toGlm(o.forward() * (v->size.z * 0.5f * s.z * 1.04f));
         const float hx = glm::length(ax), hy = glm::length(ay);
-        ground_.push_back({view::toGlm(base), ax, ay, {1.0f, 0.95f, 0.6f, 0.25f + 0.15f * glow}, {0, 0, 0, 0}, {kRounded, 0.25f, hx, hy}});
+        ground_.push_back(
+            {view::toGlm(base), ax, ay, {1.0f, 0.95f, 0.6f, 0.25f + 0.15f * glow}, {0, 0, 0, 0}, {kRounded, 0.25f, hx, hy}});
         const float frame = 0.16f;
-        ground_.push_back({view::toGlm(base), ax * (1 + frame / hx), ay * (1 + frame / hy), {1.0f, 0.85f, 0.2f, 0.75f + 0.25f * glow},
-                           {frame * 1.6f, 0, frame * 1.6f, 0}, {kRounded, 0.3f, hx + frame, hy + frame}});
+        ground_.push_back({view::toGlm(base),
+                           ax * (1 + frame / hx),
+                           ay * (1 + frame / hy),
+                           {1.0f, 0.85f, 0.2f, 0.75f + 0.25f * glow},
+                           {frame * 1.6f, 0, frame * 1.6f, 0},
+                           {kRounded, 0.3f, hx + frame, hy + frame}});
     }
 
     // Purchase zones: the part paid so far fills the pad and the zone's cooldown image; a sale pops.
@@ -506,7 +543,11 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
         const Vec3 s = o.lossyScale();
         const glm::vec3 ax = view::toGlm(o.right() * (0.5f * s.x)), ay = view::toGlm(o.up() * (0.5f * s.y));
         const float mode = img->radial ? kRadial : fill < 0.999f ? kFillLeft : kRect;
-        ground_.push_back({view::toGlm(o.position()), ax, ay, {img->color.r, img->color.g, img->color.b, img->color.a}, {0, 0, 1, 1},
+        ground_.push_back({view::toGlm(o.position()),
+                           ax,
+                           ay,
+                           {img->color.r, img->color.g, img->color.b, img->color.a},
+                           {0, 0, 1, 1},
                            {mode, fill, 0, 0}});
     }
 
@@ -534,7 +575,8 @@ void ScreenUi::feedback(Scene& scene, const ui::View& view, const ui::Screen& sc
             const glm::vec4 clip = view::clipOf(view.viewProj, feet + Vec3{0, 2.2f, 0});
             glm::vec2 from{static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f};
             if (clip.w > 0.1f)
-                from = {(clip.x / clip.w + 1) * 0.5f * static_cast<float>(screen.width), (clip.y / clip.w + 1) * 0.5f * static_cast<float>(screen.height)};
+                from = {(clip.x / clip.w + 1) * 0.5f * static_cast<float>(screen.width),
+                        (clip.y / clip.w + 1) * 0.5f * static_cast<float>(screen.height)};
             const int n = std::min(coin - lastCoin_, 3);
             for (int k = 0; k < n; ++k) coins_.push_back({from, time_ + 0.06 * k});
             if (coins_.size() > 12) coins_.erase(coins_.begin(), coins_.begin() + static_cast<long>(coins_.size() - 12));

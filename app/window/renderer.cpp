@@ -60,20 +60,23 @@ struct GpuMesh {
         glBindVertexArray(vao);
         glGenBuffers(1, &vbo);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)), d.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.vertices.size() * sizeof(float)), d.vertices.data(),
+                     GL_STATIC_DRAW);
         for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
         glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
         glGenBuffers(1, &ibo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(unsigned)), d.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(unsigned)), d.indices.data(),
+                     GL_STATIC_DRAW);
         indexCount = static_cast<GLsizei>(d.indices.size());
         glGenBuffers(1, &instances);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
         for (GLuint a = 0; a < 8; ++a) {
             glEnableVertexAttribArray(3 + a);
-            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kMeshFloats * 4, reinterpret_cast<void*>(static_cast<uintptr_t>(a * 16)));
+            glVertexAttribPointer(3 + a, 4, GL_FLOAT, GL_FALSE, kMeshFloats * 4,
+                                  reinterpret_cast<void*>(static_cast<uintptr_t>(a * 16)));
             glVertexAttribDivisor(3 + a, 1);
         }
         glBindVertexArray(0);
@@ -91,8 +94,7 @@ struct GpuMesh {
         }
         std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         sorted.resize(list.size());
-        for (size_t i = 0; i < n; ++i)
-            std::copy_n(&list[keys[i].second * kMeshFloats], kMeshFloats, &sorted[i * kMeshFloats]);
+        for (size_t i = 0; i < n; ++i) std::copy_n(&list[keys[i].second * kMeshFloats], kMeshFloats, &sorted[i * kMeshFloats]);
         list.swap(sorted);
     }
     std::vector<float> sorted;  // scratch of sortFrontToBack
@@ -105,7 +107,8 @@ struct GpuMesh {
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, instances);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.size() * sizeof(float)), list.data(), GL_STREAM_DRAW);
-        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(list.size() / kMeshFloats));
+        glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(list.size() / kMeshFloats));
     }
     void destroy() {
         glDeleteBuffers(1, &vbo);
@@ -130,7 +133,10 @@ void uncoverGround(GpuMesh& plane, const glm::vec3& eye, std::vector<float>& scr
     scratch.clear();
     for (size_t i = 0; i < list.size(); i += kMeshFloats) {
         const glm::mat4 m = glm::make_mat4(&list[i]);
-        const auto keep = [&] { scratch.insert(scratch.end(), list.begin() + static_cast<std::ptrdiff_t>(i), list.begin() + static_cast<std::ptrdiff_t>(i + kMeshFloats)); };
+        const auto keep = [&] {
+            scratch.insert(scratch.end(), list.begin() + static_cast<std::ptrdiff_t>(i),
+                           list.begin() + static_cast<std::ptrdiff_t>(i + kMeshFloats));
+        };
         cull::Axes axes;
         cull::Rect rect;
         float y = 0;
@@ -143,7 +149,8 @@ void uncoverGround(GpuMesh& plane, const glm::vec3& eye, std::vector<float>& scr
             for (const std::vector<float>* from : {&plane.opaque[k], &plane.mirrored[k]})
                 for (size_t j = 0; j < from->size(); j += kMeshFloats) {
                     Cover c;
-                    if (cull::levelRect(glm::make_mat4(&(*from)[j]), axes, c.rect, c.y) && c.y > y + 1e-4f && c.y < eye.y && c.rect.area() >= 1.0f)
+                    if (cull::levelRect(glm::make_mat4(&(*from)[j]), axes, c.rect, c.y) && c.y > y + 1e-4f && c.y < eye.y &&
+                        c.rect.area() >= 1.0f)
                         covers.push_back(c);
                 }
         if (covers.empty()) {
@@ -188,12 +195,12 @@ struct Renderer::Impl {
         GLuint id = 0;
         GLint viewProj = -1, atlas = -1;
     };
-    SpriteProgram spritePrograms[kSpriteModes];  // by mode
+    SpriteProgram spritePrograms[kSpriteModes];                                           // by mode
     shader::PendingProgram pendingMesh[shader::kMeshKinds], pendingSprite[kSpriteModes];  // beginInit's
     GpuMesh meshes[7];
-    GpuMesh coarse[7];  // round shapes far from the camera
-    GpuMesh tiny[7];    // and a few pixels across
-    std::map<int, GpuMesh> capsules;  // by height/diameter in quarters
+    GpuMesh coarse[7];                           // round shapes far from the camera
+    GpuMesh tiny[7];                             // and a few pixels across
+    std::map<int, GpuMesh> capsules;             // by height/diameter in quarters
     std::unordered_map<uint64_t, GpuMesh> kits;  // mesh-kit shapes by their parameters
     GLuint spriteVao = 0, spriteCorners = 0, spriteInstances = 0, whiteTexture = 0;
     // Letters read the atlas from its nearest mip level only: blending two levels costs the
@@ -259,9 +266,7 @@ struct Renderer::Impl {
         if (it != kits.end()) return it->second;
         GpuMesh& g = kits[h];
         switch (v.shape) {
-            case Visual::Shape::RoundBox:
-                g.create(kit::roundBox(glm::vec3(1), roundness(v), detail));
-                break;
+            case Visual::Shape::RoundBox: g.create(kit::roundBox(glm::vec3(1), roundness(v), detail)); break;
             case Visual::Shape::Lathe: {
                 std::vector<glm::vec2> profile;
                 for (const Vec2& p : v.profile) profile.push_back({p.x, p.y});
@@ -318,7 +323,8 @@ struct Renderer::Impl {
             // Each run sent on its own and read from the buffer's start (as init points the
             // attributes): pointing them further into one buffer of the whole list for each run
             // cost the browser's software WebGL several times what drawing the sprites did.
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((end - start) * sizeof(Sprite)), list.data() + start, GL_STREAM_DRAW);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((end - start) * sizeof(Sprite)), list.data() + start,
+                         GL_STREAM_DRAW);
             ++counts.drawCalls;
             glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - start));
             start = end;
@@ -493,7 +499,8 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
         return;
     }
     if (!w.skip->empty() && w.skip->count(&o)) return;
-    const glm::mat4 local = figure ? pose::partMatrix(o, figure->limbs) : view::trs(o.localPosition(), o.localRotation(), o.localScale());
+    const glm::mat4 local =
+        figure ? pose::partMatrix(o, figure->limbs) : view::trs(o.localPosition(), o.localRotation(), o.localScale());
     glm::mat4 world = parent * local;
     // A thing just bought pops in, a zone just levelled up pulses (about its own origin).
     if (!figure && !onScreen)
@@ -536,8 +543,10 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             // shapes under about 16 pixels take their tiny one (a sweep by its path's reach).
             float reach = extent;
             if (v->shape == Visual::Shape::Sweep && !v->path.empty())
-                reach = std::max(extent, glm::length(glm::vec3(v->path.back().x - v->path.front().x, v->path.back().y - v->path.front().y,
-                                                               v->path.back().z - v->path.front().z)) * glm::length(sy));
+                reach = std::max(extent,
+                                 glm::length(glm::vec3(v->path.back().x - v->path.front().x, v->path.back().y - v->path.front().y,
+                                                       v->path.back().z - v->path.front().z)) *
+                                     glm::length(sy));
             const float pixels = reach * w.height * 0.866f / std::max(0.1f, glm::distance(at, w.camPos));
             const bool fine = pixels > 50.0f;
             bool kitShape = v->shape > Visual::Shape::None;
@@ -552,10 +561,10 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             }
             // (Kit shapes keep to two tessellations: every mesh drawn is a draw call of its own,
             // and the software renderer pays for each in every tile of the screen.)
-            GpuMesh* mesh = kitShape                                 ? &r.kit(*v, pixels > 150.0f ? kit::kFine : kit::kCoarse)
-                            : fine || !r.coarse[simple].vao      ? &r.meshes[simple]
+            GpuMesh* mesh = kitShape                                ? &r.kit(*v, pixels > 150.0f ? kit::kFine : kit::kCoarse)
+                            : fine || !r.coarse[simple].vao         ? &r.meshes[simple]
                             : pixels > 20.0f || !r.tiny[simple].vao ? &r.coarse[simple]
-                                                                 : &r.tiny[simple];
+                                                                    : &r.tiny[simple];
             glm::vec3 scale{size.x, size.y, size.z};
             const glm::mat4 bounds = glm::scale(m, scale);
             if (kitShape && v->shape == Visual::Shape::Sweep) {
@@ -570,10 +579,11 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
             // (What lies off screen is left out of the draw, not of the ground and the shadows
             // below: a shadow or a deck can reach into the view from a shape outside it.)
             if (w.frustum.outside(cull::transformed(mesh->bound, m))) ++w.culled;
-            else pushMesh(v->color.a < 0.999f                       ? mesh->transparent[program]
-                     : glm::determinant(glm::mat3(m)) < 0.0f ? mesh->mirrored[program]
-                                                               : mesh->opaque[program],
-                     m, *v);
+            else
+                pushMesh(v->color.a < 0.999f                     ? mesh->transparent[program]
+                         : glm::determinant(glm::mat3(m)) < 0.0f ? mesh->mirrored[program]
+                                                                 : mesh->opaque[program],
+                         m, *v);
             // Ground and shadow casters, by their world box (a sweep's runs along its path and
             // casts nothing).
             if (v->shape == Visual::Shape::Sweep || v->water) continue;
@@ -583,7 +593,8 @@ void visit(Walk& w, SceneObject& o, const glm::mat4& parent, bool onScreen, cons
                 for (int k = 0; k < 3; ++k) half[i] += std::fabs(bounds[k][i]) * 0.5f;
             if (v->shape == Visual::Shape::Plane) half.y = 0;
             if (v->walkable || v->shape == Visual::Shape::Plane) {
-                r.groundRects.push_back({centre.x - half.x, centre.z - half.z, centre.x + half.x, centre.z + half.z, centre.y + half.y});
+                r.groundRects.push_back(
+                    {centre.x - half.x, centre.z - half.z, centre.x + half.x, centre.z + half.z, centre.y + half.y});
             } else if (!figure && std::max(half.x, half.z) < 3.0f && half.y > 0.05f && v->color.a > 0.3f) {
                 // (Pads and notes thinner than 10 cm lie on the ground and cast nothing; a figure
                 // casts one shadow of its own, not one per part.)
@@ -662,7 +673,12 @@ void Renderer::draw(Scene& scene, int width, int height, const Overlay& overlay)
         const float alpha = 0.5f * (1.0f - std::clamp(lift / 0.6f, 0.0f, 1.0f) * 0.6f);
         const float radius = c.radius * 1.25f + 0.05f;
         if (w.frustum.outside({{c.centre.x, groundY, c.centre.z}, radius})) continue;
-        r.ground.push_back({{c.centre.x, groundY + 0.015f, c.centre.z}, {radius, 0, 0}, {0, 0, radius}, {0.05f, 0.08f, 0.12f, alpha}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
+        r.ground.push_back({{c.centre.x, groundY + 0.015f, c.centre.z},
+                            {radius, 0, 0},
+                            {0, 0, radius},
+                            {0.05f, 0.08f, 0.12f, alpha},
+                            {0, 0, 1, 1},
+                            {kSoft, 1, 0, 0}});
     }
 
     // What goes over the world.

@@ -107,9 +107,7 @@ AlSound::~AlSound() {
     alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
-double AlSound::now() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-}
+double AlSound::now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count(); }
 
 void AlSound::play(const std::string& clip, float gain) { request(clip, gain, 0.0f); }
 

@@ -21,8 +21,8 @@ std::pair<std::string, int> findCjkFont(bool& covers) {
             if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
             FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
             FcCharSet* chars = nullptr;
-            const bool has = FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch &&
-                             FcCharSetHasChar(chars, kCjkProbe);
+            const bool has =
+                FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch && FcCharSetHasChar(chars, kCjkProbe);
             if (best.first.empty()) best = {reinterpret_cast<const char*>(file), index};
             if (has) {
                 best = {reinterpret_cast<const char*>(file), index};

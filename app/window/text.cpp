@@ -77,11 +77,14 @@ std::string FontAtlas::open(const std::optional<std::filesystem::path>& file, bo
     bool covers = false;
     const auto [found, index] = findCjkFont(covers);
     if (found.empty() || !openFace(found, index, later))
-        return message + "no font found through fontconfig; labels are not drawn (install fonts-wqy-microhei "
-                         "or pass --font FILE)";
+        return message +
+               "no font found through fontconfig; labels are not drawn (install fonts-wqy-microhei "
+               "or pass --font FILE)";
     if (!covers)
-        return message + "no font with Chinese characters found (install fonts-wqy-microhei or pass --font FILE); "
-                         "using " + found + ", the Chinese titles will not show";
+        return message +
+               "no font with Chinese characters found (install fonts-wqy-microhei or pass --font FILE); "
+               "using " +
+               found + ", the Chinese titles will not show";
     return message.empty() ? std::string() : message + "using " + found;
 }
 
@@ -124,17 +127,22 @@ const FontAtlas::Glyph& FontAtlas::glyph(char32_t c) {
             // away, the copies laid over one another.
             const auto letter = [&](float x, float y) {
                 const auto px = [&](int ix, int iy) {
-                    return ix < 0 || iy < 0 || ix >= w || iy >= h ? 0.0f : static_cast<float>(bm.buffer[iy * bm.pitch + ix]) / 255.0f;
+                    return ix < 0 || iy < 0 || ix >= w || iy >= h ? 0.0f
+                                                                  : static_cast<float>(bm.buffer[iy * bm.pitch + ix]) / 255.0f;
                 };
                 const float fx = std::floor(x - 0.5f), fy = std::floor(y - 0.5f), tx = x - 0.5f - fx, ty = y - 0.5f - fy;
                 const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-                return (px(ix, iy) * (1 - tx) + px(ix + 1, iy) * tx) * (1 - ty) + (px(ix, iy + 1) * (1 - tx) + px(ix + 1, iy + 1) * tx) * ty;
+                return (px(ix, iy) * (1 - tx) + px(ix + 1, iy) * tx) * (1 - ty) +
+                       (px(ix, iy + 1) * (1 - tx) + px(ix + 1, iy + 1) * tx) * ty;
             };
-            static const float kAround[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
+            static const float kAround[8][2] = {{1, 0},       {-1, 0},       {0, 1},        {0, -1},
+                                                {0.7f, 0.7f}, {-0.7f, 0.7f}, {0.7f, -0.7f}, {-0.7f, -0.7f}};
             for (int y = -kBorder; y < h + kBorder; ++y)
                 for (int x = -kBorder; x < w + kBorder; ++x) {
                     float clear = 1;
-                    for (const auto& d : kAround) clear *= 1 - letter(static_cast<float>(x) + 0.5f - d[0] * kOutline, static_cast<float>(y) + 0.5f - d[1] * kOutline);
+                    for (const auto& d : kAround)
+                        clear *= 1 - letter(static_cast<float>(x) + 0.5f - d[0] * kOutline,
+                                            static_cast<float>(y) + 0.5f - d[1] * kOutline);
                     pixels_[at(x0 + x, y0 + y) + 1] = static_cast<uint8_t>(std::lround((1 - clear) * 255.0f));
                 }
             const float inv = 1.0f / kAtlasSize;

@@ -68,7 +68,7 @@ private:
     std::unordered_map<char32_t, Glyph> glyphs_;
     std::vector<uint8_t> pixels_;  // two bytes a pixel: the letter, its outline
     int penX_ = 1, penY_ = 1, rowHeight_ = 0;
-    bool drawingIn_ = false;     // a whole font's glyphs still to be drawn in
+    bool drawingIn_ = false;      // a whole font's glyphs still to be drawn in
     unsigned long nextChar_ = 0;  // the next of them
     bool dirty_ = true;
     unsigned texture_ = 0;

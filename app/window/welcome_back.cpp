@@ -45,7 +45,8 @@ Label& label(Scene& scene, const char* name, SceneObject* parent, Vec3 at, const
     return l;
 }
 
-Image& image(Scene& scene, const char* name, SceneObject* parent, Vec3 at, const char* sprite, Color color, Vec3 scale = {1, 1, 1}) {
+Image& image(Scene& scene, const char* name, SceneObject* parent, Vec3 at, const char* sprite, Color color,
+             Vec3 scale = {1, 1, 1}) {
     SceneObject& o = node(scene, name, parent, at);
     o.setLocalScale(scale);
     Image& i = o.add<Image>();
@@ -86,7 +87,9 @@ bool WelcomeBack::frame(bool pressForPlayer) {
         const auto now = std::chrono::steady_clock::now();
         auto slice = kSlice;
         if (!playing_) started_ = now, playing_ = true;
-        else slice = std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(now - sliceEnded_) * 3, kSlice, kLongestSlice);
+        else
+            slice =
+                std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(now - sliceEnded_) * 3, kSlice, kLongestSlice);
         c->play(slice);
         sliceEnded_ = std::chrono::steady_clock::now();
         if (std::chrono::steady_clock::now() - started_ >= kQuietFor || bar_) showProgress(c->done() ? 1.0 : c->progress());
@@ -104,7 +107,9 @@ bool WelcomeBack::frame(bool pressForPlayer) {
         return false;
     }
     if (!panel_) {
-        const long long ms = playing_ ? std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count() : 0;
+        const long long ms =
+            playing_ ? std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count()
+                     : 0;
         engine_.log().info("time away: " + formatInt(static_cast<int>(tally.seconds)) + " s, " + std::to_string(tally.coins) +
                            " coins, " + std::to_string(tally.groups) + " groups, " + std::to_string(tally.rings) +
                            " rings; caught up in " + std::to_string(ms) + " ms, the welcome-back panel shows");

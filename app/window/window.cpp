@@ -110,9 +110,8 @@ int runWindow(const Options& options, Services& services, std::function<void(Eng
     int code = 0;
     {
         // Ctrl-C, SIGTERM and a closed terminal (SIGHUP) quit normally: progress and play time are saved.
-        std::unique_ptr<WindowGame> game =
-            WindowGame::open(window, options, services,
-                             {options.font, [] { return stopRequested(); }, std::move(autoplay), std::move(env)});
+        std::unique_ptr<WindowGame> game = WindowGame::open(
+            window, options, services, {options.font, [] { return stopRequested(); }, std::move(autoplay), std::move(env)});
         if (!game) {
             glfwDestroyWindow(window);
             return 4;

@@ -10,15 +10,11 @@ namespace fp {
 void ObjectPool::check(const ObjectPool& self, SceneCheck& c) {
     const std::string where = SceneCheck::pathOf(self.object()) + "/ObjectPool";
     if (self.amountPool.size() < self.objects.size()) c.problem(where + ".amountPool", "fewer counts than templates");
-    auto at = [&](int i) -> SceneObject* {
-        return i < static_cast<int>(self.objects.size()) ? self.objects[i].get() : nullptr;
-    };
+    auto at = [&](int i) -> SceneObject* { return i < static_cast<int>(self.objects.size()) ? self.objects[i].get() : nullptr; };
     auto slot = [&](int i) { return where + ".objects[" + std::to_string(i) + "]"; };
     auto need = [&](int i, bool ok, const std::string& what) {
-        if (!at(i))
-            c.problem(slot(i), "no template (" + what + ")");
-        else if (!ok)
-            c.problem(slot(i), "\"" + at(i)->name + "\" is not " + what);
+        if (!at(i)) c.problem(slot(i), "no template (" + what + ")");
+        else if (!ok) c.problem(slot(i), "\"" + at(i)->name + "\" is not " + what);
     };
     auto holds = [&](int i, std::string_view kind) { return at(i) && SceneCheck::holds(*at(i), kind); };
     auto figure = [&](int i) {

@@ -11,8 +11,8 @@ namespace fp::SaveKeys {
 int IntKey::read(Engine& engine) const {
     const int value = engine.store().getInt(name, absent);
     if (value >= min && value <= max) return value;
-    engine.log().warning("saved value \"" + std::string(name) + "\" = " + formatInt(value) + " is outside " +
-                         formatInt(min) + ".." + formatInt(max) + "; using " + formatInt(absent));
+    engine.log().warning("saved value \"" + std::string(name) + "\" = " + formatInt(value) + " is outside " + formatInt(min) +
+                         ".." + formatInt(max) + "; using " + formatInt(absent));
     return absent;
 }
 void IntKey::write(Engine& engine, int value) const { engine.store().setInt(name, value); }
@@ -76,16 +76,14 @@ std::vector<double> readFields(Engine& engine, std::string_view key, std::string
     std::vector<double> out;
     const std::string stored = engine.store().getString(key, absent);
     if (parseInto(stored, kinds, out)) return out;
-    engine.log().warning("saved value \"" + std::string(key) + "\" = \"" + stored +
-                         "\" cannot be read; using \"" + std::string(absent) + "\"");
+    engine.log().warning("saved value \"" + std::string(key) + "\" = \"" + stored + "\" cannot be read; using \"" +
+                         std::string(absent) + "\"");
     if (parseInto(absent, kinds, out)) return out;
     // Only a caller asking for more fields than its own absent value has gets here.
     return std::vector<double>(kinds.size(), 0.0);
 }
 
-std::string joinFields(std::initializer_list<std::string> fields) {
-    return join(std::vector<std::string>(fields), '_');
-}
+std::string joinFields(std::initializer_list<std::string> fields) { return join(std::vector<std::string>(fields), '_'); }
 
 std::string scaled(float value, float scale) { return formatScaled(value, scale); }
 std::string field(int value) { return formatInt(value); }
@@ -105,13 +103,12 @@ void writePlayer(Engine& engine, const PlayerValue& v) {
 
 PumpValue readPump(Engine& engine, std::string_view objectName) {
     auto f = readFields(engine, pumpKey(objectName), PumpAbsent, "iiif");
-    return {static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2]),
-            static_cast<float>(f[3]) / 10.0f};
+    return {static_cast<int>(f[0]), static_cast<int>(f[1]), static_cast<int>(f[2]), static_cast<float>(f[3]) / 10.0f};
 }
 
 void writePump(Engine& engine, std::string_view objectName, const PumpValue& v) {
-    engine.store().setString(pumpKey(objectName), joinFields({field(v.level), field(v.inputCapacity),
-                                                       field(v.outputCapacity), scaled(v.productionTime, 10)}));
+    engine.store().setString(pumpKey(objectName), joinFields({field(v.level), field(v.inputCapacity), field(v.outputCapacity),
+                                                              scaled(v.productionTime, 10)}));
 }
 
 BoxesAreaValue readBoxesArea(Engine& engine) {

@@ -54,8 +54,8 @@ struct TextKey {
 
 // ---- game-wide ----
 inline constexpr IntKey PlayerLevel{"PlayerLevel", 1, 1, kMaxPlayerLevel};  // survives level completion
-inline constexpr IntKey SoundOn{"SoundOn", 1};          // survives level completion
-inline constexpr FloatKey Time{"Time", 0};              // seconds played in this level
+inline constexpr IntKey SoundOn{"SoundOn", 1};                              // survives level completion
+inline constexpr FloatKey Time{"Time", 0};                                  // seconds played in this level
 inline constexpr IntKey PlayerMoney{"playerMoney", 0};
 // When the game was last played: unix seconds in decimal, as text (an int would end in 2038).
 // Absent (a file from before it was kept) or unreadable: no moment, so no time away.
@@ -64,7 +64,7 @@ std::optional<int64_t> readLastPlayed(Engine& engine);
 void writeLastPlayed(Engine& engine, int64_t unixSeconds);
 
 // ---- player, production and supply ----
-inline constexpr TextKey Player{"Player", "0_3"};  // level, carrying limit
+inline constexpr TextKey Player{"Player", "0_3"};           // level, carrying limit
 inline constexpr std::string_view PumpAbsent = "0_3_3_35";  // level, in, out, time x 10
 inline constexpr TextKey BoxesArea{"BoxesArea", "0_150"};   // level, delay x 100
 inline constexpr IntKey SinglePumpisSold{"SinglePumpisSold", 0};
@@ -79,9 +79,9 @@ inline constexpr IntKey IceCreamStandSold{"IceCreamStandSold", 0};
 inline constexpr IntKey CashierSold{"CashierSold", 0};
 
 // ---- workers ----
-inline constexpr TextKey PumperisSold{"PumperisSold", "0_0"};    // 1 once hired, count
+inline constexpr TextKey PumperisSold{"PumperisSold", "0_0"};  // 1 once hired, count
 inline constexpr TextKey CarrierisSold{"CarrierisSold", "0_0"};
-inline constexpr std::string_view WorkerAbsent = "0_20_1_0_1";   // level, speed x 10, limit
+inline constexpr std::string_view WorkerAbsent = "0_20_1_0_1";  // level, speed x 10, limit
 inline constexpr std::string_view WorkerStatsCarrierAbsent = "0_20_1_0";
 inline constexpr TextKey ServerPumper{"ServerPumper", WorkerAbsent};
 inline constexpr TextKey ServerCarrier{"ServerCarrier", WorkerAbsent};

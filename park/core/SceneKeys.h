@@ -15,8 +15,8 @@ namespace Tag {
 inline constexpr std::string_view Player = "Player";      // the character: a scene holds one
 inline constexpr std::string_view Consumer = "Consumer";  // a customer figure (gates count them)
 // ---- what lies on the ground ----
-inline constexpr std::string_view Money = "Money";    // a note the character collects (set by the note itself)
-inline constexpr std::string_view Money2 = "Money2";  // a note that pays into the character's balance at once
+inline constexpr std::string_view Money = "Money";            // a note the character collects (set by the note itself)
+inline constexpr std::string_view Money2 = "Money2";          // a note that pays into the character's balance at once
 inline constexpr std::string_view PlayerPool = "PlayerPool";  // the pool the character rides
 // ---- zones the character stands in (player/PlayerZone.h) ----
 inline constexpr std::string_view InputArea = "InputArea";            // a pump's input, on or under the pump
@@ -49,16 +49,16 @@ inline constexpr int VipCustomer = 10;
 
 // Children found by their place under a known object.
 namespace Child {
-inline constexpr int RegistryEntrance = 0;  // the registry's "StandCustomers": where stand customers come in
-inline constexpr int StandFace = 2;         // the stand's "Face": what its customers turn to
-inline constexpr int SlidePart = 2;         // a slide's "Chute": its first child takes the upgrade's tint
-inline constexpr int TintedPart = 0;        //   (the "Tube")
-inline constexpr int BoxLid = 0;            // a box's "Model", which holds the flaps
+inline constexpr int RegistryEntrance = 0;        // the registry's "StandCustomers": where stand customers come in
+inline constexpr int StandFace = 2;               // the stand's "Face": what its customers turn to
+inline constexpr int SlidePart = 2;               // a slide's "Chute": its first child takes the upgrade's tint
+inline constexpr int TintedPart = 0;              //   (the "Tube")
+inline constexpr int BoxLid = 0;                  // a box's "Model", which holds the flaps
 inline constexpr int BoxFlapA = 1, BoxFlapB = 2;  // under the lid: "FlapA", "FlapB"
-inline constexpr int Body = 0;              // a figure's or the character's first child: its "Body"
-inline constexpr int ArrowBase = 0;         // the tutorial arrow's "Base", which bobs
-inline constexpr int GroupLeader = 0;       // a group's first figure (the VIP of a VIP group)
-inline constexpr int SlideTower = 0;        // a slide's "Tower", where a VIP group waits
+inline constexpr int Body = 0;                    // a figure's or the character's first child: its "Body"
+inline constexpr int ArrowBase = 0;               // the tutorial arrow's "Base", which bobs
+inline constexpr int GroupLeader = 0;             // a group's first figure (the VIP of a VIP group)
+inline constexpr int SlideTower = 0;              // a slide's "Tower", where a VIP group waits
 }  // namespace Child
 
 }  // namespace fp

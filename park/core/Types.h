@@ -29,8 +29,7 @@ template <>
 struct EnumNames<Types::Type> {
     static constexpr bool defined = true;
     static constexpr std::array<std::string_view, 9> names{
-        "DEFLATED_pink", "DEFLATED_blue", "SINGLERING", "MULTIPLERING", "Money",
-        "BOX",           "TRIPLERING",    "QUADROLING", "UNICORN"};
+        "DEFLATED_pink", "DEFLATED_blue", "SINGLERING", "MULTIPLERING", "Money", "BOX", "TRIPLERING", "QUADROLING", "UNICORN"};
 };
 
 }  // namespace fp

@@ -208,9 +208,7 @@ Routine Consumer::SlideDelay() {
     if (!s || !myRing || !agent || !mission || mission->tasks.empty()) co_return;
     const Type kind = mission->tasks[0].type;
     const std::vector<Handle<Consumer>> partners = mission->partners;
-    auto arrived = [this] {
-        return distance(object().position(), agent->destination()) <= agent->stoppingDistance + 0.1f;
-    };
+    auto arrived = [this] { return distance(object().position(), agent->destination()) <= agent->stoppingDistance + 0.1f; };
     auto facePoint = [&s]() -> Vec3 {
         return s && s->slidePos.size() > 1 && s->slidePos[1] ? s->slidePos[1]->position() : Vec3{};
     };
@@ -323,8 +321,7 @@ Routine Consumer::SlideDelay() {
         if (last) {
             move.ease(Ease::OutSine);
             if (ObjectPool* pool = scene().single<ObjectPool>())
-                if (SceneObject* splash = pool->GetPooledEffect(Pool::LandingEffect, 2))
-                    splash->setPosition(object().position());
+                if (SceneObject* splash = pool->GetPooledEffect(Pool::LandingEffect, 2)) splash->setPosition(object().position());
         }
         co_await wait(t);
     }
@@ -337,8 +334,9 @@ Routine Consumer::SlideDelay() {
     }
     if (anim) anim->setTrigger(FigureValue::kIdle);
     if (myRing) scene().destroy(myRing->object());
-    const Vec3 landing = n > 0 && s && s->slidePos[static_cast<size_t>(n - 1)] ? s->slidePos[static_cast<size_t>(n - 1)]->position()
-                                                                              : object().position();
+    const Vec3 landing = n > 0 && s && s->slidePos[static_cast<size_t>(n - 1)]
+                             ? s->slidePos[static_cast<size_t>(n - 1)]->position()
+                             : object().position();
     if (ridesWithPartners(kind)) {
         for (size_t j = 0; j < partners.size(); ++j) {
             const Handle<Consumer>& p = partners[j];

@@ -124,12 +124,11 @@ void ConsumerDatabase::LoadFrom(std::string_view customerText, std::string_view 
     isLoaded = true;
 }
 
-std::vector<ConsumerDatabase::ConsumerDatas> ConsumerDatabase::ParseCustomerTable(std::string_view text,
-                                                                                  const std::string& file) {
+std::vector<ConsumerDatabase::ConsumerDatas> ConsumerDatabase::ParseCustomerTable(std::string_view text, const std::string& file) {
     const Table t = splitTable(text, file);
-    const size_t cCase = t.column("Case"), cLevel = t.column("Level"), c1 = t.column("TEKLI POMPA"),
-                 c2 = t.column("CIFT POMPA"), c3 = t.column("KARPUZ POMPASI"), c4 = t.column("MUZ POMPASI"),
-                 cStage = t.column("Onboarding Stage"), cOut = t.column("Customer Output");
+    const size_t cCase = t.column("Case"), cLevel = t.column("Level"), c1 = t.column("TEKLI POMPA"), c2 = t.column("CIFT POMPA"),
+                 c3 = t.column("KARPUZ POMPASI"), c4 = t.column("MUZ POMPASI"), cStage = t.column("Onboarding Stage"),
+                 cOut = t.column("Customer Output");
     std::vector<ConsumerDatas> out;
     for (const auto& row : t.rows) {
         ConsumerDatas d;
@@ -185,8 +184,7 @@ std::vector<ConsumerDatabase::ConsumerTasks> ConsumerDatabase::ConvertStringToTy
         if (entry.empty() && i + 1 < entries.size() && parseInt(split(entries[i + 1], ' ')[0]))
             throw std::invalid_argument(quotedText("-" + entries[i + 1]) + " has a negative amount");
         if (!amount) throw std::invalid_argument(quotedText(entry) + " does not start with an amount");
-        if (pieces.size() < 2 || pieces[1].empty())
-            throw std::invalid_argument(quotedText(entry) + " has no kind word");
+        if (pieces.size() < 2 || pieces[1].empty()) throw std::invalid_argument(quotedText(entry) + " has no kind word");
         out.push_back({KindOf(pieces[1]), *amount});
     }
     return out;
@@ -201,9 +199,8 @@ Types::Type ConsumerDatabase::KindOf(std::string_view word) {
     return Type::DEFLATED_pink;
 }
 
-ConsumerDatabase::ReturnTask ConsumerDatabase::GetCustomerData(int level, int onboarding, bool isSinlePumpOn,
-                                                               bool isDoublePumpOn, bool isTriplePumpOn,
-                                                               bool isQuadPumpOn) {
+ConsumerDatabase::ReturnTask ConsumerDatabase::GetCustomerData(int level, int onboarding, bool isSinlePumpOn, bool isDoublePumpOn,
+                                                               bool isTriplePumpOn, bool isQuadPumpOn) {
     // A group may draw before this object's own first-active call when it comes earlier in the scene.
     Load();
     ReturnTask result;
@@ -219,8 +216,7 @@ ConsumerDatabase::ReturnTask ConsumerDatabase::GetCustomerData(int level, int on
     return result;
 }
 
-const ConsumerDatabase::ConsumerDemandData* ConsumerDatabase::ChooseDemand(int caseID, int customerCount,
-                                                                          int r) const {
+const ConsumerDatabase::ConsumerDemandData* ConsumerDatabase::ChooseDemand(int caseID, int customerCount, int r) const {
     long long sum = 0;  // no overflow whatever the rates
     for (const ConsumerDemandData& row : consumerDemandData) {
         if (row.caseNumber != caseID || row.customerCount != customerCount) continue;
@@ -238,8 +234,9 @@ std::vector<BotTask> ConsumerDatabase::GetTask(int caseID, int customerCount) {
     return out;
 }
 
-const ConsumerDatabase::ConsumerDemandData* ConsumerDatabase::LongestDemand(
-    const std::vector<ConsumerDatas>& customers, const std::vector<ConsumerDemandData>& demands, int level) {
+const ConsumerDatabase::ConsumerDemandData* ConsumerDatabase::LongestDemand(const std::vector<ConsumerDatas>& customers,
+                                                                            const std::vector<ConsumerDemandData>& demands,
+                                                                            int level) {
     level = std::min(level, kMaxLevel);
     const ConsumerDemandData* longest = nullptr;
     for (const ConsumerDatas& c : customers) {
@@ -254,8 +251,7 @@ const ConsumerDatabase::ConsumerDemandData* ConsumerDatabase::LongestDemand(
 }
 
 std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<ConsumerDatas>& customers,
-                                                      const std::vector<ConsumerDemandData>& demands,
-                                                      int openingStages) {
+                                                      const std::vector<ConsumerDemandData>& demands, int openingStages) {
     std::vector<std::string> problems;
     const std::string cFile = std::string(kCustomerTable) + ".csv";
     const std::string dFile = std::string(kDemandTable) + ".csv";
@@ -316,8 +312,8 @@ std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<Consumer
                                            (t.type == Type::TRIPLERING && r.has3ring) ||
                                            (t.type == Type::QUADROLING && r.has4ring);
                         if (!owned)
-                            problems.push_back(dWhere + ": demands " + wordOf(t.type) + ", which the pumps " +
-                                               pumpsText(r) + " of " + where + " do not make");
+                            problems.push_back(dWhere + ": demands " + wordOf(t.type) + ", which the pumps " + pumpsText(r) +
+                                               " of " + where + " do not make");
                         if (t.amount < 1) problems.push_back(dWhere + ": an amount below 1");
                     }
                     if (d.demandRatio < 0) problems.push_back(dWhere + ": a rate below 0");
@@ -326,11 +322,11 @@ std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<Consumer
             if (seen[key]) continue;
             seen[key] = true;
             if (!any)
-                problems.push_back(dFile + ": case " + std::to_string(r.caseNumber) + ", group size " +
-                                   std::to_string(size) + ": no demand row (needed by " + where + ")");
+                problems.push_back(dFile + ": case " + std::to_string(r.caseNumber) + ", group size " + std::to_string(size) +
+                                   ": no demand row (needed by " + where + ")");
             else if (sum != 100)
-                problems.push_back(dFile + ": case " + std::to_string(r.caseNumber) + ", group size " +
-                                   std::to_string(size) + ": rates add up to " + std::to_string(sum) + ", not 100");
+                problems.push_back(dFile + ": case " + std::to_string(r.caseNumber) + ", group size " + std::to_string(size) +
+                                   ": rates add up to " + std::to_string(sum) + ", not 100");
         }
     }
     // The same demand line checked from several customer rows is reported once.
@@ -340,8 +336,7 @@ std::vector<std::string> ConsumerDatabase::CheckRules(const std::vector<Consumer
 }
 
 std::vector<std::string> ConsumerDatabase::CheckTables(const std::optional<std::string>& customerText,
-                                                       const std::optional<std::string>& demandText,
-                                                       int openingStages) {
+                                                       const std::optional<std::string>& demandText, int openingStages) {
     std::vector<std::string> problems;
     // Parses one table, or notes why it cannot be read.
     auto parse = [&problems](const std::optional<std::string>& text, const char* name, auto parser, auto& rows) {

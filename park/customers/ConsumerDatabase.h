@@ -58,8 +58,8 @@ public:
     // Replaces the tables with the given texts (same checks as Load).
     void LoadFrom(std::string_view customerText, std::string_view demandText);
 
-    ReturnTask GetCustomerData(int level, int onboarding, bool isSinlePumpOn, bool isDoublePumpOn,
-                               bool isTriplePumpOn, bool isQuadPumpOn);
+    ReturnTask GetCustomerData(int level, int onboarding, bool isSinlePumpOn, bool isDoublePumpOn, bool isTriplePumpOn,
+                               bool isQuadPumpOn);
     std::vector<BotTask> GetTask(int caseID, int customerCount);
     // The demand row a draw `r` (0..99) picks for that case and group size; none when the rates
     // never reach r.
@@ -84,12 +84,10 @@ public:
     // whose rates add up to 100; demands name only kinds of owned pumps (the single ring while
     // none is owned) and amounts of at least one.
     static std::vector<std::string> CheckRules(const std::vector<ConsumerDatas>& customers,
-                                               const std::vector<ConsumerDemandData>& demands,
-                                               int openingStages);
+                                               const std::vector<ConsumerDemandData>& demands, int openingStages);
     // Loads both texts (none: the asset is missing) and applies the rules.
     static std::vector<std::string> CheckTables(const std::optional<std::string>& customerText,
-                                                const std::optional<std::string>& demandText,
-                                                int openingStages);
+                                                const std::optional<std::string>& demandText, int openingStages);
     // The same for the tables among an engine's text assets. `openingStages` is the longest opening
     // sequence of the levels (the largest onboardingLimit of their spawners).
     static std::vector<std::string> CheckAssets(const Engine& engine, int openingStages = kShippedOpeningStages);

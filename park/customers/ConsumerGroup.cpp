@@ -133,8 +133,7 @@ void ConsumerGroup::CreateConsumer() {
                     if (spawner) totalGoldValue += spawner->quadroReward;
                     SpawnPartners(3, *leader);
                     break;
-                default:
-                    break;  // the VIP amount is already set
+                default: break;  // the VIP amount is already set
             }
             if (leader->mission) leader->mission->tasks.push_back(BotTask{row.type, 1, 0});
         }
@@ -206,8 +205,7 @@ bool allMembers(const std::vector<Handle<Consumer>>& members, auto test) {
 }  // namespace
 
 void ConsumerGroup::DidAllCustomeronLastState() {
-    if (!allMembers(consumers, [](MState s) { return static_cast<int>(s) >= static_cast<int>(MState::SLIDING); }))
-        return;
+    if (!allMembers(consumers, [](MState s) { return static_cast<int>(s) >= static_cast<int>(MState::SLIDING); })) return;
     if (!slide) return;
     if (slide->mission) slide->mission->tasks.clear();
     slide->isEmpty = true;

@@ -12,8 +12,7 @@ namespace fp {
 
 void ConsumerManager::check(const ConsumerManager& self, SceneCheck& c) {
     const std::string path = SceneCheck::pathOf(self.object());
-    if (!self.consumerGroup)
-        c.problem(path + "/ConsumerManager.consumerGroup", "no group template");
+    if (!self.consumerGroup) c.problem(path + "/ConsumerManager.consumerGroup", "no group template");
     // The fourth-level tutorial takes a group's first child as its VIP: the template must bring
     // no children of its own.
     else if (self.consumerGroup->childCount() > 0)

@@ -93,7 +93,9 @@ void GateController::onPhysicsStep() {
     auto surelyOutside = [&](const SceneObject& o) {
         const Vec3 w = o.position() - centre;
         const float x = dx.x * w.x + dy.x * w.y + dz.x * w.z, z = dx.z * w.x + dy.z * w.y + dz.z * w.z;
-        const float slack = 1e-3f * (std::abs(w.x) + std::abs(w.y) + std::abs(w.z)) * (1 + std::abs(dx.x) + std::abs(dy.x) + std::abs(dz.x) + std::abs(dx.z) + std::abs(dy.z) + std::abs(dz.z));
+        const float slack =
+            1e-3f * (std::abs(w.x) + std::abs(w.y) + std::abs(w.z)) *
+            (1 + std::abs(dx.x) + std::abs(dy.x) + std::abs(dz.x) + std::abs(dx.z) + std::abs(dy.z) + std::abs(dz.z));
         return std::abs(x) > reachX + slack || std::abs(z) > reachZ + slack;
     };
     now_.clear();
@@ -102,7 +104,8 @@ void GateController::onPhysicsStep() {
         for (const Handle<SceneObject>& h : pool->lists[static_cast<size_t>(list)]) {
             const SceneObject* o = h.get();
             // A figure with a volume of its own is told by its contacts.
-            if (!o || !o->activeInHierarchy() || surelyOutside(*o) || o->tag != Tag::Consumer || o->get<Volume>() || !inside(*o)) continue;
+            if (!o || !o->activeInHierarchy() || surelyOutside(*o) || o->tag != Tag::Consumer || o->get<Volume>() || !inside(*o))
+                continue;
             now_.push_back(h);
         }
     }

@@ -49,11 +49,8 @@ void IceCreamConsumer::onFrame() {
             if (standScript && standScript->stand) turnToward(object(), object(), standScript->stand->position(), 5, false);
             if (!isBuyingNow) BuyingRoutine();
             break;
-        case state::GOINGTOSTAND:
-            ConsumerState = state::BUYINGICECREAM;
-            break;
-        case state::IDLE:
-            break;
+        case state::GOINGTOSTAND: ConsumerState = state::BUYINGICECREAM; break;
+        case state::IDLE: break;
     }
 }
 

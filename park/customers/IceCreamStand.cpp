@@ -129,8 +129,6 @@ void IceCreamStand::CheckPopUp() {
 
 bool IceCreamStand::servesTag(std::string_view tag) const { return tag == Tag::Stand; }
 
-void IceCreamStand::playerStays(PlayerManager& player, std::string_view) {
-    GetItem(*player.inventory);
-}
+void IceCreamStand::playerStays(PlayerManager& player, std::string_view) { GetItem(*player.inventory); }
 
 }  // namespace fp

@@ -145,18 +145,12 @@ void SlideController::WriteTask(const TaskList& tasks, bool open) {
     }
 }
 
-Vec3 SlideController::waitPoint() const {
-    return topPos ? topPos->position() - topPos->right() * 2.0f : object().position();
-}
+Vec3 SlideController::waitPoint() const { return topPos ? topPos->position() - topPos->right() * 2.0f : object().position(); }
 
 bool SlideController::servesTag(std::string_view tag) const { return tag == Tag::InputFloatRing; }
 
-void SlideController::playerStays(PlayerManager& player, std::string_view) {
-    AddObject(player.inventory->items, &player);
-}
+void SlideController::playerStays(PlayerManager& player, std::string_view) { AddObject(player.inventory->items, &player); }
 
-void SlideController::playerLeft(PlayerManager&, std::string_view) {
-    playerObjects = nullptr;
-}
+void SlideController::playerLeft(PlayerManager&, std::string_view) { playerObjects = nullptr; }
 
 }  // namespace fp

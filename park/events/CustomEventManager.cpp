@@ -12,11 +12,9 @@ void CustomEventManager::SendCustomEvent(const std::string& eventName) {
     engine().analytics().custom("level" + formatInt(level) + "-" + eventName);
 }
 
-void CustomEventManager::SendCustomEventWithData(int level, const std::string& eventName,
-                                                 const std::string& eventPropertiesName,
+void CustomEventManager::SendCustomEventWithData(int level, const std::string& eventName, const std::string& eventPropertiesName,
                                                  const std::string& eventPropertiesData) {
-    engine().analytics().custom("level " + formatInt(level) + "-" + eventName,
-                                {{eventPropertiesName, eventPropertiesData}});
+    engine().analytics().custom("level " + formatInt(level) + "-" + eventName, {{eventPropertiesName, eventPropertiesData}});
 }
 
 }  // namespace fp

@@ -4,8 +4,6 @@
 
 namespace fp {
 
-void registerEventsComponents(ComponentRegistry& r) {
-    r.add<CustomEventManager>("CustomEventManager", 4);
-}
+void registerEventsComponents(ComponentRegistry& r) { r.add<CustomEventManager>("CustomEventManager", 4); }
 
 }  // namespace fp

@@ -32,7 +32,8 @@ CatchUp::CatchUp(Engine& engine, double seconds, Shortcut shortcut) : engine_(en
     const double played = std::min(seconds_, std::max(0.0, shortcut.leadSeconds));
     frames_ = static_cast<uint64_t>(std::llround(played / kFrame));
     halfway_ = frames_ / 2;
-    settleFrames_ = shortcut.settledSeconds > 0 ? static_cast<uint64_t>(std::llround(shortcut.settledSeconds / kFrame)) : UINT64_MAX;
+    settleFrames_ =
+        shortcut.settledSeconds > 0 ? static_cast<uint64_t>(std::llround(shortcut.settledSeconds / kFrame)) : UINT64_MAX;
     carried_ = seconds_ - static_cast<double>(frames_) * kFrame;
     if (carried_ < kFrame) carried_ = 0;
     start_ = atHalf_ = now_ = count();

@@ -46,10 +46,10 @@ double capOf(Engine& engine);
 
 // What the park did while the player was away.
 struct Tally {
-    double seconds = 0;  // time away played
-    long long coins = 0;  // the worth of the notes the park added to the register
+    double seconds = 0;    // time away played
+    long long coins = 0;   // the worth of the notes the park added to the register
     long long groups = 0;  // groups that paid
-    long long rings = 0;  // rings the pumps made
+    long long rings = 0;   // rings the pumps made
     bool anything() const { return coins > 0 || groups > 0 || rings > 0; }
 };
 
@@ -83,15 +83,15 @@ private:
 
     Engine& engine_;
     double seconds_;
-    uint64_t frames_ = 0;    // frames played one by one
-    uint64_t halfway_ = 0;   // where the pace is measured from
+    uint64_t frames_ = 0;   // frames played one by one
+    uint64_t halfway_ = 0;  // where the pace is measured from
     uint64_t frame_ = 0;
     uint64_t lastChange_ = 0;  // the last frame in which somebody paid or a ring was made
     uint64_t settleFrames_ = 0;
     std::optional<double> settledAt_;
-    double carried_ = 0;     // seconds carried over at the measured pace
+    double carried_ = 0;  // seconds carried over at the measured pace
     Counts start_, atHalf_, now_;
-    float playTime_ = 0;     // the registry's play time before the catch-up
+    float playTime_ = 0;  // the registry's play time before the catch-up
     bool collected_ = false;
 };
 

@@ -53,8 +53,7 @@ std::optional<Vec3> IdleGuide::nextSensibleThing() const {
         if (!slide->object().activeInHierarchy() || !slide->group || !slide->mission) continue;
         bool wanted = false;
         for (const BotTask& row : slide->mission->tasks.vector())
-            for (const auto& item : inv.items)
-                wanted = wanted || (row.total > 0 && item && item->type == row.type);
+            for (const auto& item : inv.items) wanted = wanted || (row.total > 0 && item && item->type == row.type);
         if (!wanted) continue;
         const SceneObject* input = slide->inputFloatRingArea.get();
         consider(input ? input->position() : slide->object().position());

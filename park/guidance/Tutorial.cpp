@@ -101,11 +101,12 @@ std::vector<TutorialBase::Step> Tutorial::makeSteps() {
         return (p && p->inventory) ? &p->inventory->items : nullptr;
     };
     return {
-        moneyStep(75, [=, this] {
-            showObject(slideBuyArea, false);
-            showObject(pumpBuyArea, false);
-            enableSpawner(false);
-        }),
+        moneyStep(75,
+                  [=, this] {
+                      showObject(slideBuyArea, false);
+                      showObject(pumpBuyArea, false);
+                      enableSpawner(false);
+                  }),
         buySlideStep(
             [=, this] {
                 enableSpawner(false);
@@ -129,7 +130,10 @@ std::vector<TutorialBase::Step> Tutorial::makeSteps() {
              setVolume(producerInputArea, false);
              setVolume(slideInputArea, false);
          },
-         [=] { auto* c = carried(); return c && !c->empty(); },
+         [=] {
+             auto* c = carried();
+             return c && !c->empty();
+         },
          [this] {
              send("CollectedBoxes");
              go(4);
@@ -142,7 +146,10 @@ std::vector<TutorialBase::Step> Tutorial::makeSteps() {
              setTitle(" 盒子放到这  ");
              MoveArrow(4);
          },
-         [=] { auto* c = carried(); return c && c->empty(); },
+         [=] {
+             auto* c = carried();
+             return c && c->empty();
+         },
          [this] {
              send("PuttedBoxesOnPump");
              go(5);
@@ -153,7 +160,10 @@ std::vector<TutorialBase::Step> Tutorial::makeSteps() {
              setTitle("捡泳圈     ");
              MoveArrow(5);
          },
-         [=, this] { auto* c = carried(); return c && CheckType(ringType, *c); },
+         [=, this] {
+             auto* c = carried();
+             return c && CheckType(ringType, *c);
+         },
          [this] {
              send("PickedUpFloats");
              go(6);

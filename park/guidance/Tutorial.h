@@ -16,10 +16,26 @@ class Money;
 
 class Tutorial : public TutorialBase {
 public:
-    enum class State { MONEY = 0, BUYSLIDE = 1, BUYPUMP = 2, DEFRING = 3, RING = 4, COLLECTRING = 5, SLIDE = 6,
-                       COLLECTMONEY = 7, WAITBIGGROUP = 8, UNLOCKSLIDE = 9, WAITPUMP = 10, PUMPUPGRADE = 11,
-                       WAITSLIDE = 12, SECONDSLIDE = 13, WAITBOXAREA = 14, BOXAREAUPGRADE = 15, WAITFINAL = 16,
-                       FINAL = 17 };
+    enum class State {
+        MONEY = 0,
+        BUYSLIDE = 1,
+        BUYPUMP = 2,
+        DEFRING = 3,
+        RING = 4,
+        COLLECTRING = 5,
+        SLIDE = 6,
+        COLLECTMONEY = 7,
+        WAITBIGGROUP = 8,
+        UNLOCKSLIDE = 9,
+        WAITPUMP = 10,
+        PUMPUPGRADE = 11,
+        WAITSLIDE = 12,
+        SECONDSLIDE = 13,
+        WAITBOXAREA = 14,
+        BOXAREAUPGRADE = 15,
+        WAITFINAL = 16,
+        FINAL = 17
+    };
 
     Handle<ConsumerManager> consumerManager;
     Handle<SlideController> slide;

@@ -112,11 +112,12 @@ std::vector<TutorialBase::Step> Level2Tut::makeSteps() {
         isCheck = false;
     };
     return {
-        moneyStep(75, [=, this] {
-            showObject(slide1BuyArea, false);
-            showObject(pumpBuyArea, false);
-            enableSpawner(false);
-        }),
+        moneyStep(75,
+                  [=, this] {
+                      showObject(slide1BuyArea, false);
+                      showObject(pumpBuyArea, false);
+                      enableSpawner(false);
+                  }),
         buySlideStep(
             [=, this] {
                 enableSpawner(false);
@@ -125,8 +126,7 @@ std::vector<TutorialBase::Step> Level2Tut::makeSteps() {
             },
             [this] { return activeObj(slide1); }),
         buyPumpStep([this] { showObject(pumpBuyArea, true); }, [this] { return activeObj(producer); }),
-        {3, Entry::Once, [this] { showPanel(false); },
-         [this] { return cashRegister && !cashRegister->consumerList.empty(); },
+        {3, Entry::Once, [this] { showPanel(false); }, [this] { return cashRegister && !cashRegister->consumerList.empty(); },
          [=, this] {
              go(4);
              reset();
@@ -305,11 +305,12 @@ std::vector<TutorialBase::Step> Level3Tut::makeSteps() {
     };
     auto reaches = [this](const Handle<Purchase>& zone) { return zone && money() >= zone->price; };
     return {
-        moneyStep(190, [=, this] {
-            showObject(slideBuyArea, false);
-            showObject(pumpBuyArea, false);
-            enableSpawner(false);
-        }),
+        moneyStep(190,
+                  [=, this] {
+                      showObject(slideBuyArea, false);
+                      showObject(pumpBuyArea, false);
+                      enableSpawner(false);
+                  }),
         buySlideStep(
             [=, this] {
                 enableSpawner(false);
@@ -472,11 +473,12 @@ std::vector<TutorialBase::Step> Level4Tut::makeSteps() {
         if (ConsumerManager* c = spawnerNow()) c->vipChance = chance;
     };
     return {
-        moneyStep(100, [=, this] {
-            showZone(slideBuyArea, false);
-            showObject(pumpBuyArea, false);
-            enableSpawner(false);
-        }),
+        moneyStep(100,
+                  [=, this] {
+                      showZone(slideBuyArea, false);
+                      showObject(pumpBuyArea, false);
+                      enableSpawner(false);
+                  }),
         buySlideStep(
             [this] {
                 showObject(pumpBuyArea, false);
@@ -603,12 +605,13 @@ std::vector<TutorialBase::Step> Level5Tut::makeSteps() {
         }
     };
     return {
-        moneyStep(100, [=, this] {
-            holdZones();
-            showZone(slideBuyArea, false);
-            showObject(pumpBuyArea, false);
-            enableSpawner(false);
-        }),
+        moneyStep(100,
+                  [=, this] {
+                      holdZones();
+                      showZone(slideBuyArea, false);
+                      showObject(pumpBuyArea, false);
+                      enableSpawner(false);
+                  }),
         buySlideStep(
             [=, this] {
                 holdZones();

@@ -38,9 +38,23 @@ protected:
 
 class Level2Tut : public CanvasTutorial {
 public:
-    enum class State { MONEY = 0, BUYSLIDE = 1, BUYPUMP = 2, WAITPLAYERSLIDE = 3, PLAYERSLIDE = 4,
-                       WAITUPGRADEPLAYER = 5, UPGRADEPLAYER = 6, WAITTHIRDSLIDE = 7, THIRDSLIDE = 8,
-                       WAITSERVER = 9, BUYSERVER = 10, WAITICECREAM = 11, ICECREAM = 12, WAITFINAL = 13, FINAL = 14 };
+    enum class State {
+        MONEY = 0,
+        BUYSLIDE = 1,
+        BUYPUMP = 2,
+        WAITPLAYERSLIDE = 3,
+        PLAYERSLIDE = 4,
+        WAITUPGRADEPLAYER = 5,
+        UPGRADEPLAYER = 6,
+        WAITTHIRDSLIDE = 7,
+        THIRDSLIDE = 8,
+        WAITSERVER = 9,
+        BUYSERVER = 10,
+        WAITICECREAM = 11,
+        ICECREAM = 12,
+        WAITFINAL = 13,
+        FINAL = 14
+    };
     State state = State::MONEY;
     Handle<Producer> producer;
     Handle<SceneObject> stackText;
@@ -73,8 +87,19 @@ protected:
 
 class Level3Tut : public CanvasTutorial {
 public:
-    enum class State { MONEY = 0, BUYSLIDE = 1, BUYPUMP = 2, BUYSECONDPUMP = 3, WAITSERVER = 4, BUYSERVER = 5,
-                       WAITCARRIERSERVER = 6, BUYCARRIERSERVER = 7, WAITFINAL = 8, FINAL = 9, GARBAGE = 10 };
+    enum class State {
+        MONEY = 0,
+        BUYSLIDE = 1,
+        BUYPUMP = 2,
+        BUYSECONDPUMP = 3,
+        WAITSERVER = 4,
+        BUYSERVER = 5,
+        WAITCARRIERSERVER = 6,
+        BUYCARRIERSERVER = 7,
+        WAITFINAL = 8,
+        FINAL = 9,
+        GARBAGE = 10
+    };
     State state = State::MONEY;
     Handle<CheckBuying> checkBuy;
     Handle<BuyCarrierServer> buyCarrierServer;
@@ -107,8 +132,17 @@ protected:
 
 class Level4Tut : public CanvasTutorial {
 public:
-    enum class State { MONEY = 0, BUYSLIDE = 1, BUYPUMP = 2, WAITVIP = 3, VIP = 4, PUMPUNICORN = 5,
-                       WAITFINAL = 6, FINAL = 7, GARBAGE = 8 };
+    enum class State {
+        MONEY = 0,
+        BUYSLIDE = 1,
+        BUYPUMP = 2,
+        WAITVIP = 3,
+        VIP = 4,
+        PUMPUNICORN = 5,
+        WAITFINAL = 6,
+        FINAL = 7,
+        GARBAGE = 8
+    };
     State state = State::MONEY;
     Handle<CheckBuying> checkBuy;
     Handle<BuyMultiplePump> buyMultiplePump;

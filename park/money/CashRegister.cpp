@@ -133,8 +133,6 @@ void CashierColliderArea::onLeft(Volume& other) {
 
 bool CashRegister::servesTag(std::string_view tag) const { return tag == Tag::CashRegister; }
 
-void CashRegister::playerStays(PlayerManager& player, std::string_view) {
-    GetItem(*player.inventory);
-}
+void CashRegister::playerStays(PlayerManager& player, std::string_view) { GetItem(*player.inventory); }
 
 }  // namespace fp

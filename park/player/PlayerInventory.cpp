@@ -100,10 +100,8 @@ void PlayerInventory::SortItems() {
             }
         }
         tween::cancel(o);
-        if (overloaded || tween::running(scene()) >= kTweenOverload)
-            o.setLocalPosition(pos);
-        else
-            tween::moveLocal(o, pos, GameManager::objectMoveTime);
+        if (overloaded || tween::running(scene()) >= kTweenOverload) o.setLocalPosition(pos);
+        else tween::moveLocal(o, pos, GameManager::objectMoveTime);
     }
     CheckMaxItemStatus(nonMoneyItems);
 }
@@ -147,9 +145,7 @@ void PlayerInventory::playClip(const std::string& clip) {
     if (SoundSource* s = source.get()) s->playOnce(clip);
 }
 
-void PlayerInventory::findCheckBuying() {
-    checkBuying = OpenZones::find(scene());
-}
+void PlayerInventory::findCheckBuying() { checkBuying = OpenZones::find(scene()); }
 
 void PlayerInventory::notifyCheckBuying() {
     if (OpenZones* c = OpenZones::of(checkBuying)) c->CheckBuy();

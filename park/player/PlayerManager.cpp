@@ -160,8 +160,7 @@ void PlayerManager::onStays(Volume& other) {
     Handle<Component>& zone = zones_[static_cast<size_t>(rule->slot)];
     // The box area is looked for again while none is remembered.
     if (rule->slot == kBoxesSlot && !zone) zone = findZone(o, *rule);
-    if (rule->slot == kPurchaseSlot)
-        currentSpeed = characterController ? characterController->moveDirection.length() : 0;
+    if (rule->slot == kPurchaseSlot) currentSpeed = characterController ? characterController->moveDirection.length() : 0;
     if (PlayerZone* z = zoneOf(zone)) z->playerStays(*this, tag);
 }
 

@@ -40,8 +40,7 @@ Routine BoxzoneManager::GetItemRoutine(Handle<PlayerInventory> player) {
     box->setPosition(object().position());
     box->setParent(player->item.get());
     box->setLocalRotation(Quat::identity());
-    tween::moveLocal(*box, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.15f),
-                     objectMoveTime);
+    tween::moveLocal(*box, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.15f), objectMoveTime);
     if (player->isPlayer) player->playClip(player->pickupItemSound);
     if (record) player->items.push_back(record);
     player->boxPickupTimer = 0;
@@ -66,8 +65,6 @@ void BoxzoneManager::onFrame() {
 
 bool BoxzoneManager::servesTag(std::string_view tag) const { return tag == Tag::BoxArea; }
 
-void BoxzoneManager::playerStays(PlayerManager& player, std::string_view) {
-    GetItem(*player.inventory);
-}
+void BoxzoneManager::playerStays(PlayerManager& player, std::string_view) { GetItem(*player.inventory); }
 
 }  // namespace fp

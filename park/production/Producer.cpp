@@ -107,8 +107,7 @@ Routine Producer::AddRoutine(ItemList* playerItems, Handle<PlayerManager> player
     tween::move(obj, inputSlot(*taken, inputObjects.size()), objectMoveTime);
     tween::rotate(obj, Vec3{0, 0, 0}, objectMoveTime);
     if (PlayerManager* pm = player.get())
-        if (PlayerInventory* inv = pm->inventory.get())
-            inv->playClip(inv->dropMoneySound);
+        if (PlayerInventory* inv = pm->inventory.get()) inv->playClip(inv->dropMoneySound);
     co_await wait(objectMoveTime);
     if (taken) {
         tween::move(taken->object(), inputSlot(*taken, inputObjects.size()), 0);
@@ -255,15 +254,13 @@ void Producer::GetItem(PlayerInventory& player, int stackableCoin) { GetItemRout
 
 Routine Producer::GetItemRoutine(Handle<PlayerInventory> player, int stackableCoin) {
     while (!outputObjects.empty() && !outputObjects.back()) outputObjects.pop_back();
-    if (!outputObjects.empty() && !gettingItem &&
-        static_cast<int>(player->items.size()) < player->maxItem + stackableCoin) {
+    if (!outputObjects.empty() && !gettingItem && static_cast<int>(player->items.size()) < player->maxItem + stackableCoin) {
         gettingItem = true;
         Handle<ObjectType> top = outputObjects.back();
         SceneObject& obj = top->object();
         obj.setParent(player->item.get());
         obj.setLocalEulerAngles(Vec3{0, 0, 0});
-        tween::moveLocal(obj, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.5f),
-                         objectMoveTime);
+        tween::moveLocal(obj, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.5f), objectMoveTime);
         if (isBanana) obj.setLocalEulerAngles(Vec3{0, 90, -90});
         player->items.push_back(top);
         outputObjects.pop_back();

@@ -51,8 +51,7 @@ Routine RawManager::GetItemRoutine(Handle<PlayerInventory> player) {
     SceneObject& obj = top->object();
     obj.setParent(player->item.get());
     obj.setLocalEulerAngles(Vec3{90, 0, 0});
-    tween::moveLocal(obj, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.15f),
-                     objectMoveTime);
+    tween::moveLocal(obj, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.15f), objectMoveTime);
     if (player->isPlayer) player->playClip(player->pickupItemSound);
     player->items.push_back(top);
     rawList.pop_back();

@@ -52,8 +52,6 @@ Routine Trash::ThrowRoutine(std::vector<Handle<ObjectType>>* playerItems) {
 
 bool Trash::servesTag(std::string_view tag) const { return tag == Tag::Trash; }
 
-void Trash::playerStays(PlayerManager& player, std::string_view) {
-    DeleteObject(player.inventory->items);
-}
+void Trash::playerStays(PlayerManager& player, std::string_view) { DeleteObject(player.inventory->items); }
 
 }  // namespace fp

@@ -18,10 +18,10 @@ namespace fp {
 
 static bool ConsumerManager::*ringFlag(BuyPump::RingFlag flag) {
     switch (flag) {
-    case BuyPump::RingFlag::Single: return &ConsumerManager::isSingleRing;
-    case BuyPump::RingFlag::Multi: return &ConsumerManager::isMultiRing;
-    case BuyPump::RingFlag::Watermelon: return &ConsumerManager::isWaterMelongRing;
-    case BuyPump::RingFlag::Banana: return &ConsumerManager::isBananaRing;
+        case BuyPump::RingFlag::Single: return &ConsumerManager::isSingleRing;
+        case BuyPump::RingFlag::Multi: return &ConsumerManager::isMultiRing;
+        case BuyPump::RingFlag::Watermelon: return &ConsumerManager::isWaterMelongRing;
+        case BuyPump::RingFlag::Banana: return &ConsumerManager::isBananaRing;
     }
     return &ConsumerManager::isSingleRing;
 }
@@ -63,7 +63,9 @@ void BuyPump::Unlock(bool restoring) {
         if (producer) gm->list<Producer>().push_back(producer);
     }
     // The spawner sits on the registry's object.
-    ConsumerManager* spawner = gm ? (gm->consumerManager ? dynamic_cast<ConsumerManager*>(gm->consumerManager.get()) : gm->object().get<ConsumerManager>()) : nullptr;
+    ConsumerManager* spawner = gm ? (gm->consumerManager ? dynamic_cast<ConsumerManager*>(gm->consumerManager.get())
+                                                         : gm->object().get<ConsumerManager>())
+                                  : nullptr;
     if (spawner) {
         spawner->*ringFlag(kind_.flag) = true;
         spawner->setEnabled(true);

@@ -20,7 +20,7 @@ public:
     struct Kind {
         const SaveKeys::TextKey* soldKey;       // "1_" + number hired
         const SaveKeys::IntKey* justBoughtKey;  // flag for the upgrade's hand-back
-        const char* hiredEvent;     // + number hired
+        const char* hiredEvent;                 // + number hired
     };
 
 protected:

@@ -51,7 +51,10 @@ protected:
     virtual std::string EventName() const = 0;
     virtual int LabelLevel(int L) const { return L; }
     // Extra steps after a level was applied and saved.
-    virtual void AfterLevel(int L, bool top) { (void)L; (void)top; }
+    virtual void AfterLevel(int L, bool top) {
+        (void)L;
+        (void)top;
+    }
     // Upgrade zones join the registry's purchase list when restored (the worker upgrade does not).
     virtual bool JoinsPurchaseList() const { return true; }
     // The isStarting flag the restore passes to LevelUp.

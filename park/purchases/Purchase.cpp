@@ -247,13 +247,9 @@ void Purchase::ExitBuyArea() {
 
 bool Purchase::servesTag(std::string_view tag) const { return tag == Tag::Purchase; }
 
-void Purchase::playerStays(PlayerManager& player, std::string_view) {
-    CanBuy(player);
-}
+void Purchase::playerStays(PlayerManager& player, std::string_view) { CanBuy(player); }
 
-void Purchase::playerLeft(PlayerManager&, std::string_view) {
-    ExitBuyArea();
-}
+void Purchase::playerLeft(PlayerManager&, std::string_view) { ExitBuyArea(); }
 
 void Purchase::joinLevel(GameManager& gm) {
     if (!dontCheck) gm.list<Purchase>().emplace_back(this);
@@ -261,10 +257,8 @@ void Purchase::joinLevel(GameManager& gm) {
 
 void Purchase::restoreLevel() {
     if (isUpgrade || dontCheck) return;
-    if (IAction* action = object().get<IAction>())
-        action->Check();
-    else
-        debugLog().warning("purchase zone \"" + object().name + "\" has no action to restore");
+    if (IAction* action = object().get<IAction>()) action->Check();
+    else debugLog().warning("purchase zone \"" + object().name + "\" has no action to restore");
 }
 
 void Purchase::listAsOpen(GameManager& gm) { gm.list<Purchase>().emplace_back(this); }

@@ -32,9 +32,9 @@ std::string ServerUpgrade::JustBoughtKey() const {
 
 std::string ServerUpgrade::EventName() const {
     switch (type) {
-    case ServerType::carrier: return "CarrierUpgrade";
-    case ServerType::pumper: return "UnloaderUpgrade";
-    default: return "";
+        case ServerType::carrier: return "CarrierUpgrade";
+        case ServerType::pumper: return "UnloaderUpgrade";
+        default: return "";
     }
 }
 

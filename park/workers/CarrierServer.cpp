@@ -66,7 +66,8 @@ void CarrierServer::onFrame() {
             FindTasks2();
         }
     }
-    if (anim) anim->setBool(FigureValue::kRunning, distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
+    if (anim)
+        anim->setBool(FigureValue::kRunning, distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
 }
 
 bool CarrierServer::CompareList(Types::Type kind) {

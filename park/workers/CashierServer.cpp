@@ -19,8 +19,8 @@ void CashierServer::onFirstActive() {
 void CashierServer::SetTarget(Vec3 cashPosition) {
     targetPos = cashPosition;
     hasTarget = true;
-    debugLog().info("(" + formatFloat(cashPosition.x) + ", " + formatFloat(cashPosition.y) + ", " +
-                    formatFloat(cashPosition.z) + ")");
+    debugLog().info("(" + formatFloat(cashPosition.x) + ", " + formatFloat(cashPosition.y) + ", " + formatFloat(cashPosition.z) +
+                    ")");
 }
 
 void CashierServer::onFrame() {

@@ -44,7 +44,8 @@ void PumperServer::onFrame() {
         }
     }
     if (state == State::WAIT) agent->setDestination(startPos);
-    if (anim) anim->setBool(FigureValue::kRunning, distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
+    if (anim)
+        anim->setBool(FigureValue::kRunning, distance(object().position(), agent->destination()) > agent->stoppingDistance + 0.2f);
 }
 
 Routine PumperServer::CollectItemWait() {

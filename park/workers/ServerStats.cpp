@@ -20,9 +20,9 @@ void ServerStats::onFirstActive() { CheckStats(); }
 void ServerStats::CheckStats() {
     if (GameManager::adScene(scene())) return;
     if (type == ServerType::cashier) return;
-    const SaveKeys::WorkerValue v = type == ServerType::carrier
-                                        ? SaveKeys::readWorker(engine(), SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent)
-                                        : SaveKeys::readWorker(engine(), SaveKeys::ServerPumper);
+    const SaveKeys::WorkerValue v =
+        type == ServerType::carrier ? SaveKeys::readWorker(engine(), SaveKeys::ServerCarrier, SaveKeys::WorkerStatsCarrierAbsent)
+                                    : SaveKeys::readWorker(engine(), SaveKeys::ServerPumper);
     if (!agent) agent = object().get<WalkAgent>();
     if (!inventory) inventory = object().get<PlayerInventory>();
     level = v.level;

@@ -29,10 +29,8 @@ Outcome runProgram(const std::vector<std::string>& args, const std::map<std::str
     const pid_t pid = fork();
     if (pid == 0) {
         for (const auto& [name, value] : env) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
         }
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -90,7 +88,7 @@ TEST(Program, ADataDirThatCannotBeMadeExitsWith3BeforePlaying) {
 
     // The same through the environment.
     const Outcome viaEnv = runProgram({"--headless", "--max-seconds", "0.1", "--assets", dir.path().string()},
-                                  {{"FLOATPARK_DATA", wanted.string()}});
+                                      {{"FLOATPARK_DATA", wanted.string()}});
     EXPECT_EQ(viaEnv.code, 3) << viaEnv.err;
     EXPECT_NE(viaEnv.err.find(wanted.string()), std::string::npos) << viaEnv.err;
 }
@@ -100,7 +98,7 @@ TEST(Program, TheDataDirComesFromTheEnvironmentAndIsPrivate) {
     writeMinimalAssets(dir / "assets");
     const fs::path home = dir / "home";
     const Outcome r = runProgram({"--headless", "--max-seconds", "0.1", "--assets", (dir / "assets").string()},
-                             {{"FLOATPARK_DATA", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", home.string()}});
+                                 {{"FLOATPARK_DATA", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"HOME", home.string()}});
     EXPECT_EQ(r.code, 0) << r.err;
     const fs::path data = home / ".local/share/floatpark";
     EXPECT_TRUE(fs::exists(data / "progress.db")) << r.err;
@@ -179,7 +177,7 @@ TEST(Program, CheckDataListsEachRefusedFileAndExitsWith3) {
 TEST(Program, WithoutADisplayAWindowedRunExitsWith4AndSuggestsHeadless) {
     TempDir dir;
     const Outcome r = runProgram({"--data-dir", dir.path().string(), "--assets", dir.path().string()},
-                             {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+                                 {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
     EXPECT_EQ(r.code, 4) << r.err;
     EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
 }

@@ -25,9 +25,9 @@ Parsed parse(std::vector<std::string> args) {
 }
 
 TEST(CommandLine, EveryOptionLandsInTheOptions) {
-    const Parsed p = parse({"--data-dir", "d", "--assets", "a", "--headless", "--autoplay", "--levels", "3",
-                            "--max-seconds", "90.5", "--seed", "18446744073709551615", "--reset", "--font",
-                            FP_TEST_DIR "/app/cli_test.cpp", "--kill-at-second", "12", "--away", "7200"});
+    const Parsed p = parse({"--data-dir", "d", "--assets", "a", "--headless", "--autoplay", "--levels", "3", "--max-seconds",
+                            "90.5", "--seed", "18446744073709551615", "--reset", "--font", FP_TEST_DIR "/app/cli_test.cpp",
+                            "--kill-at-second", "12", "--away", "7200"});
     ASSERT_TRUE(p.result.options) << p.err;
     const Options& o = *p.result.options;
     EXPECT_EQ(o.dataDir, std::filesystem::path("d"));
@@ -168,9 +168,8 @@ TEST(CommandLine, HelpListsTheOptionsButNotTheHiddenOne) {
     const Parsed p = parse({"--help"});
     EXPECT_FALSE(p.result.options);
     EXPECT_EQ(p.result.exitCode, 0);
-    for (const char* option : {"--data-dir", "--assets", "--headless", "--autoplay", "--levels", "--max-seconds",
-                               "--seed", "--screenshot", "--frames", "--check-data", "--reset", "--font", "--size", "--help",
-                               "--version"})
+    for (const char* option : {"--data-dir", "--assets", "--headless", "--autoplay", "--levels", "--max-seconds", "--seed",
+                               "--screenshot", "--frames", "--check-data", "--reset", "--font", "--size", "--help", "--version"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
     EXPECT_EQ(p.out.find("kill"), std::string::npos);
     EXPECT_NE(p.out.find("--away"), std::string::npos);

@@ -165,7 +165,8 @@ TEST(LogFile, MovesOnWhileTheGameRunsOnceItWouldPassItsLimit) {
     // Nothing lost in between: the first entry of the new file follows the last of the old one.
     const auto lastOld = split(older.substr(0, older.size() - 1), '\n').back();
     const auto firstNew = split(newer, '\n').front();
-    const int a = std::stoi(lastOld.substr(lastOld.find("entry ") + 6)), b = std::stoi(firstNew.substr(firstNew.find("entry ") + 6));
+    const int a = std::stoi(lastOld.substr(lastOld.find("entry ") + 6)),
+              b = std::stoi(firstNew.substr(firstNew.find("entry ") + 6));
     EXPECT_EQ(b, a + 1);
 }
 

@@ -28,10 +28,14 @@ TEST(WindowEnvironment, NothingSetIsTheDefaultsAndEachSettingIsRead) {
     EXPECT_FALSE(none.autoplayMouse);
     EXPECT_FALSE(none.safeArea);
 
-    const WindowEnvironment all = with({{"WAYLAND_DISPLAY", "wayland-0"}, {"FLOATPARK_SAMPLES", "0"},
-                                        {"FLOATPARK_SWAP_INTERVAL", "0"}, {"FLOATPARK_REPORT_PLAYER", ""},
-                                        {"FLOATPARK_WARMUP_SECONDS", "45.5"}, {"FLOATPARK_FPS_FRAMES", "600"},
-                                        {"FLOATPARK_AUTOPLAY_MOUSE", "1"}, {"FLOATPARK_SAFE_AREA", "0,141,10,102"}});
+    const WindowEnvironment all = with({{"WAYLAND_DISPLAY", "wayland-0"},
+                                        {"FLOATPARK_SAMPLES", "0"},
+                                        {"FLOATPARK_SWAP_INTERVAL", "0"},
+                                        {"FLOATPARK_REPORT_PLAYER", ""},
+                                        {"FLOATPARK_WARMUP_SECONDS", "45.5"},
+                                        {"FLOATPARK_FPS_FRAMES", "600"},
+                                        {"FLOATPARK_AUTOPLAY_MOUSE", "1"},
+                                        {"FLOATPARK_SAFE_AREA", "0,141,10,102"}});
     EXPECT_TRUE(all.display);
     EXPECT_EQ(all.samples, 0) << "0 is a choice: no multisampling";
     EXPECT_FALSE(all.waitForDisplay);

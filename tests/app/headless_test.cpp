@@ -60,10 +60,8 @@ protected:
         engine.setSceneList({"intro", "level1", "level2"});
         engine.setSceneBuilder([this](Scene& scene, const std::string& file) {
             if (file == failOn) throw LoadError(file + ": /objects/0: unknown component \"Nope\"");
-            if (file == "intro")
-                scene.create("intro").add<IntroPick>();
-            else
-                scene.create("door").add<FinishAfter>().frames = levelFrames;
+            if (file == "intro") scene.create("intro").add<IntroPick>();
+            else scene.create("door").add<FinishAfter>().frames = levelFrames;
         });
     }
     ~HeadlessTest() override {
@@ -159,11 +157,11 @@ TEST(HeadlessKill, KillsItselfAtTheGivenSecondWithItsProgressSaved) {
 
 TEST(LevelTracker, CountsSwitchesAwayFromLevelScenes) {
     LevelTracker t;
-    EXPECT_EQ(t.sceneLoaded(0, 0.0, 4), std::nullopt);   // the intro
-    EXPECT_EQ(t.sceneLoaded(4, 0.1, 4), std::nullopt);   // the saved level
-    EXPECT_EQ(t.sceneLoaded(5, 30.6, 5), 4);              // the level loader moved the level on
+    EXPECT_EQ(t.sceneLoaded(0, 0.0, 4), std::nullopt);  // the intro
+    EXPECT_EQ(t.sceneLoaded(4, 0.1, 4), std::nullopt);  // the saved level
+    EXPECT_EQ(t.sceneLoaded(5, 30.6, 5), 4);            // the level loader moved the level on
     EXPECT_DOUBLE_EQ(t.lastDuration(), 30.5);
-    EXPECT_EQ(t.sceneLoaded(5, 40.0, 6), 5);              // beyond the last scene it repeats
+    EXPECT_EQ(t.sceneLoaded(5, 40.0, 6), 5);  // beyond the last scene it repeats
     EXPECT_EQ(t.completed(), 2);
     EXPECT_EQ(levelCompletedLine(12, 412.46), "level 12 completed in 412.5 s");
 }

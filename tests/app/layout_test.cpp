@@ -87,11 +87,17 @@ struct ScreenCase {
     ui::Insets safe;
 };
 const std::vector<ScreenCase> kScreens = {
-    {1280, 720, {}}, {1920, 1080, {}}, {640, 360, {}}, {720, 1280, {}}, {2560, 1080, {}}, {1536, 2048, {}},
+    {1280, 720, {}},
+    {1920, 1080, {}},
+    {640, 360, {}},
+    {720, 1280, {}},
+    {2560, 1080, {}},
+    {1536, 2048, {}},
     // A phone held upright, with its notch and home bar.
     {1170, 2532, {0, 0, 141, 102}},
     // The same phone's browser held either way (CSS pixels).
-    {390, 844, {0, 0, 47, 34}}, {844, 390, {47, 47, 0, 21}},
+    {390, 844, {0, 0, 47, 34}},
+    {844, 390, {47, 47, 0, 21}},
 };
 
 float unitOf(const ScreenCase& c) {
@@ -284,13 +290,15 @@ TEST(LayoutLevels, TheSignAndTheDoorAreInViewAtTheStart) {
             // The gates from the ground to the top of the door's frame, and the sign's board.
             const SceneObject* board = sign->text->object().parent();
             ASSERT_NE(board, nullptr);
-            for (const SceneObject* gate : std::initializer_list<const SceneObject*>{door->leftGate.get(), door->rightGate.get(), board})
+            for (const SceneObject* gate :
+                 std::initializer_list<const SceneObject*>{door->leftGate.get(), door->rightGate.get(), board})
                 for (const float up : {0.0f, 3.6f}) {
                     const Vec3 p = gate->position() + Vec3{0, gate == board ? 2.9f : up, 0};
                     const glm::vec4 clip = view.viewProj * glm::vec4(p.x, p.y, p.z, 1);
                     ASSERT_GT(clip.w, 0) << where;
                     const glm::vec2 at{(clip.x / clip.w * 0.5f + 0.5f) * c.width, (clip.y / clip.w * 0.5f + 0.5f) * c.height};
-                    EXPECT_TRUE(l.screen.full().contains(at)) << where << ": " << gate->name << " at " << up << " m, " << at.x << ", " << at.y;
+                    EXPECT_TRUE(l.screen.full().contains(at))
+                        << where << ": " << gate->name << " at " << up << " m, " << at.x << ", " << at.y;
                     for (const ui::Group& g : l.groups)
                         EXPECT_FALSE(g.rect.contains(at)) << where << ": " << gate->name << " at " << up << " m under the HUD";
                 }
@@ -476,8 +484,8 @@ TEST(LayoutLevels, AnArrowWhoseTargetIsOffScreenWaitsAtTheEdgePointingAtIt) {
         Vec3 step;
         float dx, dy;
     };
-    for (const Side& side : {Side{right * 80.0f, 1, 0}, Side{right * -80.0f, -1, 0}, Side{ahead * 120.0f, 0, 1},
-                             Side{ahead * -60.0f, 0, -1}}) {
+    for (const Side& side :
+         {Side{right * 80.0f, 1, 0}, Side{right * -80.0f, -1, 0}, Side{ahead * 120.0f, 0, 1}, Side{ahead * -60.0f, 0, -1}}) {
         arrow->setPosition(player->position() + side.step);
         for (const ScreenCase& c : kScreens) {
             const ui::Layout l = layoutOf(level.scene(), c);
@@ -645,7 +653,8 @@ TEST(LayoutLevels, TheWinShowsAPanelWithTheLevelAndThePlayTime) {
     }
     EXPECT_EQ(ui::winLines("太棒了!", {3, 125, std::nullopt}),
               (std::vector<std::string>{"太棒了!", "关卡 3 完成", "用时 2:05", "解锁新乐园：关卡 4"}));
-    EXPECT_EQ(ui::winLines("", {1, 3725, std::nullopt}), (std::vector<std::string>{"关卡 1 完成", "用时 1:02:05", "解锁新乐园：关卡 2"}));
+    EXPECT_EQ(ui::winLines("", {1, 3725, std::nullopt}),
+              (std::vector<std::string>{"关卡 1 完成", "用时 1:02:05", "解锁新乐园：关卡 2"}));
     EXPECT_EQ(ui::winCountdown(3), "3 秒后自动进入下一关");
 }
 

@@ -118,7 +118,7 @@ TEST(SoundMix, APanKeepsTheClipsPowerAndPlacesItOnItsSide) {
         float left, right;
     };
     const Case cases[] = {
-        {-1.0f, 1.0f, 0.0f}, {0.0f, 0.70711f, 0.70711f}, {1.0f, 0.0f, 1.0f}, {-3.0f, 1.0f, 0.0f} /* clamped */,
+        {-1.0f, 1.0f, 0.0f},        {0.0f, 0.70711f, 0.70711f}, {1.0f, 0.0f, 1.0f}, {-3.0f, 1.0f, 0.0f} /* clamped */,
         {0.5f, 0.38268f, 0.92388f},
     };
     for (const Case& c : cases) {

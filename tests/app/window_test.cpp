@@ -70,9 +70,9 @@ TEST_P(Screenshot, IsAFullPictureWithTheTitleOnItsPanel) {
     requireWindow(dir);
     if (HasFatalFailure() || IsSkipped()) return;
     const fs::path shot = dir / "shot.png";
-    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + std::string(FP_BINARY) +
-                                 " --assets " + GetParam().assets + " --data-dir " + (dir / "data").string() +
-                                 " --screenshot " + shot.string() + " --frames " + std::to_string(GetParam().frames),
+    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + std::string(FP_BINARY) + " --assets " +
+                                 GetParam().assets + " --data-dir " + (dir / "data").string() + " --screenshot " + shot.string() +
+                                 " --frames " + std::to_string(GetParam().frames),
                              dir);
     ASSERT_EQ(r.code, 0) << r.err;
     int w = 0, h = 0, n = 0;
@@ -122,8 +122,8 @@ TEST(Window, DraggingTheMouseSteersThePlayerReleasingStopsItAndTheSoundButtonAct
     if (!haveTool("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     const fs::path out = dir / "game.err";
     const ShellRun r = shell(std::string(FP_TEST_DIR) + "/app/window_drag_test.sh " + FP_BINARY + " " + kDemo + " " +
-                            dir.path().string() + " " + out.string(),
-                        dir);
+                                 dir.path().string() + " " + out.string(),
+                             dir);
     const std::string log = test::readFile(out);
     ASSERT_EQ(r.code, 0) << r.err << log;
     // The press on the screen button did not start the joystick: one joystick release only.
@@ -155,11 +155,11 @@ TEST(Window, AutoplayForTheMouseDriverTellsTheStickAndStirsNothingItself) {
     if (HasFatalFailure() || IsSkipped()) return;
     const fs::path out = dir / "stdout";
     // The shipped first level (the program's own assets): its player has somewhere to go at once.
-    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null FLOATPARK_AUTOPLAY_MOUSE=1 FLOATPARK_REPORT_PLAYER=1 " +
-                                 kXvfb +
-                                 std::string(FP_BINARY) + " --data-dir " + (dir / "data").string() +
-                                 " --autoplay --seed 1 --screenshot " + (dir / "x.png").string() + " --frames 120 >" + out.string(),
-                             dir);
+    const ShellRun r =
+        shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null FLOATPARK_AUTOPLAY_MOUSE=1 FLOATPARK_REPORT_PLAYER=1 " + kXvfb +
+                  std::string(FP_BINARY) + " --data-dir " + (dir / "data").string() + " --autoplay --seed 1 --screenshot " +
+                  (dir / "x.png").string() + " --frames 120 >" + out.string(),
+              dir);
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string said = test::readFile(out);
     EXPECT_EQ(said.rfind("window 1280 720 ", 0), 0u) << said;
@@ -182,9 +182,9 @@ TEST(Window, ABadDemandTableIsRefusedBeforeTheLevelStarts) {
     ASSERT_NE(at, std::string::npos);
     table.replace(at, 5, "\n1,one,");
     test::writeFile(assets / "ConsumerData.csv", table);
-    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb +
-                                 std::string(FP_BINARY) + " --assets " + assets.string() + " --data-dir " + (dir / "data").string() +
-                                 " --screenshot " + (dir / "x.png").string() + " --frames 30",
+    const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + std::string(FP_BINARY) + " --assets " +
+                                 assets.string() + " --data-dir " + (dir / "data").string() + " --screenshot " +
+                                 (dir / "x.png").string() + " --frames 30",
                              dir);
     EXPECT_EQ(r.code, 3) << r.err;
     EXPECT_NE(r.err.find("ConsumerData.csv: "), std::string::npos) << r.err;
@@ -205,9 +205,9 @@ TEST(Window, AScreenshotThatCannotBeWrittenExits3) {
     requireWindow(dir);
     if (HasFatalFailure() || IsSkipped()) return;
     for (const std::string& target : {std::string("/dev/full"), (dir / "no/such/folder/x.png").string()}) {
-        const ShellRun r = shell("ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + game(dir) + " --screenshot " +
-                                     target + " --frames 2",
-                                 dir);
+        const ShellRun r = shell(
+            "ASAN_OPTIONS=detect_leaks=0 ALSOFT_DRIVERS=null " + kXvfb + game(dir) + " --screenshot " + target + " --frames 2",
+            dir);
         EXPECT_EQ(r.code, 3) << target << ": " << r.err;
         EXPECT_NE(r.err.find(target), std::string::npos) << r.err;
     }

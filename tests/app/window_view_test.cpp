@@ -105,11 +105,20 @@ TEST(WindowView, TheFramingFitsTheWorkingAreaOnEveryShape) {
 TEST(WindowSound, ClipNamesMapToTheNearestSynthesisedClip) {
     using clips::Clip;
     const std::pair<const char*, Clip> cases[] = {
-        {"pickupItemSound", Clip::Pickup},   {"PickUp", Clip::Pickup},       {"dropItemSound", Clip::Drop},
-        {"pickupMoney", Clip::MoneyPickup},  {"money_pickup", Clip::MoneyPickup}, {"dropMoneySound", Clip::CoinPaid},
-        {"coin", Clip::CoinPaid},            {"pumpStroke", Clip::PumpStroke}, {"slide", Clip::Slide},
-        {"Splash", Clip::Splash},            {"buySound", Clip::Purchase},   {"purchase", Clip::Purchase},
-        {"", Clip::Blip},                    {"whatever", Clip::Blip},
+        {"pickupItemSound", Clip::Pickup},
+        {"PickUp", Clip::Pickup},
+        {"dropItemSound", Clip::Drop},
+        {"pickupMoney", Clip::MoneyPickup},
+        {"money_pickup", Clip::MoneyPickup},
+        {"dropMoneySound", Clip::CoinPaid},
+        {"coin", Clip::CoinPaid},
+        {"pumpStroke", Clip::PumpStroke},
+        {"slide", Clip::Slide},
+        {"Splash", Clip::Splash},
+        {"buySound", Clip::Purchase},
+        {"purchase", Clip::Purchase},
+        {"", Clip::Blip},
+        {"whatever", Clip::Blip},
     };
     for (const auto& [name, clip] : cases) EXPECT_EQ(clips::nearest(name), clip) << name;
     for (int c = 0; c < static_cast<int>(Clip::Count); ++c) {

@@ -46,8 +46,8 @@ TEST(CheckData, TheShippedAssetsPass) {
 
 struct Breakage {
     const char* name;
-    const char* file;    // the file the message must name
-    const char* says;    // a piece of the message
+    const char* file;  // the file the message must name
+    const char* says;  // a piece of the message
     std::function<void(const std::filesystem::path&)> breakIt;
 };
 // A failing case names itself.
@@ -97,58 +97,64 @@ TEST_P(BrokenCopy, ExitsThreeNamingTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenCopy,
-    ::testing::Values(
-        Breakage{"UnknownField", "prefabs/Slide.json", "unknownField",
-                 [](const std::filesystem::path& d) {
-                     Json doc = readJson(d / "prefabs/Slide.json");
-                     doc["components"][1]["fields"]["unknownField"] = 1;
-                     writeJson(d / "prefabs/Slide.json", doc);
-                 }},
-        Breakage{"DanglingReference", "level1.json", "Park/Nowhere",
-                 inLevel1("Tutorial", [](Json& o) { fieldsOf(o, "Tutorial")["slideBuyArea"] = "Park/Nowhere"; })},
-        Breakage{"TableWithoutCase", "ConsumerData", "Case",
-                 [](const std::filesystem::path& d) {
-                     std::string t = test::readFile(d / "ConsumerData.csv");
-                     t.replace(0, 4, "Kase");
-                     std::ofstream(d / "ConsumerData.csv") << t;
-                 }},
-        Breakage{"TutorialShortOfPoints", "level1.json", "11 points",
-                 inLevel1("Tutorial", [](Json& o) { fieldsOf(o, "Tutorial")["pos"].erase(11); })},
-        Breakage{"SameIdForTwoSlides", "level1.json", "slide purchases with id 1",
-                 inLevel1("Park/Slide2Zone", [](Json& o) { fieldsOf(o, "BuySlide")["id"] = 1; })},
-        Breakage{"TimeAwayPastADay", "level1.json", "GameManager.maxAwaySeconds",
-                 inLevel1("Registry", [](Json& o) { fieldsOf(o, "GameManager")["maxAwaySeconds"] = 90000; })},
-        Breakage{"VipsWithoutTheirPump", "level1.json", "vipChance",
-                 inLevel1("Registry", [](Json& o) { fieldsOf(o, "ConsumerManager")["vipChance"] = 10; })},
-        Breakage{"DestinationOffTheSurface", "level1.json", "off the walking surface",
-                 inLevel1("Park/Exit", [](Json& o) { o["position"] = Json::array({300, 0, 300}); })},
-        Breakage{"GroupTemplateWithAChild", "level1.json", "group template has children",
-                 inLevel1("Registry", [](Json& o) {
-                     fieldsOf(o, "ConsumerManager")["consumerGroup"] = "prefab:Workers/Cashier";
-                 })},
-        // Level 1's tables draw up to two demand rows (case 304, group 3 in the shipped ones).
-        Breakage{"SlideShortOfBubbles", "level1.json",
-                 "Slide1/SlideController.bubbles: 1 for a demand bubble, but ConsumerDemandData.csv line",
-                 inLevel1("Park/Slide1Zone", [](Json& o) {
-                     o["children"][0]["overrides"]["."]["SlideController.bubbles"] = Json::array({"./Bubbles/Bubble1"});
-                 })},
-        Breakage{"SlideShortOfIconPlaces", "level1.json", "SlideController.spritePos: 1 for a demand bubble",
-                 inLevel1("Park/Slide2Zone", [](Json& o) {
-                     o["children"][0]["overrides"]["."]["SlideController.spritePos"] = Json::array({"./Icons/Icon1"});
-                 })},
-        Breakage{"PoolWithOneWaypoint", "level2.json", "PlayerPool.slidePos: 1 waypoints",
-                 [](const std::filesystem::path& d) {
-                     Json doc = readJson(d / "prefabs/PlayerPool.json");
-                     fieldsOf(doc, "PlayerPool")["slidePos"] = Json::array({"Path/P0"});
-                     writeJson(d / "prefabs/PlayerPool.json", doc);
-                 }},
-        Breakage{"PoolRiderWithoutPivot", "level2.json", "PlayerManager.child: no pivot",
-                 [](const std::filesystem::path& d) {
-                     Json doc = readJson(d / "level2.json");
-                     for (Json& o : doc["objects"])
-                         if (o.value("name", "") == "Player") fieldsOf(o, "PlayerManager")["child"] = nullptr;
-                     writeJson(d / "level2.json", doc);
-                 }}),
+    ::testing::Values(Breakage{"UnknownField", "prefabs/Slide.json", "unknownField",
+                               [](const std::filesystem::path& d) {
+                                   Json doc = readJson(d / "prefabs/Slide.json");
+                                   doc["components"][1]["fields"]["unknownField"] = 1;
+                                   writeJson(d / "prefabs/Slide.json", doc);
+                               }},
+                      Breakage{"DanglingReference", "level1.json", "Park/Nowhere",
+                               inLevel1("Tutorial", [](Json& o) { fieldsOf(o, "Tutorial")["slideBuyArea"] = "Park/Nowhere"; })},
+                      Breakage{"TableWithoutCase", "ConsumerData", "Case",
+                               [](const std::filesystem::path& d) {
+                                   std::string t = test::readFile(d / "ConsumerData.csv");
+                                   t.replace(0, 4, "Kase");
+                                   std::ofstream(d / "ConsumerData.csv") << t;
+                               }},
+                      Breakage{"TutorialShortOfPoints", "level1.json", "11 points",
+                               inLevel1("Tutorial", [](Json& o) { fieldsOf(o, "Tutorial")["pos"].erase(11); })},
+                      Breakage{"SameIdForTwoSlides", "level1.json", "slide purchases with id 1",
+                               inLevel1("Park/Slide2Zone", [](Json& o) { fieldsOf(o, "BuySlide")["id"] = 1; })},
+                      Breakage{"TimeAwayPastADay", "level1.json", "GameManager.maxAwaySeconds",
+                               inLevel1("Registry", [](Json& o) { fieldsOf(o, "GameManager")["maxAwaySeconds"] = 90000; })},
+                      Breakage{"VipsWithoutTheirPump", "level1.json", "vipChance",
+                               inLevel1("Registry", [](Json& o) { fieldsOf(o, "ConsumerManager")["vipChance"] = 10; })},
+                      Breakage{"DestinationOffTheSurface", "level1.json", "off the walking surface",
+                               inLevel1("Park/Exit",
+                                        [](Json& o) {
+                                            o["position"] = Json::array({300, 0, 300});
+                                        })},
+                      Breakage{
+                          "GroupTemplateWithAChild", "level1.json", "group template has children",
+                          inLevel1("Registry",
+                                   [](Json& o) { fieldsOf(o, "ConsumerManager")["consumerGroup"] = "prefab:Workers/Cashier"; })},
+                      // Level 1's tables draw up to two demand rows (case 304, group 3 in the shipped ones).
+                      Breakage{"SlideShortOfBubbles", "level1.json",
+                               "Slide1/SlideController.bubbles: 1 for a demand bubble, but ConsumerDemandData.csv line",
+                               inLevel1("Park/Slide1Zone",
+                                        [](Json& o) {
+                                            o["children"][0]["overrides"]["."]["SlideController.bubbles"] =
+                                                Json::array({"./Bubbles/Bubble1"});
+                                        })},
+                      Breakage{"SlideShortOfIconPlaces", "level1.json", "SlideController.spritePos: 1 for a demand bubble",
+                               inLevel1("Park/Slide2Zone",
+                                        [](Json& o) {
+                                            o["children"][0]["overrides"]["."]["SlideController.spritePos"] =
+                                                Json::array({"./Icons/Icon1"});
+                                        })},
+                      Breakage{"PoolWithOneWaypoint", "level2.json", "PlayerPool.slidePos: 1 waypoints",
+                               [](const std::filesystem::path& d) {
+                                   Json doc = readJson(d / "prefabs/PlayerPool.json");
+                                   fieldsOf(doc, "PlayerPool")["slidePos"] = Json::array({"Path/P0"});
+                                   writeJson(d / "prefabs/PlayerPool.json", doc);
+                               }},
+                      Breakage{"PoolRiderWithoutPivot", "level2.json", "PlayerManager.child: no pivot",
+                               [](const std::filesystem::path& d) {
+                                   Json doc = readJson(d / "level2.json");
+                                   for (Json& o : doc["objects"])
+                                       if (o.value("name", "") == "Player") fieldsOf(o, "PlayerManager")["child"] = nullptr;
+                                   writeJson(d / "level2.json", doc);
+                               }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -167,9 +167,8 @@ void trace(LevelRun& r, const test::ParkPlayer& player) {
     PlayerManager* pm = p ? p->get<PlayerManager>() : nullptr;
     std::fprintf(stderr, "t=%.0f doing=%s coins=%d items=%zu player=(%.1f,%.1f) arrow=%s(%.1f,%.1f) store:", s->time(),
                  player.doing.c_str(), pm ? pm->inventory->GetCoin() : -1, pm ? pm->inventory->items.size() : 0,
-                 p ? p->position().x : 0.f, p ? p->position().z : 0.f,
-                 arrow && arrow->activeInHierarchy() ? "on" : "off", arrow ? arrow->position().x : 0.f,
-                 arrow ? arrow->position().z : 0.f);
+                 p ? p->position().x : 0.f, p ? p->position().z : 0.f, arrow && arrow->activeInHierarchy() ? "on" : "off",
+                 arrow ? arrow->position().x : 0.f, arrow ? arrow->position().z : 0.f);
     for (const char* k : {"Tutorial", "Level2", "Level3", "Level4", "Level5"})
         std::fprintf(stderr, " %s=%d", k, r.store->getInt(k, -1));
     std::fprintf(stderr, "\n");
@@ -212,9 +211,9 @@ TEST(Levels, TheBuiltInPlayerFinishesTheFirstLevel) {
         r.engine.step(kFrame);
     }
     ASSERT_EQ(r.buildIndex(), 2) << "still at " << bot.goalName() << " after " << t << " s";
-    const std::vector<std::string> milestones{"CollectedStartMoney", "CollectedBoxes",         "PuttedBoxesOnPump",
-                                              "PickedUpFloats",      "FloatsDeliveredToSlide", "PickupRewardedMoney",
-                                              "DeliveredFloatToBigGroup", "Completed"};
+    const std::vector<std::string> milestones{
+        "CollectedStartMoney",    "CollectedBoxes",      "PuttedBoxesOnPump",        "PickedUpFloats",
+        "FloatsDeliveredToSlide", "PickupRewardedMoney", "DeliveredFloatToBigGroup", "Completed"};
     std::vector<std::string> seen;
     for (const std::string& e : r.events())
         if (e.rfind("level1-", 0) == 0 && std::find(milestones.begin(), milestones.end(), e.substr(7)) != milestones.end())
@@ -225,14 +224,14 @@ TEST(Levels, TheBuiltInPlayerFinishesTheFirstLevel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tutorials, LevelWalkthrough,
-    ::testing::Values(Walkthrough{1, 12, {"CollectedStartMoney", "CollectedBoxes", "PuttedBoxesOnPump", "PickedUpFloats",
-                                          "FloatsDeliveredToSlide", "PickupRewardedMoney", "DeliveredFloatToBigGroup",
-                                          "Completed"}},
+    ::testing::Values(Walkthrough{1,
+                                  12,
+                                  {"CollectedStartMoney", "CollectedBoxes", "PuttedBoxesOnPump", "PickedUpFloats",
+                                   "FloatsDeliveredToSlide", "PickupRewardedMoney", "DeliveredFloatToBigGroup", "Completed"}},
                       Walkthrough{2, 20, {"CollectedStartMoney", "UnlockEmployeeSlide", "Completed"}},
                       Walkthrough{3, 20, {"CollectedStartMoney", "Completed"}},
                       Walkthrough{4, 20, {"CollectedStartMoney", "UnicornPumpedForVip", "Completed"}},
-                      Walkthrough{5, 20, {"CollectedStartMoney", "Completed"}},
-                      Walkthrough{6, 25, {"Completed"}}),
+                      Walkthrough{5, 20, {"CollectedStartMoney", "Completed"}}, Walkthrough{6, 25, {"Completed"}}),
     [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace

@@ -71,10 +71,10 @@ std::vector<std::string> sharedDepths(Scene& scene) {
         // (Pooled copies wait, all in one place, until they are taken.)
         if (pathOf(*o).rfind("ObjectPool/", 0) != 0)
             for (const auto& c : o->components())
-            if (const auto* v = dynamic_cast<const Visual*>(c.get())) {
-                Face f;
-                if (flatFace(*o, *v, f)) faces.push_back(f);
-            }
+                if (const auto* v = dynamic_cast<const Visual*>(c.get())) {
+                    Face f;
+                    if (flatFace(*o, *v, f)) faces.push_back(f);
+                }
     std::vector<std::string> out;
     for (size_t i = 0; i < faces.size(); ++i)
         for (size_t j = i + 1; j < faces.size(); ++j)

@@ -128,9 +128,7 @@ TEST(AutoPlayerChoice, ScreensToGoals) {
         change(v);
         return v;
     };
-    auto fullOf = [](T kind) {
-        return [kind](PlayerView& v) { v.stack.assign(static_cast<size_t>(v.maxItem), kind); };
-    };
+    auto fullOf = [](T kind) { return [kind](PlayerView& v) { v.stack.assign(static_cast<size_t>(v.maxItem), kind); }; };
     auto busySlide = [](T wants) {
         return [wants](PlayerView& v) {
             v.slides[0].hasGroup = true;
@@ -163,35 +161,39 @@ TEST(AutoPlayerChoice, ScreensToGoals) {
         {"a high pump rung with three times its price", screen(450, {kPumpRung}), "buy", "ProducerUpgrade 150"},
         {"a slide rung needs four times its price", screen(399, {kSlideRung}), "idle", ""},
         {"a slide rung with four times its price", screen(400, {kSlideRung}), "buy", "SlideUpgrade 100"},
-        {"a first pump rung is worth it at once", screen(150, {zone(ZoneView::Kind::Upgrade, "ProducerUpgrade", 150, {8, 0, 5}, 1)}),
-         "buy", "ProducerUpgrade 150"},
+        {"a first pump rung is worth it at once",
+         screen(150, {zone(ZoneView::Kind::Upgrade, "ProducerUpgrade", 150, {8, 0, 5}, 1)}), "buy", "ProducerUpgrade 150"},
         // The trash: a full stack nobody can use, with every slide taken.
-        {"useless full stack, every slide taken", with(with(with(screen(0), fullOf(T::SINGLERING)), busySlide(T::MULTIPLERING)), trash),
-         "trash", ""},
+        {"useless full stack, every slide taken",
+         with(with(with(screen(0), fullOf(T::SINGLERING)), busySlide(T::MULTIPLERING)), trash), "trash", ""},
         {"a slide waits for a group that may want it", with(with(screen(0), fullOf(T::SINGLERING)), trash), "idle", ""},
         {"a group wants the rings: delivered, not thrown",
          with(with(with(screen(0), fullOf(T::SINGLERING)), busySlide(T::SINGLERING)), trash), "deliver", ""},
-        {"boxes are never thrown for being useless", with(with(with(screen(0), fullOf(T::BOX)), busySlide(T::MULTIPLERING)), trash),
-         "feed", ""},
+        {"boxes are never thrown for being useless",
+         with(with(with(screen(0), fullOf(T::BOX)), busySlide(T::MULTIPLERING)), trash), "feed", ""},
         {"no bin in the level", with(with(screen(0), fullOf(T::SINGLERING)), busySlide(T::MULTIPLERING)), "idle", ""},
         // The arrow, where it shows something the player can do.
         {"the arrow over an affordable zone",
-         with(screen(300, {kSlideZone}), [](PlayerView& v) {
-             v.arrowShown = true;
-             v.arrow = kSlideZone.position;
-         }),
+         with(screen(300, {kSlideZone}),
+              [](PlayerView& v) {
+                  v.arrowShown = true;
+                  v.arrow = kSlideZone.position;
+              }),
          "arrow", ""},
         {"the arrow over a zone the player cannot pay for yet",
-         with(screen(100, {kSlideZone}), [](PlayerView& v) {
-             v.arrowShown = true;
-             v.arrow = kSlideZone.position;
-         }),
+         with(screen(100, {kSlideZone}),
+              [](PlayerView& v) {
+                  v.arrowShown = true;
+                  v.arrow = kSlideZone.position;
+              }),
          "idle", ""},
     };
     for (const auto& c : cases) {
         const AutoPlayer::Decision d = AutoPlayer::decide(c.view);
         EXPECT_EQ(d.goal, c.goal) << c.what;
-        if (!c.buys.empty()) { EXPECT_EQ(d.what, c.buys) << c.what; }
+        if (!c.buys.empty()) {
+            EXPECT_EQ(d.what, c.buys) << c.what;
+        }
     }
 }
 

@@ -18,13 +18,10 @@ TEST(PlayTimeRun, AHeadlessRunSavesThePlayTimeAndSendsBothReports) {
     const fs::path assets = dir / "assets", data = dir / "data";
     fs::create_directories(assets);
     test::writeFile(assets / "scenes.json", R"({"scenes": ["intro.json", "level1.json"]})");
-    test::writeFile(assets / "intro.json",
-                    R"({"objects": [{"name": "World", "components": [{"type": "GameManager"}]}]})");
-    test::writeFile(assets / "level1.json",
-                    R"({"objects": [{"name": "World", "components": [{"type": "GameManager"}]}]})");
-    const std::string command = std::string("'") + FP_BINARY + "' --headless --max-seconds 100.5 --data-dir '" +
-                                data.string() + "' --assets '" + assets.string() + "' >'" +
-                                (dir / "out").string() + "' 2>&1";
+    test::writeFile(assets / "intro.json", R"({"objects": [{"name": "World", "components": [{"type": "GameManager"}]}]})");
+    test::writeFile(assets / "level1.json", R"({"objects": [{"name": "World", "components": [{"type": "GameManager"}]}]})");
+    const std::string command = std::string("'") + FP_BINARY + "' --headless --max-seconds 100.5 --data-dir '" + data.string() +
+                                "' --assets '" + assets.string() + "' >'" + (dir / "out").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << test::readFile(dir / "out");
 
     sqlite3* db = nullptr;

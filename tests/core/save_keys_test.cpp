@@ -120,13 +120,10 @@ TEST(SaveKeys, TheMomentLastPlayedReadsBackOrIsNone) {
         bool warned;
     };
     const Case cases[] = {
-        {std::nullopt, std::nullopt, false},
-        {"1799000000", 1799000000, false},
+        {std::nullopt, std::nullopt, false}, {"1799000000", 1799000000, false},
         {"4102444800", 4102444800LL, false},  // 2100, past 32 bits
-        {"", std::nullopt, false},
-        {"-5", std::nullopt, true},
-        {"17x", std::nullopt, true},
-        {"1.5e9", std::nullopt, true},
+        {"", std::nullopt, false},           {"-5", std::nullopt, true},
+        {"17x", std::nullopt, true},         {"1.5e9", std::nullopt, true},
     };
     for (const Case& c : cases) {
         Engine engine;

@@ -27,9 +27,10 @@ struct DatabaseTest : ::testing::Test {
 
 TEST_F(DatabaseTest, ParsesColumnsByNameInAnyOrder) {
     // Columns shuffled; flags true only when exactly "TRUE".
-    db.LoadFrom("Customer Output,Onboarding Stage,MUZ POMPASI,KARPUZ POMPASI,CIFT POMPA,TEKLI POMPA,Level,Case\n"
-                "1-2-2,3,true,TRUE,FALSE,TRUE,4,7",
-                "Rate,Demand,Customer Group,Case\n100,2 Kirmizi-1 Mavi,2,7");
+    db.LoadFrom(
+        "Customer Output,Onboarding Stage,MUZ POMPASI,KARPUZ POMPASI,CIFT POMPA,TEKLI POMPA,Level,Case\n"
+        "1-2-2,3,true,TRUE,FALSE,TRUE,4,7",
+        "Rate,Demand,Customer Group,Case\n100,2 Kirmizi-1 Mavi,2,7");
     ASSERT_EQ(db.consumerNumberData.size(), 1u);
     const DB::ConsumerDatas& row = db.consumerNumberData[0];
     EXPECT_EQ(row.caseNumber, 7);
@@ -57,8 +58,8 @@ TEST(ConsumerDatabaseKinds, KindWordsIgnoreLetterCase) {
         const char* word;
         Type kind;
     } cases[] = {
-        {"Kirmizi", Type::SINGLERING}, {"kirmizi", Type::SINGLERING}, {"KIRMIZI", Type::SINGLERING},
-        {"mAvI", Type::MULTIPLERING},  {"KARPUZ", Type::TRIPLERING},  {"muz", Type::QUADROLING},
+        {"Kirmizi", Type::SINGLERING},    {"kirmizi", Type::SINGLERING},     {"KIRMIZI", Type::SINGLERING},
+        {"mAvI", Type::MULTIPLERING},     {"KARPUZ", Type::TRIPLERING},      {"muz", Type::QUADROLING},
         {"Unicorn", Type::DEFLATED_pink}, {"Kirmizi ", Type::DEFLATED_pink},
     };
     for (const auto& c : cases) EXPECT_EQ(DB::KindOf(c.word), c.kind) << c.word;
@@ -94,7 +95,8 @@ TEST(ConsumerDatabaseLoading, RefusesBadTablesWithFileAndLine) {
          "ConsumerDemandData.csv: line 2: column \"Demand\": \"2 \" has no kind word"},
         {kCustomerHeader, kDemandHeader + "\n1,1,1 Mavi-,100",
          "ConsumerDemandData.csv: line 2: column \"Demand\": \"\" does not start with an amount"},
-        {kCustomerHeader, kDemandHeader + "\n1,1,1 Mavi,half", "ConsumerDemandData.csv: line 2: column \"Rate\": \"half\" is not a whole number"},
+        {kCustomerHeader, kDemandHeader + "\n1,1,1 Mavi,half",
+         "ConsumerDemandData.csv: line 2: column \"Rate\": \"half\" is not a whole number"},
     };
     for (const auto& c : cases) {
         Engine engine;
@@ -180,11 +182,10 @@ TEST(ConsumerDatabaseRules, ReportsGapsRatesAndUnmadeKinds) {
     customers += "\n1,1,TRUE,FALSE,FALSE,FALSE,0,1-2";
     const std::string demands = kDemandHeader + "\n1,1,1 Kirmizi,60\n1,1,1 Kirmizi,30\n1,2,1 Mavi,100";
     const auto problems = DB::CheckTables(customers, demands, 0);
-    auto has = [&](const std::string& text) {
-        return std::find(problems.begin(), problems.end(), text) != problems.end();
-    };
+    auto has = [&](const std::string& text) { return std::find(problems.begin(), problems.end(), text) != problems.end(); };
     EXPECT_TRUE(has("ConsumerDemandData.csv: case 1, group size 1: rates add up to 90, not 100"));
-    EXPECT_TRUE(has("ConsumerDemandData.csv: line 4: demands Mavi, which the pumps single of ConsumerData.csv: line 2 do not make"));
+    EXPECT_TRUE(
+        has("ConsumerDemandData.csv: line 4: demands Mavi, which the pumps single of ConsumerData.csv: line 2 do not make"));
     EXPECT_TRUE(has("ConsumerData.csv: level 1, pumps none, onboarding stage 0: no row"));
     EXPECT_TRUE(has("ConsumerData.csv: level 5, pumps single+double+watermelon+banana, onboarding stage 0: no row"));
     EXPECT_FALSE(has("ConsumerData.csv: level 1, pumps single, onboarding stage 0: no row"));

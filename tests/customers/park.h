@@ -152,8 +152,8 @@ struct Park {
         slide.ringPos1 = point("rings", at + Vec3{-3, 0, 0});
         slide.inputFloatRingArea = point("input", at + Vec3{-4, 0, 0});
         // Down the slide: two steered points, the eased one, the landing in the pool.
-        slide.slidePos = {point("p0", at + Vec3{0, 0, 5}), point("p1", at + Vec3{0, 0, 10}),
-                          point("p2", at + Vec3{0, 0, 15}), point("p3", at + Vec3{0, 0, 20})};
+        slide.slidePos = {point("p0", at + Vec3{0, 0, 5}), point("p1", at + Vec3{0, 0, 10}), point("p2", at + Vec3{0, 0, 15}),
+                          point("p3", at + Vec3{0, 0, 20})};
         for (int k = 0; k < 3; ++k) {
             slide.bubbles.emplace_back(point("bubble" + std::to_string(k), at));
             slide.bubbles.back()->setActive(false);
@@ -162,8 +162,8 @@ struct Park {
             label.setActive(false);
             slide.spritePos.emplace_back(point("icon" + std::to_string(k), at + Vec3{static_cast<float>(k), 3, 0}));
         }
-        for (Handle<SceneObject>* icon : {&slide.singleSprite, &slide.multiSprite, &slide.waterMelonSprite,
-                                          &slide.bananaSprite, &slide.unicornSprite}) {
+        for (Handle<SceneObject>* icon :
+             {&slide.singleSprite, &slide.multiSprite, &slide.waterMelonSprite, &slide.bananaSprite, &slide.unicornSprite}) {
             *icon = point("sprite", at);
             (*icon)->setActive(false);
         }
@@ -219,9 +219,7 @@ struct Park {
     bool runUntil(double seconds, F done) {
         return test::runUntil(engine, seconds, done);
     }
-    ConsumerGroup* group(size_t i = 0) const {
-        return i < spawner->consumers.size() ? spawner->consumers[i].get() : nullptr;
-    }
+    ConsumerGroup* group(size_t i = 0) const { return i < spawner->consumers.size() ? spawner->consumers[i].get() : nullptr; }
     double now() const { return s.time(); }
 };
 

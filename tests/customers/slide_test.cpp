@@ -67,7 +67,6 @@ TEST(SlideIntake, TopmostMatchingRingFirstOnePerTransferClaimedAtOnce) {
     EXPECT_EQ(slide.inputObjects[1].get(), &single);
     ASSERT_EQ(stack.size(), 1u);
     EXPECT_EQ(stack[0].get(), &box);
-
 }
 
 TEST(SlideIntake, MetDemandMovesNothingAndReadsFull) {

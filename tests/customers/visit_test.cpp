@@ -99,7 +99,9 @@ TEST(GroupWalking, StuckMemberLosesPrecedenceAtEachWalksPace) {
         stuck.object().setPosition(stuck.agent->destination() + Vec3{6, 0, 0});
         if (!c.approach) g.SortConsumers();
         // The walk waits for the first member before it watches this one.
-        if (c.approach) { ASSERT_TRUE(park.runUntil(10, [&] { return g.consumers[0]->agent->avoidancePriority == 50; })); }
+        if (c.approach) {
+            ASSERT_TRUE(park.runUntil(10, [&] { return g.consumers[0]->agent->avoidancePriority == 50; }));
+        }
         park.run(0.3);
         const int before = stuck.agent->avoidancePriority;
         park.run(3);
@@ -148,7 +150,7 @@ TEST(Consumer, LeaderWithPartnersLetsWaitingMembersCloseUp) {
     m[0]->mission->state = MState::SLIDING;
     m[0]->DecreaseStoppingDistance();
     EXPECT_FLOAT_EQ(m[0]->agent->stoppingDistance, 0.75f);  // riding: not touched
-    EXPECT_FLOAT_EQ(m[1]->agent->stoppingDistance, 0.5f);  // 1.25 - 1.5, kept at 0.5
+    EXPECT_FLOAT_EQ(m[1]->agent->stoppingDistance, 0.5f);   // 1.25 - 1.5, kept at 0.5
     EXPECT_FLOAT_EQ(m[2]->agent->stoppingDistance, 0.5f);
     EXPECT_FLOAT_EQ(m[3]->agent->stoppingDistance, 0.75f);
     EXPECT_FLOAT_EQ(m[4]->agent->stoppingDistance, 1.25f);
@@ -365,7 +367,8 @@ std::vector<float> ride(const std::string& demand, int size, int points, float r
     Consumer& leader = *g.consumers[0];
     park.runUntil(30, [&] {
         for (int k = 0; k < points; ++k) {
-            const float d = distance(leader.object().position(), slide.slidePos[static_cast<size_t>(k)]->position() + Vec3{0, raise, 0});
+            const float d =
+                distance(leader.object().position(), slide.slidePos[static_cast<size_t>(k)]->position() + Vec3{0, raise, 0});
             closest[static_cast<size_t>(k)] = std::min(closest[static_cast<size_t>(k)], d);
             if (d < 0.05f && reached[static_cast<size_t>(k)] < 0) reached[static_cast<size_t>(k)] = park.now();
         }
@@ -387,7 +390,8 @@ ConsumerGroup& readyToRide(Park& park, const std::string& demand, int size, bool
     park.run(kFrame);
     ConsumerGroup& g = boundToSlide(park);
     for (Consumer* c : members(g))
-        if (!c->mission->tasks.empty()) slide.inputObjects.emplace_back(&park.ring(c->mission->tasks[0].type, slide.ringPos1->position()));
+        if (!c->mission->tasks.empty())
+            slide.inputObjects.emplace_back(&park.ring(c->mission->tasks[0].type, slide.ringPos1->position()));
     return g;
 }
 
@@ -429,9 +433,12 @@ TEST(SlideRide, SeatsByRingKindAndRideHeight) {
             const Vec3 at = leader.object().position();
             if (s == MState::LAST) {
                 leaderSeat = at;
-                for (size_t j = 0; j < partnerSeats.size(); ++j) partnerSeats[j] = leader.mission->partners[j]->object().position();
+                for (size_t j = 0; j < partnerSeats.size(); ++j)
+                    partnerSeats[j] = leader.mission->partners[j]->object().position();
             }
-            if (s == MState::SLIDING && bestFlat > 1e8f) { EXPECT_FALSE(slide.isProducing) << "released once seated"; }
+            if (s == MState::SLIDING && bestFlat > 1e8f) {
+                EXPECT_FALSE(slide.isProducing) << "released once seated";
+            }
             if (s == MState::SLIDING) {
                 const float flat = std::hypot(at.x - p1.x, at.z - p1.z);
                 if (flat < bestFlat) {

@@ -19,8 +19,7 @@ TEST(CustomEventManager, NamesCarryTheLevelSavedAtTheMomentOfSending) {
     events->SendCustomEvent("CollectedStartMoney");
     engine.store().setInt("PlayerLevel", 2);
     events->SendCustomEvent("CarrierHired2");
-    EXPECT_EQ(reports(engine).customNames(),
-              (std::vector<std::string>{"level1-CollectedStartMoney", "level2-CarrierHired2"}));
+    EXPECT_EQ(reports(engine).customNames(), (std::vector<std::string>{"level1-CollectedStartMoney", "level2-CarrierHired2"}));
     EXPECT_TRUE(reports(engine).reports[0].properties.empty());
 }
 

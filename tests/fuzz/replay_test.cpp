@@ -57,8 +57,8 @@ TEST_P(FuzzReplay, KeptInputsBreakNoRule) {
     fuzz::onFault = nullptr;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(std::vector<std::string>(
-                                                  std::begin(fuzz::kTargets), std::end(fuzz::kTargets))),
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
+                         ::testing::ValuesIn(std::vector<std::string>(std::begin(fuzz::kTargets), std::end(fuzz::kTargets))),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

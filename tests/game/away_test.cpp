@@ -67,7 +67,8 @@ struct Park {
         const int finalStep[] = {16, 13, 8, 6, 3};
         if (level <= 5) s.setInt(tutorial[level - 1], finalStep[level - 1]);
         for (int id = 1; id <= 5; ++id) s.setInt(std::to_string(id) + "SlideisSold", 1);
-        for (const char* k : {"SinglePumpisSold", "MultiplePumpisSold", "WatermelonPumpisSold", "BananaPumpisSold", "IceCreamStandSold"})
+        for (const char* k :
+             {"SinglePumpisSold", "MultiplePumpisSold", "WatermelonPumpisSold", "BananaPumpisSold", "IceCreamStandSold"})
             s.setInt(k, 1);
         if (cashier) s.setInt("CashierSold", 1);
         s.setString("PumperisSold", "1_2");

@@ -88,8 +88,8 @@ TEST(IdleGuide, PointsAtTheNextSensibleThingOnceThePlayerStandsIdle) {
     struct Case {
         const char* name;
         int coins;
-        bool ring;       // the player carries a ring the slide's group wants
-        int notes;       // waiting at the register
+        bool ring;  // the player carries a ring the slide's group wants
+        int notes;  // waiting at the register
         std::optional<Vec3> expected;
     };
     const Case cases[] = {

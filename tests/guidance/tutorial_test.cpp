@@ -77,9 +77,7 @@ public:
         t.type = kind;
         inventory->items.push_back(&t);
     }
-    std::vector<std::string> events() {
-        return static_cast<MemoryAnalytics&>(engine.analytics()).customNames();
-    }
+    std::vector<std::string> events() { return static_cast<MemoryAnalytics&>(engine.analytics()).customNames(); }
     // A slide held by a group (not running: only its place in the scene counts) that wants
     // `tasks`; the group's first child stands for its first member.
     SlideController& heldSlide(const TaskList& tasks) {

@@ -16,8 +16,8 @@ namespace {
 
 // Six scenes: the intro and five levels. Loading one only records its build index.
 void installScenes(Engine& e, std::vector<int>& loaded) {
-    e.setSceneList({"scenes/intro.json", "scenes/level1.json", "scenes/level2.json", "scenes/level3.json",
-                    "scenes/level4.json", "scenes/level5.json"});
+    e.setSceneList({"scenes/intro.json", "scenes/level1.json", "scenes/level2.json", "scenes/level3.json", "scenes/level4.json",
+                    "scenes/level5.json"});
     e.setSceneBuilder([](Scene&, const std::string&) {});
     e.onSceneLoaded = [&loaded](int index) { loaded.push_back(index); };
 }
@@ -118,14 +118,15 @@ TEST(LevelCompletion, TheDoorRidesToTheEndAndTheLoaderOpensTheNextLevel) {
 
     EXPECT_EQ(store->getInt("PlayerLevel", 0), 2);
     EXPECT_EQ(store->getInt("SoundOn", 1), 0);
-    for (const char* gone : {"Tutorial", "SinglePumpisSold", "Player", "playerMoney"})
-        EXPECT_FALSE(store->has(gone)) << gone;
+    for (const char* gone : {"Tutorial", "SinglePumpisSold", "Player", "playerMoney"}) EXPECT_FALSE(store->has(gone)) << gone;
 
     const auto& reports = l.reports().reports;
     int finished = -1, completed = -1;
     for (size_t i = 0; i < reports.size(); ++i) {
-        if (reports[i].kind == AnalyticsReport::Kind::GameFinished && reports[i].completed && reports[i].level == "1") finished = static_cast<int>(i);
-        if (reports[i].kind == AnalyticsReport::Kind::Custom && reports[i].name == "level1-Completed") completed = static_cast<int>(i);
+        if (reports[i].kind == AnalyticsReport::Kind::GameFinished && reports[i].completed && reports[i].level == "1")
+            finished = static_cast<int>(i);
+        if (reports[i].kind == AnalyticsReport::Kind::Custom && reports[i].name == "level1-Completed")
+            completed = static_cast<int>(i);
     }
     ASSERT_GE(finished, 0);
     EXPECT_GT(completed, finished) << "the completed report comes before \"Completed\"";

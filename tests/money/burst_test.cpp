@@ -112,8 +112,8 @@ TEST(MoneyNote, ThrownNotesGetOnePushAndOneSpinWithinTheirRanges) {
         const char* what;
         const Range& r;
         float lo, hi;
-    } axes[] = {{"push x", force[0], -105, 105},   {"push y", force[1], 175, 262.5f}, {"push z", force[2], -105, 105},
-                {"spin x", torque[0], -45, 45},    {"spin y", torque[1], 75, 112.5f}, {"spin z", torque[2], -45, 45}};
+    } axes[] = {{"push x", force[0], -105, 105}, {"push y", force[1], 175, 262.5f}, {"push z", force[2], -105, 105},
+                {"spin x", torque[0], -45, 45},  {"spin y", torque[1], 75, 112.5f}, {"spin z", torque[2], -45, 45}};
     for (const auto& a : axes) {
         const float slack = (a.hi - a.lo) * 0.05f;
         EXPECT_GE(a.r.lo, a.lo - 1e-3f) << a.what;

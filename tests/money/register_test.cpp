@@ -82,7 +82,9 @@ TEST(CashRegister, AFullStackMergesIntoAnyShownNoteButTheLast) {
         ASSERT_EQ(static_cast<int>(w.reg->moneys.size()), c.limit);
         EXPECT_EQ(stackWorth(*w.reg), c.limit + c.extra);
         const int merging = c.limit == 1 ? 1 : c.limit - 1;  // shown notes that take merges
-        if (c.limit > 1) { EXPECT_EQ(w.reg->moneys.back()->moneyValue, 1) << "the last note is never merged into"; }
+        if (c.limit > 1) {
+            EXPECT_EQ(w.reg->moneys.back()->moneyValue, 1) << "the last note is never merged into";
+        }
         const double share = static_cast<double>(c.extra) / merging;
         for (int i = 0; i < merging; ++i) {
             const int merged = w.reg->moneys[static_cast<size_t>(i)]->moneyValue - 1;

@@ -294,7 +294,8 @@ TEST_F(LoaderTest, CopiesOfAPrefabTemplatePointIntoTheCopy) {
 
 TEST_F(LoaderTest, BadFilesAreRefusedWithTheirLocation) {
     auto gadget = [](const std::string& fields) {
-        return R"({"objects": [{"name": "Level"}, {"name": "G", "components": [{"type": "TestGadget", "fields": )" + fields + "}]}]}";
+        return R"({"objects": [{"name": "Level"}, {"name": "G", "components": [{"type": "TestGadget", "fields": )" + fields +
+               "}]}]}";
     };
     struct Case {
         const char* what;
@@ -310,7 +311,8 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithTheirLocation) {
         {"integer out of range", gadget(R"({"count": 3000000000})"), "/fields/count: integer 3000000000 is out of range"},
         {"fraction for an integer", gadget(R"({"count": 2.5})"), "/fields/count: expected an integer, found 2.5"},
         {"enumeration number without a name", gadget(R"({"mood": 7})"), "/fields/mood: no value 7"},
-        {"wrong type in a list", gadget(R"({"levels": [1, true]})"), "/objects/1/components/0/fields/levels/1: expected an integer"},
+        {"wrong type in a list", gadget(R"({"levels": [1, true]})"),
+         "/objects/1/components/0/fields/levels/1: expected an integer"},
         {"unknown enum name", gadget(R"({"mood": "ANGRY"})"), "/fields/mood: unknown value \"ANGRY\""},
         {"dangling reference", gadget(R"({"target": "Level/Nowhere"})"), "/fields/target: no object \"Level/Nowhere\""},
         {"dangling reference in a record", gadget(R"({"lines": [{"spot": "Gone"}]})"), "/fields/lines/0/spot: no object \"Gone\""},
@@ -319,7 +321,8 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithTheirLocation) {
         {"not a reference", gadget(R"({"target": 3})"), "/fields/target: expected a reference"},
         {"missing prefab", R"({"objects": [{"prefab": "Ghost"}]})", "bad.json: /objects/0/prefab: no prefab \"Ghost\""},
         {"missing prefab template", gadget(R"({"tmpl": {"prefab": "Ghost"}})"), "/fields/tmpl/prefab: no prefab \"Ghost\""},
-        {"prefab outside the assets", R"({"objects": [{"prefab": "../kinds"}]})", "/objects/0/prefab: prefab name \"../kinds\" leaves the assets folder"},
+        {"prefab outside the assets", R"({"objects": [{"prefab": "../kinds"}]})",
+         "/objects/0/prefab: prefab name \"../kinds\" leaves the assets folder"},
         {"cyclic prefab", R"({"objects": [{"prefab": "LoopA"}]})",
          "LoopB.json: /children/0/prefab: prefab \"LoopA\" contains itself (LoopA > LoopB > LoopA)"},
         {"prefab path leaving the prefab", R"({"objects": [{"name": "Outside"}, {"prefab": "Escape"}]})",
@@ -328,18 +331,21 @@ TEST_F(LoaderTest, BadFilesAreRefusedWithTheirLocation) {
          "Dangling.json: /children/0/components/0/fields/target: no object \"Hand\""},
         {"override of a missing object", R"({"objects": [{"prefab": "Crate", "overrides": {"Lid/Knob": {"active": false}}}]})",
          "bad.json: /objects/0/overrides/Lid~1Knob: no object \"Lid/Knob\" in prefab \"Crate\""},
-        {"override of a missing component", R"({"objects": [{"prefab": "Crate", "overrides": {"Lid": {"Visual.color": "#ffffff"}}}]})",
+        {"override of a missing component",
+         R"({"objects": [{"prefab": "Crate", "overrides": {"Lid": {"Visual.color": "#ffffff"}}}]})",
          "/objects/0/overrides/Lid/Visual.color: object \"Lid\" has no component \"Visual\""},
         {"override of a wrong type", R"({"objects": [{"prefab": "Crate", "overrides": {"Lid": {"TestMarker.id": [1]}}}]})",
          "/objects/0/overrides/Lid/TestMarker.id: expected an integer, found array"},
         {"unknown object key", R"({"objects": [{"nmae": "x"}]})", "bad.json: /objects/0/nmae: unknown key \"nmae\""},
         {"layer out of range", R"({"objects": [{"layer": 32}]})", "/objects/0/layer: layer 32 is outside 0..31"},
-        {"bad layer pair", R"({"physicsLayers": {"ignore": [[6, -1]]}, "objects": []})", "/physicsLayers/ignore/0/1: layer -1 is outside"},
+        {"bad layer pair", R"({"physicsLayers": {"ignore": [[6, -1]]}, "objects": []})",
+         "/physicsLayers/ignore/0/1: layer -1 is outside"},
         {"no objects", R"({"objects": {}})", "bad.json: /objects: expected an array"},
     };
     for (const auto& c : cases) {
         std::string message = refusal(c.text);
-        EXPECT_NE(message.find(c.expected), std::string::npos) << c.what << "\n  got:      " << message << "\n  expected: " << c.expected;
+        EXPECT_NE(message.find(c.expected), std::string::npos)
+            << c.what << "\n  got:      " << message << "\n  expected: " << c.expected;
     }
 }
 
@@ -369,8 +375,9 @@ TEST_F(LoaderTest, TheEngineLoadsSceneListEntriesAndRunsNothingOfARefusedFile) {
         engine.loadSceneNow(1);
         ADD_FAILURE() << "a bad scene loaded";
     } catch (const LoadError& e) {
-        EXPECT_NE(std::string(e.what()).find("bad_type.json: /objects/1/components/0/fields/count: expected an integer, found string"),
-                  std::string::npos)
+        EXPECT_NE(
+            std::string(e.what()).find("bad_type.json: /objects/1/components/0/fields/count: expected an integer, found string"),
+            std::string::npos)
             << e.what();
     }
     EXPECT_EQ(g_markersCreated, created);  // the object before the bad one never woke
@@ -386,7 +393,8 @@ TEST_F(LoaderTest, CheckingAllDataReportsEachBadFileOnce) {
     for (const auto& p : problems) files.insert(std::filesystem::path(p.substr(0, p.find(':'))).filename().string());
     EXPECT_EQ(files, (std::set<std::string>{"bad_type.json", "Dangling.json", "Escape.json", "LoopA.json", "LoopB.json"}));
     EXPECT_EQ(problems.size(), files.size());
-    EXPECT_EQ(prefabNames(engine), (std::vector<std::string>{"BigCrate", "Crate", "Dangling", "Escape", "LoopA", "LoopB", "Stack"}));
+    EXPECT_EQ(prefabNames(engine),
+              (std::vector<std::string>{"BigCrate", "Crate", "Dangling", "Escape", "LoopA", "LoopB", "Stack"}));
 }
 
 }  // namespace

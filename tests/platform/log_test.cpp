@@ -11,7 +11,9 @@ namespace {
 TEST(Log, KeepsEntriesAndPassesEachToTheSink) {
     Log log;
     std::vector<std::string> sunk;
-    log.setSink([&](LogLevel level, std::string_view text) { sunk.push_back(std::string(Log::levelName(level)) + " " + std::string(text)); });
+    log.setSink([&](LogLevel level, std::string_view text) {
+        sunk.push_back(std::string(Log::levelName(level)) + " " + std::string(text));
+    });
     log.info("Sold");
     log.error("player Dummy Error---------collider");
     log.warning("Sold");

@@ -18,8 +18,7 @@
 namespace fp {
 namespace {
 
-SceneObject& block(Scene& s, const char* name, Vec3 centre, Vec3 size, bool walkable,
-                   Visual::Shape shape = Visual::Shape::Box) {
+SceneObject& block(Scene& s, const char* name, Vec3 centre, Vec3 size, bool walkable, Visual::Shape shape = Visual::Shape::Box) {
     auto& o = s.create(name);
     o.setPosition(centre);
     auto& v = o.add<Visual>();

@@ -71,7 +71,7 @@ TEST(NavSteering, OverlappingAgentsArePushedApartByPriority) {
     struct Case {
         const char* what;
         int pa, pb;
-        float ax, bx;     // both on the x axis
+        float ax, bx;        // both on the x axis
         float wantA, wantB;  // their pushes along x
     };
     const Case cases[] = {
@@ -112,10 +112,8 @@ TEST(NavSteering, AnAgentSteersAroundTheOneAheadItGivesWayTo) {
         bool bends;
     };
     const Case cases[] = {
-        {"head on, given way to", {0, 0, 0.9f}, 50, 40, true},
-        {"head on, sharing the way", {0, 0, 0.9f}, 50, 50, true},
-        {"head on, having precedence", {0, 0, 0.9f}, 40, 50, false},
-        {"behind", {0, 0, -0.9f}, 50, 40, false},
+        {"head on, given way to", {0, 0, 0.9f}, 50, 40, true},       {"head on, sharing the way", {0, 0, 0.9f}, 50, 50, true},
+        {"head on, having precedence", {0, 0, 0.9f}, 40, 50, false}, {"behind", {0, 0, -0.9f}, 50, 40, false},
         {"beyond the look-ahead", {0, 0, 1.3f}, 50, 40, false},
     };
     for (const Case& c : cases) {

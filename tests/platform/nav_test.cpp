@@ -238,9 +238,7 @@ TEST(Nav, DestinationsOnAndBesideTileEdgesAreReached) {
             a.warp(goal - Vec3{1.5f, 0, 1.0f});
             a.setDestination(goal);
             ASSERT_LE(distance(a.destination(), goal), 0.01f);
-            ASSERT_TRUE(t.runUntil(3, [&] {
-                return a.remainingDistance() <= stop + 0.01f && a.velocity() == Vec3{};
-            }));
+            ASSERT_TRUE(t.runUntil(3, [&] { return a.remainingDistance() <= stop + 0.01f && a.velocity() == Vec3{}; }));
             EXPECT_LE(distance(a.object().position(), a.destination()), stop + 0.02f);
         }
     }

@@ -42,16 +42,11 @@ TEST(NavTiles, SolidsAreSolidFromTheirBottomToTheirTopInsideTheirSides) {
         float bottom, top;
     };
     const Case cases[] = {
-        {"box centre", box, 0, 0, 0, true, 0, 2},
-        {"box near its side", box, 0.99f, -0.99f, 0, true, 0, 2},
-        {"beside the box", box, 1.05f, 0, 0, false, 0, 0},
-        {"beside the box, within the slack", box, 1.05f, 0, 0.1f, true, 0, 2},
-        {"ramp foot", ramp, 10, -1.5f, 0, true, 0, 0.125f},
-        {"ramp middle", ramp, 10, 0, 0, true, 0, 0.5f},
-        {"ramp head", ramp, 10, 1.5f, 0, true, 0, 0.875f},
-        {"past the ramp's head", ramp, 10, 2.1f, 0, false, 0, 0},
-        {"post centre", post, 20, 0, 0, true, 0, 2},
-        {"outside the post's rim", post, 21.1f, 0, 0, false, 0, 0},
+        {"box centre", box, 0, 0, 0, true, 0, 2},           {"box near its side", box, 0.99f, -0.99f, 0, true, 0, 2},
+        {"beside the box", box, 1.05f, 0, 0, false, 0, 0},  {"beside the box, within the slack", box, 1.05f, 0, 0.1f, true, 0, 2},
+        {"ramp foot", ramp, 10, -1.5f, 0, true, 0, 0.125f}, {"ramp middle", ramp, 10, 0, 0, true, 0, 0.5f},
+        {"ramp head", ramp, 10, 1.5f, 0, true, 0, 0.875f},  {"past the ramp's head", ramp, 10, 2.1f, 0, false, 0, 0},
+        {"post centre", post, 20, 0, 0, true, 0, 2},        {"outside the post's rim", post, 21.1f, 0, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +136,7 @@ TEST(NavTiles, TheTraceCacheKeepsTracesByKeyAndDropsTheOldestFirst) {
     std::shared_ptr<const TileMesh> out;
     EXPECT_FALSE(cache.find("a", out));
     cache.add("a", trace(1));
-    cache.add("b", nullptr);  // a tile that traced to nothing is known too
+    cache.add("b", nullptr);   // a tile that traced to nothing is known too
     cache.add("a", trace(9));  // the first trace of a key stays
     ASSERT_TRUE(cache.find("a", out));
     EXPECT_EQ(out->npolys, 1);

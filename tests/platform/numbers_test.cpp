@@ -10,11 +10,11 @@ namespace fp {
 namespace {
 
 TEST(Numbers, FormatFloatIsShortestAndReadsBack) {
-    const std::pair<float, const char*> cases[] = {
-        {2.4f, "2.4"}, {24.f, "24"}, {0.1f, "0.1"}, {3.5f, "3.5"}, {-1.25f, "-1.25"}, {0.f, "0"}, {1234567.f, "1234567"}};
+    const std::pair<float, const char*> cases[] = {{2.4f, "2.4"},     {24.f, "24"}, {0.1f, "0.1"},         {3.5f, "3.5"},
+                                                   {-1.25f, "-1.25"}, {0.f, "0"},   {1234567.f, "1234567"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(formatFloat(value), text) << value;
 
-    const float samples[] = {1.f / 3, 0.1f, 2.4f * 10, 1e-7f, 3.4e38f, std::numeric_limits<float>::denorm_min(),
+    const float samples[] = {1.f / 3,   0.1f,      2.4f * 10, 1e-7f, 3.4e38f, std::numeric_limits<float>::denorm_min(),
                              -123.456f, 16777217.f};
     for (float v : samples) {
         const auto back = parseFloat(formatFloat(v));
@@ -29,7 +29,7 @@ TEST(Numbers, FormatScaledGivesWholeNumbersForLadderValues) {
         const char* text;
     };
     const Case cases[] = {
-        {2.4f, 10, "24"}, {3.5f, 10, "35"}, {1.5f, 100, "150"}, {0.3f, 100, "30"}, {2.f, 10, "20"},
+        {2.4f, 10, "24"}, {3.5f, 10, "35"},  {1.5f, 100, "150"},  {0.3f, 100, "30"}, {2.f, 10, "20"},
         {1.1f, 10, "11"}, {0.7f, 100, "70"}, {2.45f, 10, "24.5"}, {0.f, 10, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(formatScaled(c.value, c.scale), c.text) << c.value << " x " << c.scale;
@@ -38,20 +38,41 @@ TEST(Numbers, FormatScaledGivesWholeNumbersForLadderValues) {
 
 TEST(Numbers, ParseIntAcceptsSpacesAndRefusesGarbage) {
     const std::pair<const char*, std::optional<int>> cases[] = {
-        {"50", 50},          {" 50", 50},           {"50 ", 50},           {"\t-3\r\n", -3},    {"+7", 7},
-        {"0", 0},            {"", std::nullopt},    {"  ", std::nullopt},  {"5.0", std::nullopt},
-        {"5x", std::nullopt}, {"x5", std::nullopt},  {"5 5", std::nullopt}, {"+-1", std::nullopt},
-        {"99999999999", std::nullopt},              {"0x10", std::nullopt},
+        {"50", 50},
+        {" 50", 50},
+        {"50 ", 50},
+        {"\t-3\r\n", -3},
+        {"+7", 7},
+        {"0", 0},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"5.0", std::nullopt},
+        {"5x", std::nullopt},
+        {"x5", std::nullopt},
+        {"5 5", std::nullopt},
+        {"+-1", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"0x10", std::nullopt},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(parseInt(text), value) << '"' << text << '"';
 }
 
 TEST(Numbers, ParseFloatTakesAPointOnlyAndFiniteValues) {
     const std::pair<const char*, std::optional<float>> cases[] = {
-        {"2.5", 2.5f},          {" 3.5 ", 3.5f},          {"35", 35.f},           {"1e2", 100.f},
-        {".5", 0.5f},           {"-0.25", -0.25f},        {"+1.5", 1.5f},         {"2,5", std::nullopt},
-        {"", std::nullopt},     {"nan", std::nullopt},    {"inf", std::nullopt},  {"1e39", std::nullopt},
-        {"1.5.2", std::nullopt}, {"0x1p3", std::nullopt},
+        {"2.5", 2.5f},
+        {" 3.5 ", 3.5f},
+        {"35", 35.f},
+        {"1e2", 100.f},
+        {".5", 0.5f},
+        {"-0.25", -0.25f},
+        {"+1.5", 1.5f},
+        {"2,5", std::nullopt},
+        {"", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e39", std::nullopt},
+        {"1.5.2", std::nullopt},
+        {"0x1p3", std::nullopt},
     };
     for (const auto& [text, value] : cases) EXPECT_EQ(parseFloat(text), value) << '"' << text << '"';
 }

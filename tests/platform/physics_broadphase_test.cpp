@@ -21,8 +21,8 @@ struct Probe : Proxy {
 };
 
 bool meet(const Proxy& a, const Proxy& b) {
-    return a.boxLo.x() <= b.boxHi.x() && b.boxLo.x() <= a.boxHi.x() && a.boxLo.y() <= b.boxHi.y() &&
-           b.boxLo.y() <= a.boxHi.y() && a.boxLo.z() <= b.boxHi.z() && b.boxLo.z() <= a.boxHi.z();
+    return a.boxLo.x() <= b.boxHi.x() && b.boxLo.x() <= a.boxHi.x() && a.boxLo.y() <= b.boxHi.y() && b.boxLo.y() <= a.boxHi.y() &&
+           a.boxLo.z() <= b.boxHi.z() && b.boxLo.z() <= a.boxHi.z();
 }
 
 TEST(PhysicsBroadphase, PartnersAreTheProbesWhoseBoxesMeetOnLayersThatTouch) {

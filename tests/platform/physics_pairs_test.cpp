@@ -42,13 +42,14 @@ bool referenceTouches(const Shape& a, const Shape& b) {
     for (int i = 0; i < 2; ++i) {
         Quat q = Quat::euler(both[i]->euler).normalized();
         objects[i].setCollisionShape(shapes[i].get());
-        objects[i].setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(both[i]->pos.x, both[i]->pos.y, both[i]->pos.z)));
+        objects[i].setWorldTransform(
+            btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(both[i]->pos.x, both[i]->pos.y, both[i]->pos.z)));
         world.addCollisionObject(&objects[i]);
     }
     struct Closest : btCollisionWorld::ContactResultCallback {
         float best = FLT_MAX;
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
-                                 int) override {
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                                 int, int) override {
             best = std::min(best, static_cast<float>(cp.getDistance()));
             return 0;
         }
@@ -87,7 +88,8 @@ bool worldTouches(const Shape& a, const Shape& b) {
 
 std::string describe(const Shape& s) {
     auto v = [](Vec3 x) { return "(" + std::to_string(x.x) + ", " + std::to_string(x.y) + ", " + std::to_string(x.z) + ")"; };
-    return std::string(s.kind == Volume::Shape::Box ? "box " : "capsule ") + v(s.size) + " at " + v(s.pos) + " turned " + v(s.euler);
+    return std::string(s.kind == Volume::Shape::Box ? "box " : "capsule ") + v(s.size) + " at " + v(s.pos) + " turned " +
+           v(s.euler);
 }
 
 TEST(PhysicsPairs, BoxesAndCapsulesTouchExactlyWhenTheGeneralTestSaysSo) {
@@ -127,7 +129,8 @@ TEST(PhysicsPairs, BoxesAndCapsulesTouchExactlyWhenTheGeneralTestSaysSo) {
         auto shape = [&](Volume::Shape kind) {
             Shape s{kind, {}, {rng.range(-1.5f, 1.5f), rng.range(-1.5f, 1.5f), rng.range(-1.5f, 1.5f)}, {}};
             if (rng.range(0, 1) < 0.7f) s.euler = {rng.range(-180, 180), rng.range(-180, 180), rng.range(-180, 180)};
-            s.size = kind == box ? Vec3{rng.range(0.1f, 3), rng.range(0.05f, 3), rng.range(0.1f, 3)} : Vec3{rng.range(0.1f, 0.6f), rng.range(0.2f, 3), 0};
+            s.size = kind == box ? Vec3{rng.range(0.1f, 3), rng.range(0.05f, 3), rng.range(0.1f, 3)}
+                                 : Vec3{rng.range(0.1f, 0.6f), rng.range(0.2f, 3), 0};
             return s;
         };
         Shape a = shape(box), b = shape(i % 2 ? box : capsule);

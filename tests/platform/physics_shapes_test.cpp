@@ -69,8 +69,8 @@ float generalDistance(btCollisionObject& a, btCollisionObject& b) {
     static btCollisionWorld world(&dispatcher, &broadphase, &config);
     struct Closest : btCollisionWorld::ContactResultCallback {
         float best = FLT_MAX;
-        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
-                                 const btCollisionObjectWrapper*, int, int) override {
+        btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                                 int, int) override {
             best = std::min(best, static_cast<float>(cp.getDistance()));
             return 0;
         }
@@ -93,8 +93,9 @@ TEST(PhysicsShapes, CertainBoxAnswersFallOnTheGeneralTestsSideOfEveryThreshold) 
         // Near the first shape, so that many pairs come within the thresholds.
         const float spread = half.length() + 1.5f;
         btVector3 at(rng.range(-spread, spread), rng.range(-spread, spread), rng.range(-spread, spread));
-        btCollisionShape* other = i % 2 ? static_cast<btCollisionShape*>(new btCapsuleShape(rng.range(0.05f, 0.6f), rng.range(0, 1.5f)))
-                                        : new btBoxShape({rng.range(0.05f, 1.5f), rng.range(0.05f, 1.5f), rng.range(0.05f, 1.5f)});
+        btCollisionShape* other =
+            i % 2 ? static_cast<btCollisionShape*>(new btCapsuleShape(rng.range(0.05f, 0.6f), rng.range(0, 1.5f)))
+                  : new btBoxShape({rng.range(0.05f, 1.5f), rng.range(0.05f, 1.5f), rng.range(0.05f, 1.5f)});
         Placed b(other, at, turn());
         float quick = 0;
         if (!boundedDistance(a.object, b.object, quick)) {

@@ -109,7 +109,7 @@ TEST_F(PhysicsTest, TriggersCompareShapesNotBoundingBoxes) {
         {"sphere-at-corner", Volume::Shape::Sphere, {1.3f, 0, 1.3f}, {}, true},
         {"sphere-inside", Volume::Shape::Sphere, {0.2f, 0, 0}, {}, true},
         {"capsule-off-edge", Volume::Shape::Capsule, {1.4f, 1.9f, 0}, {}, false},  // lower cap 0.57 from the edge
-        {"box-turned-45", Volume::Shape::Box, {1.85f, 0, 0}, {0, 45, 0}, true},  // its corner reaches 1.41
+        {"box-turned-45", Volume::Shape::Box, {1.85f, 0, 0}, {0, 45, 0}, true},    // its corner reaches 1.41
         {"box-square", Volume::Shape::Box, {1.85f, 0, 0}, {}, false},
         {"hull-touching", Volume::Shape::Hull, {1.45f, 0, 0}, {}, true},
         {"spheres-apart", Volume::Shape::Sphere, {0.7f, 0, 0.72f}, {}, false, Volume::Shape::Sphere},
@@ -142,7 +142,8 @@ TEST_F(PhysicsTest, SwitchedOffVolumeIsForgottenWithoutLeftAndEntersAgainWhenOn)
     standing.object().add<Body>().isKinematic = true;
     scene.start();
     steps(2);
-    EXPECT_EQ(eventsOf("standing"), (std::vector<std::string>{"1 entered standing zone", "1 stays standing zone", "2 stays standing zone"}));
+    EXPECT_EQ(eventsOf("standing"),
+              (std::vector<std::string>{"1 entered standing zone", "1 stays standing zone", "2 stays standing zone"}));
 
     g_events.clear();
     zone.setEnabled(false);
@@ -293,8 +294,8 @@ TEST_F(PhysicsTest, PairsAreFoundWhereverAndHoweverAVolumeComesNear) {
         stepOnce();
         const std::string at = std::to_string(began);
         EXPECT_EQ(eventsOf("ball"), (std::vector<std::string>{at + " entered ball zone", at + " stays ball zone",
-                                                               std::to_string(began + 1) + " stays ball zone",
-                                                               std::to_string(began + 2) + " left ball zone"}))
+                                                              std::to_string(began + 1) + " stays ball zone",
+                                                              std::to_string(began + 2) + " left ball zone"}))
             << c.name;
     }
 }
@@ -434,8 +435,10 @@ TEST_F(PhysicsTest, CharacterStopsAtSolidStaticGeometryOnly) {
         bool blocks;
     };
     const std::vector<Case> cases{
-        {"solid volume", Case::SolidVolume, true},       {"trigger", Case::TriggerVolume, false},
-        {"solid visual", Case::SolidVisual, true},       {"kerb under the step height", Case::LowKerb, false},
+        {"solid volume", Case::SolidVolume, true},
+        {"trigger", Case::TriggerVolume, false},
+        {"solid visual", Case::SolidVisual, true},
+        {"kerb under the step height", Case::LowKerb, false},
         {"volume of a dynamic body", Case::DynamicBody, false},
     };
     for (const auto& c : cases) {
@@ -482,9 +485,12 @@ TEST_F(PhysicsTest, CharacterMeetsGeometryAsItIsAfterRunTimeChanges) {
         float stopsAt;  // the wall's near face, or 0 when the character walks on
     };
     const std::vector<Case> cases{
-        {"added after the start", Case::AddedLater, 3},  {"deactivated", Case::Deactivated, 0},
-        {"destroyed", Case::Destroyed, 0},              {"switched off", Case::Disabled, 0},
-        {"moved further", Case::Moved, 4.5f},           {"widened in place", Case::Widened, 2.5f},
+        {"added after the start", Case::AddedLater, 3},
+        {"deactivated", Case::Deactivated, 0},
+        {"destroyed", Case::Destroyed, 0},
+        {"switched off", Case::Disabled, 0},
+        {"moved further", Case::Moved, 4.5f},
+        {"widened in place", Case::Widened, 2.5f},
         {"made a trigger", Case::TurnedTrigger, 0},
         {"a trigger made solid", Case::TurnedSolid, 3},
     };

@@ -77,8 +77,8 @@ TEST_F(SceneTest, SingleInstancesAreCreatedFirstThenObjectsInFileOrder) {
     off.add<Probe>().label = "off";
     off.setActive(false);
     scene.start();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"registry.created", "player.created", "player.enabled",
-                                                 "registry.enabled", "player.first", "registry.first"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"registry.created", "player.created", "player.enabled", "registry.enabled",
+                                                 "player.first", "registry.first"}));
     g_calls.clear();
     off.setActive(true);  // created and enabled inside the call, first-active before the next frame
     EXPECT_EQ(g_calls, (std::vector<std::string>{"off.created", "off.enabled"}));
@@ -227,7 +227,7 @@ TEST_F(SceneTest, SearchesByKindKeepSceneOrderAcrossKinds) {
     EXPECT_EQ(labels(), (std::vector<std::string>{"c"}));
     EXPECT_EQ(scene.findFirst<Probe>()->label, "c");
     a.setActive(true);
-    scene.destroy(b);  // gone from searches at once
+    scene.destroy(b);                // gone from searches at once
     SceneObject& d = scene.copy(c);  // the copy comes last
     d.get<Probe>()->label = "d";
     EXPECT_EQ(labels(), (std::vector<std::string>{"a", "a2", "c", "d"}));
@@ -277,7 +277,7 @@ TEST_F(SceneTest, WorldPoseKeptOnReparent) {
     b.setParent(&a);
     EXPECT_NEAR(b.position().z, 4, 1e-5);
     EXPECT_NEAR(b.localPosition().x, -1, 1e-5);  // +z of the world is -x of a yawed parent
-    EXPECT_NEAR(a.forward().x, 1, 1e-5);  // a positive yaw takes +z toward +x
+    EXPECT_NEAR(a.forward().x, 1, 1e-5);         // a positive yaw takes +z toward +x
 }
 
 }  // namespace
@@ -311,8 +311,7 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
         std::vector<SceneObject*> all(scene.objects().begin(), scene.objects().end());
         all.push_back(&tmpl);
         all.push_back(&tmplChild);
-        for (SceneObject* o : all)
-            EXPECT_EQ(o->activeInHierarchy(), liveByWalk(*o)) << step << ": " << o->name;
+        for (SceneObject* o : all) EXPECT_EQ(o->activeInHierarchy(), liveByWalk(*o)) << step << ": " << o->name;
     };
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
         {"off in the middle", [&] { b.setActive(false); }},
@@ -373,12 +372,8 @@ TEST_F(SceneTest, ActiveInHierarchyFollowsEveryChangeAboveAnObject) {
 
 TEST_F(SceneTest, KeptListMatchesASearchAfterEveryChange) {
     // Probes (Registry ones too) whose label is not "skip"; Tickers never.
-    const Scene::ComponentTest kinds = [](const Component& c) {
-        return dynamic_cast<const Probe*>(&c) != nullptr;
-    };
-    const Scene::ComponentTest accepts = [](const Component& c) {
-        return static_cast<const Probe&>(c).label != "skip";
-    };
+    const Scene::ComponentTest kinds = [](const Component& c) { return dynamic_cast<const Probe*>(&c) != nullptr; };
+    const Scene::ComponentTest accepts = [](const Component& c) { return static_cast<const Probe&>(c).label != "skip"; };
     auto& a = scene.create("a");
     auto& b = scene.create("b", &a);
     auto& c = scene.create("c", &b);
@@ -405,38 +400,43 @@ TEST_F(SceneTest, KeptListMatchesASearchAfterEveryChange) {
         {"top off, the subtree with it", [&] { a.setActive(false); }},
         {"top on", [&] { a.setActive(true); }},
         {"a component disabled", [&] { b.get<Probe>()->setEnabled(false); }},
-        {"enabled under an off parent", [&] {
+        {"enabled under an off parent",
+         [&] {
              a.setActive(false);
              b.get<Probe>()->setEnabled(true);
          }},
         {"moved out to a live root", [&] { c.setParent(&other); }},
         {"moved back under the off tree", [&] { c.setParent(&b); }},
-        {"added later to an older object", [&] {
+        {"added later to an older object",
+         [&] {
              a.setActive(true);
              a.add<Registry>().label = "a2";
              other.add<Probe>().label = "o2";
          }},
-        {"a refused one becomes accepted at its next change", [&] {
+        {"a refused one becomes accepted at its next change",
+         [&] {
              Probe* p = other.get<Probe>();
              p->label = "other";
              p->setEnabled(false);
              p->setEnabled(true);
          }},
-        {"copies of a template and of a live tree", [&] {
+        {"copies of a template and of a live tree",
+         [&] {
              scene.copy(tmpl);
              scene.copy(tmpl, &c);
              scene.copy(b, &other);
          }},
-        {"an inactive copy, then switched on", [&] {
+        {"an inactive copy, then switched on",
+         [&] {
              tmpl.setActive(false);
              SceneObject& off = scene.copy(tmpl);
              check("inactive copy");
              off.setActive(true);
          }},
-        {"a parent destroyed: its children searchable until the end of the frame",
-         [&] { scene.destroy(b); }},
+        {"a parent destroyed: its children searchable until the end of the frame", [&] { scene.destroy(b); }},
         {"the end of the frame", [&] { frames(1); }},
-        {"everything destroyed", [&] {
+        {"everything destroyed",
+         [&] {
              for (SceneObject* o : scene.objects()) scene.destroy(*o);
              frames(1);
          }},
@@ -481,9 +481,9 @@ TEST_F(SceneTest, FrameHooksSeeSwitchesMadeByEarlierHooksOfTheSameFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c", "d", "e", "b", "c", "e"}));
     log.clear();
     s[1]->action = [&] {
-        s[0]->object().setActive(true);  // earlier: next frame
-        s[2]->setEnabled(false);         // later: skipped now
-        s[3]->setEnabled(true);          // later, first-active done before: runs now
+        s[0]->object().setActive(true);                     // earlier: next frame
+        s[2]->setEnabled(false);                            // later: skipped now
+        s[3]->setEnabled(true);                             // later, first-active done before: runs now
         auto& late = scene.create("late").add<Switcher>();  // joins: next frame
         late.label = "late";
         late.log = &log;
@@ -521,13 +521,34 @@ TEST_F(SceneTest, WorldPoseOfAChildFollowsChangesAboveIt) {
         EXPECT_TRUE(gotR.x == r.x && gotR.y == r.y && gotR.z == r.z && gotR.w == r.w) << step;
     };
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-        {"top moved", [&] { a.setPosition({1, 2, 3}); }},
-        {"top turned", [&] { a.setEulerAngles({0, 90, 0}); }},
-        {"top scaled", [&] { a.setLocalScale({2, 1, 0.5f}); }},
-        {"middle moved locally", [&] { b.setLocalPosition({0, 1, -2}); }},
-        {"middle turned", [&] { b.rotateBy({10, 0, 20}); }},
-        {"middle looks somewhere", [&] { b.lookAt({5, 0, 5}); }},
-        {"child moved in the world", [&] { c.setPosition({3, 3, 3}); }},
+        {"top moved",
+         [&] {
+             a.setPosition({1, 2, 3});
+         }},
+        {"top turned",
+         [&] {
+             a.setEulerAngles({0, 90, 0});
+         }},
+        {"top scaled",
+         [&] {
+             a.setLocalScale({2, 1, 0.5f});
+         }},
+        {"middle moved locally",
+         [&] {
+             b.setLocalPosition({0, 1, -2});
+         }},
+        {"middle turned",
+         [&] {
+             b.rotateBy({10, 0, 20});
+         }},
+        {"middle looks somewhere",
+         [&] {
+             b.lookAt({5, 0, 5});
+         }},
+        {"child moved in the world",
+         [&] {
+             c.setPosition({3, 3, 3});
+         }},
         {"middle reparented keeping its pose", [&] { b.setParent(&other); }},
         {"middle reparented as is", [&] { b.setParent(&a, false); }},
         {"middle made a root", [&] { b.setParent(nullptr); }},
@@ -557,7 +578,8 @@ TEST_F(SceneTest, WorldPoseOfAChildFollowsChangesAboveIt) {
 TEST_F(SceneTest, KeptPoseFollowsChangesAfterPartsBelowWereReadAgain) {
     auto freshPosition = [](const SceneObject& o) {
         Vec3 p = o.localPosition();
-        for (const SceneObject* u = o.parent(); u; u = u->parent()) p = u->localPosition() + u->localRotation() * scaleComponents(u->localScale(), p);
+        for (const SceneObject* u = o.parent(); u; u = u->parent())
+            p = u->localPosition() + u->localRotation() * scaleComponents(u->localScale(), p);
         return p;
     };
     auto& top = scene.create("top");
@@ -565,8 +587,8 @@ TEST_F(SceneTest, KeptPoseFollowsChangesAfterPartsBelowWereReadAgain) {
     auto& leaf = scene.create("leaf", &mid);
     leaf.setLocalPosition({1, 0, 0});
     leaf.position();
-    top.setPosition({1, 2, 3});   // walks down to the leaf
-    mid.position();               // only the middle is read again
+    top.setPosition({1, 2, 3});  // walks down to the leaf
+    mid.position();              // only the middle is read again
     top.setEulerAngles({0, 90, 0});
     EXPECT_TRUE(leaf.position() == freshPosition(leaf));
     // A part nobody read gains a child, which is read; the next change above must reach it.

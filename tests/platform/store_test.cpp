@@ -123,13 +123,13 @@ TEST(SqliteStore, KeepsValuesAcrossRunsInTheDocumentedLayout) {
     }
     {
         Sqlite raw(file);
-        EXPECT_EQ(raw.rows("SELECT key, type, typeof(value) FROM prefs ORDER BY key"),
-                  (std::vector<std::string>{"Level|string|text", "Time|float|real", "big|int|integer",
-                                            "playerMoney|int|integer"}));
-        EXPECT_EQ(raw.rows("SELECT sql FROM sqlite_master"),
-                  (std::vector<std::string>{
-                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
-                      "('int','float','string')), value NOT NULL) WITHOUT ROWID"}));
+        EXPECT_EQ(
+            raw.rows("SELECT key, type, typeof(value) FROM prefs ORDER BY key"),
+            (std::vector<std::string>{"Level|string|text", "Time|float|real", "big|int|integer", "playerMoney|int|integer"}));
+        EXPECT_EQ(
+            raw.rows("SELECT sql FROM sqlite_master"),
+            (std::vector<std::string>{"CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+                                      "('int','float','string')), value NOT NULL) WITHOUT ROWID"}));
         EXPECT_EQ(raw.rows("PRAGMA journal_mode"), (std::vector<std::string>{"wal"}));
     }
     auto store = openSqliteStore(file, log);
@@ -253,10 +253,12 @@ void malformedDatabase(const fs::path& file) {
     {
         Sqlite raw(file);
         raw.exec("PRAGMA page_size=1024");
-        raw.exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
-                 "('int','float','string')), value NOT NULL) WITHOUT ROWID");
-        raw.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                 "INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.100c', 'v') FROM n");
+        raw.exec(
+            "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+            "('int','float','string')), value NOT NULL) WITHOUT ROWID");
+        raw.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+            "INSERT INTO prefs SELECT 'key' || i, 'string', printf('%.100c', 'v') FROM n");
     }
     // Scribble over the pages after the first: the header still says "database".
     std::string bytes = test::readFile(file);
@@ -315,17 +317,16 @@ INSTANTIATE_TEST_SUITE_P(
     Files, UnusableFile,
     ::testing::Values(
         BadCase{"NotADatabase", [](const fs::path& f) { test::writeFile(f, std::string(3000, 'x') + "not sqlite"); }},
-        BadCase{"Short", [](const fs::path& f) { test::writeFile(f, "SQLite"); }},
-        BadCase{"Malformed", malformedDatabase},
-        BadCase{"OtherTables",
-                [](const fs::path& f) { Sqlite(f).exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }},
+        BadCase{"Short", [](const fs::path& f) { test::writeFile(f, "SQLite"); }}, BadCase{"Malformed", malformedDatabase},
+        BadCase{"OtherTables", [](const fs::path& f) { Sqlite(f).exec("CREATE TABLE scores (name TEXT, points INTEGER)"); }},
         BadCase{"OtherPrefsLayout",
                 [](const fs::path& f) { Sqlite(f).exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, value TEXT)"); }},
         // The game's columns, and a rule of someone else's that would refuse its saves.
         BadCase{"PrefsWithAnExtraCheck",
                 [](const fs::path& f) {
-                    Sqlite(f).exec("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
-                                   "('int','float','string')), value NOT NULL CHECK (length(value) < 3)) WITHOUT ROWID");
+                    Sqlite(f).exec(
+                        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
+                        "('int','float','string')), value NOT NULL CHECK (length(value) < 3)) WITHOUT ROWID");
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -475,16 +476,11 @@ INSTANTIATE_TEST_SUITE_P(
         Beside{"AZeroedJournalOfAFirstStart",
                [](const fs::path& dir) { test::writeFile(dir / "progress.db-journal", std::string(512, '\0')); }, 3},
         Beside{"AWalOfAnotherDatabase",
-               [](const fs::path& dir) { test::writeFile(dir / "progress.db-wal", test::walOfAnotherDatabase()); },
-               1},
+               [](const fs::path& dir) { test::writeFile(dir / "progress.db-wal", test::walOfAnotherDatabase()); }, 1},
         Beside{"AWalOfAnotherPageSize",
-               [](const fs::path& dir) { test::writeFile(dir / "progress.db-wal", test::walOfAnotherDatabase(1024)); },
-               1},
+               [](const fs::path& dir) { test::writeFile(dir / "progress.db-wal", test::walOfAnotherDatabase(1024)); }, 1},
         Beside{"AHotJournalOfAnotherDatabase",
-               [](const fs::path& dir) {
-                   test::writeFile(dir / "progress.db-journal", test::hotJournalOfAnotherDatabase());
-               },
-               1},
+               [](const fs::path& dir) { test::writeFile(dir / "progress.db-journal", test::hotJournalOfAnotherDatabase()); }, 1},
         Beside{"TheGamesWalWithoutItsFile",
                [](const fs::path& dir) {
                    killedAtLevel4(dir / "progress.db");
@@ -553,8 +549,7 @@ TEST(SqliteStore, AValueLargerThanASavedValueMayBeIsLeftInTheFileMovedAside) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(test::readFile(dir / aside[0]), original);
     EXPECT_LT(fs::file_size(file), 65536u);
-    EXPECT_EQ(Sqlite(file).rows("SELECT key, value FROM prefs"),
-              (std::vector<std::string>{"PlayerLevel|3", "playerMoney|5"}));
+    EXPECT_EQ(Sqlite(file).rows("SELECT key, value FROM prefs"), (std::vector<std::string>{"PlayerLevel|3", "playerMoney|5"}));
 }
 
 // A system that refuses to make new files with `error` (ENOSPC: no free inodes; EMFILE: no file
@@ -633,7 +628,7 @@ TEST(SqliteStore, AFailedWriteIsReportedOnceKeptAndWrittenWithTheNextWrite) {
         EXPECT_EQ(log.count("cannot save progress"), 1u);
         EXPECT_EQ(log.entries().back().level, LogLevel::Error);
         store->setString("Player", std::string(6000, '8'));  // room again
-        store.release();  // killed: nothing is flushed on the way out
+        store.release();                                     // killed: nothing is flushed on the way out
     });
     Log log;
     auto again = openSqliteStore(file, log);

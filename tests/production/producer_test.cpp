@@ -143,11 +143,9 @@ struct SavedPump {
 
 TEST(ProducerSaved, ReadsLevelCapacitiesAndTimeOrTheAbsentValue) {
     const SavedPump cases[] = {
-        {nullptr, 0, 3, 3, 3.5f},
-        {"0_5_5_20", 0, 5, 5, 2.0f},
-        {"2_4_6_24_9", 2, 4, 6, 2.4f},
-        {"3_4", 0, 3, 3, 3.5f},         // too few fields
-        {"1_x_3_35", 0, 3, 3, 3.5f},    // not a number
+        {nullptr, 0, 3, 3, 3.5f},      {"0_5_5_20", 0, 5, 5, 2.0f},
+        {"2_4_6_24_9", 2, 4, 6, 2.4f}, {"3_4", 0, 3, 3, 3.5f},  // too few fields
+        {"1_x_3_35", 0, 3, 3, 3.5f},                            // not a number
         {"", 0, 3, 3, 3.5f},
     };
     for (const SavedPump& c : cases) {

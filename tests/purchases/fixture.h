@@ -73,10 +73,8 @@ struct Level {
 
     // A level on `shared` (a store kept across restarts) or on a store of its own.
     explicit Level(Store* shared = nullptr)
-        : ownStore(shared ? nullptr : makeMemoryStore()),
-          storeRef(shared ? shared : ownStore.get()),
-          engine(EngineServices{storeRef, nullptr, nullptr, nullptr}),
-          s(engine.newScene("level")) {
+        : ownStore(shared ? nullptr : makeMemoryStore()), storeRef(shared ? shared : ownStore.get()),
+          engine(EngineServices{storeRef, nullptr, nullptr, nullptr}), s(engine.newScene("level")) {
         SceneObject& reg = s.create("registry");
         gm = &reg.add<GameManager>();
         checkBuying = &s.create("checkBuying").add<CheckBuying>();

@@ -133,7 +133,9 @@ TEST(BuySlide, ABoughtSlideIsRestoredOnceThoughTwoRestoresStart) {
     EXPECT_TRUE(slideObj.activeInHierarchy());
     EXPECT_EQ(slideObj.parent(), &area);
     EXPECT_FALSE(z.object().activeSelf());
-    EXPECT_EQ(std::count(l.gm->list<SlideController>().begin(), l.gm->list<SlideController>().end(), Handle<SlideController>(controller)), 1);
+    EXPECT_EQ(std::count(l.gm->list<SlideController>().begin(), l.gm->list<SlideController>().end(),
+                         Handle<SlideController>(controller)),
+              1);
     EXPECT_EQ(std::count(manager.slides.begin(), manager.slides.end(), Handle<SlideController>(controller)), 1);
     EXPECT_EQ(pool.position(), poolTarget.position());
     EXPECT_EQ(l.events("level1-UnlockSlide1"), 0u);

@@ -39,8 +39,8 @@ TEST(ZonePace, TwentyCoinsASecondAtTheFastestStepWhateverTheFrameRate) {
         const char* what;
         double frame;
     };
-    for (const Case& c : {Case{"60 fps", 1.0 / 60}, Case{"30 fps", 1.0 / 30}, Case{"144 fps", 1.0 / 144},
-                          Case{"20 fps", 1.0 / 20}}) {
+    for (const Case& c :
+         {Case{"60 fps", 1.0 / 60}, Case{"30 fps", 1.0 / 30}, Case{"144 fps", 1.0 / 144}, Case{"20 fps", 1.0 / 20}}) {
         SCOPED_TRACE(c.what);
         // After a second of standing the step is at its floor of 0.05 s.
         const int paid = coinsPaid(c.frame, 1.0, 2.0);

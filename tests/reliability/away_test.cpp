@@ -45,8 +45,8 @@ TEST(TimeAway, AKillDuringTheCatchUpLosesNothingAndTheNextStartCatchesUp) {
     // catch-up, its writes batched out several times had they not been held.
     test::RunOptions killSoon;
     killSoon.killAfter = std::chrono::milliseconds(6000);
-    const test::Run killed = test::runProgram(
-        test::headlessArgs(data, assets, {"--away", "7200", "--away-full", "--max-seconds", "1"}), killSoon);
+    const test::Run killed =
+        test::runProgram(test::headlessArgs(data, assets, {"--away", "7200", "--away-full", "--max-seconds", "1"}), killSoon);
     ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
     ASSERT_EQ(killed.err.find("away 7200"), std::string::npos) << "the catch-up ended before the kill: " << killed.err;
     {

@@ -60,11 +60,13 @@ const Breakage kBreakages[] = {
     {"SceneNotJson", "level1.json",
      [](const fs::path& a) { fs::resize_file(a / "level1.json", fs::file_size(a / "level1.json") / 2); }},
     {"UnknownComponent", "level1.json", [](const fs::path& a) { edit(a / "level1.json", "\"PlayerManager\"", "\"PlayerBoss\""); }},
-    {"FieldOfTheWrongType", "level1.json", [](const fs::path& a) { edit(a / "level1.json", "\"maxItem\": 3", "\"maxItem\": \"three\""); }},
+    {"FieldOfTheWrongType", "level1.json",
+     [](const fs::path& a) { edit(a / "level1.json", "\"maxItem\": 3", "\"maxItem\": \"three\""); }},
     {"DanglingReference", "level1.json", [](const fs::path& a) { edit(a / "level1.json", "\"Sign/Text\"", "\"Sign/Nothing\""); }},
     {"MissingPrefab", "level1.json", [](const fs::path& a) { fs::remove(a / "prefabs/Sign.json"); }},
     {"PrefabNotJson", "Sign.json", [](const fs::path& a) { test::writeFile(a / "prefabs/Sign.json", "{\"children\": ["); }},
-    {"SceneListNotJson", "scenes.json", [](const fs::path& a) { test::writeFile(a / "scenes.json", "{\"scenes\": [\"intro.json\""); }},
+    {"SceneListNotJson", "scenes.json",
+     [](const fs::path& a) { test::writeFile(a / "scenes.json", "{\"scenes\": [\"intro.json\""); }},
     {"SceneListLeavingTheFolder", "scenes.json",
      [](const fs::path& a) { edit(a / "scenes.json", "\"level1.json\"", "\"../level1.json\""); }},
     // A sound scene, but named by an absolute path: refused all the same.
@@ -75,9 +77,12 @@ const Breakage kBreakages[] = {
     {"TableCellNotANumber", "ConsumerData.csv", [](const fs::path& a) { edit(a / "ConsumerData.csv", "\n1,1,", "\n1,one,"); }},
     {"TableMissing", "ConsumerData.csv", [](const fs::path& a) { fs::remove(a / "ConsumerData.csv"); }},
     // Numbers past their type's range and documents nested past the loader's bounds.
-    {"NumberPastADoubleInAScene", "level1.json", [](const fs::path& a) { edit(a / "level1.json", "\"maxItem\": 3", "\"maxItem\": 1e400"); }},
-    {"NumberPastADoubleInAPrefab", "Sign.json", [](const fs::path& a) { edit(a / "prefabs/Sign.json", "\"fontSize\": 4", "\"fontSize\": -1e400"); }},
-    {"NumberPastAFloat", "Sign.json", [](const fs::path& a) { edit(a / "prefabs/Sign.json", "\"fontSize\": 4", "\"fontSize\": 1e300"); }},
+    {"NumberPastADoubleInAScene", "level1.json",
+     [](const fs::path& a) { edit(a / "level1.json", "\"maxItem\": 3", "\"maxItem\": 1e400"); }},
+    {"NumberPastADoubleInAPrefab", "Sign.json",
+     [](const fs::path& a) { edit(a / "prefabs/Sign.json", "\"fontSize\": 4", "\"fontSize\": -1e400"); }},
+    {"NumberPastAFloat", "Sign.json",
+     [](const fs::path& a) { edit(a / "prefabs/Sign.json", "\"fontSize\": 4", "\"fontSize\": 1e300"); }},
     {"PositionPastAFloat", "level1.json", [](const fs::path& a) { edit(a / "level1.json", "[0, 1, 0]", "[0, 1e39, 0]"); }},
     {"SceneNestedTenThousandDeep", "level1.json",
      [](const fs::path& a) { edit(a / "level1.json", "\"objects\": [", "\"objects\": [" + nested(10000) + ", "); }},
@@ -92,7 +97,9 @@ const Breakage kBreakages[] = {
          edit(a / "level1.json", "\"objects\": [", "\"objects\": [{\"prefab\": \"P0\"}, ");
      }},
     {"SceneListNestedTenThousandDeep", "scenes.json",
-     [](const fs::path& a) { test::writeFile(a / "scenes.json", "{\"scenes\": " + std::string(10000, '[') + std::string(10000, ']') + "}"); }},
+     [](const fs::path& a) {
+         test::writeFile(a / "scenes.json", "{\"scenes\": " + std::string(10000, '[') + std::string(10000, ']') + "}");
+     }},
     {"SceneListNumberPastADouble", "scenes.json",
      [](const fs::path& a) { edit(a / "scenes.json", "\"level1.json\"", "\"level1.json\", 1e400"); }},
     // Only regular files inside the folder are opened.
@@ -106,7 +113,9 @@ const Breakage kBreakages[] = {
     {"SceneListIsAFifo", "scenes.json", [](const fs::path& a) { fifoFor(a, "scenes.json"); }},
     // The parser would stop at the NUL and take what stands before it for the whole file.
     {"SceneFollowedByANulAndGarbage", "level1.json",
-     [](const fs::path& a) { test::writeFile(a / "level1.json", test::readFile(a / "level1.json") + std::string("\0garbage", 8)); }},
+     [](const fs::path& a) {
+         test::writeFile(a / "level1.json", test::readFile(a / "level1.json") + std::string("\0garbage", 8));
+     }},
     {"SceneIsADevice", "level1.json",
      [](const fs::path& a) {
          fs::remove(a / "level1.json");
@@ -197,7 +206,9 @@ const RuleBreak kRuleBreaks[] = {
      [](const fs::path& a) { edit(a / "level1.json", "{\"type\": \"EndLevelTut\", \"fields\": {\"pos\": [\"Sign\"]}}", ""); }},
     // The built-in player used to search the walking surface for ever from there.
     {"PlayerFarOffTheGround", "level1.json: Player: the player's starting place is off the walking surface",
-     [](const fs::path& a) { edit(a / "level1.json", "\"tag\": \"Player\",", "\"tag\": \"Player\", \"position\": [1e7, 0, 1e7],"); }},
+     [](const fs::path& a) {
+         edit(a / "level1.json", "\"tag\": \"Player\",", "\"tag\": \"Player\", \"position\": [1e7, 0, 1e7],");
+     }},
 };
 
 // Table cells that say what is wrong with them, whatever bytes they hold.

@@ -147,8 +147,8 @@ TEST_F(CrashSafety, KilledJustAfterALevelEndAPurchaseOrAHireNothingIsLost) {
         };
         const auto before = killedAt(frame - 1, dir / ("before" + std::to_string(frame)));
         for (const uint64_t after : {1, 15, 29}) {
-            const std::string when = std::string(moment.name) + " (frame " + std::to_string(frame) + ") + " +
-                                     std::to_string(after) + " frames";
+            const std::string when =
+                std::string(moment.name) + " (frame " + std::to_string(frame) + ") + " + std::to_string(after) + " frames";
             const fs::path data = dir / ("kill" + std::to_string(frame + after));
             const auto atKill = killedAt(frame + after, data);
             ++kills;
@@ -219,8 +219,7 @@ TEST_F(CrashSafety, AKillAtASimulatedSecondLeavesTheSameFileEveryTime) {
     std::vector<std::map<std::string, test::Row>> files;
     for (int i = 0; i < 2; ++i) {
         const fs::path own = dir / ("run" + std::to_string(i));
-        const test::Run killed =
-            test::runProgram(test::headlessArgs(own, assets, {"--autoplay", "--kill-at-second", "6.5"}));
+        const test::Run killed = test::runProgram(test::headlessArgs(own, assets, {"--autoplay", "--kill-at-second", "6.5"}));
         ASSERT_EQ(killed.signal, SIGKILL) << killed.err;
         ProgressFile file(own / "progress.db");
         ASSERT_EQ(file.integrity(), "ok");

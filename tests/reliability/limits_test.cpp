@@ -91,7 +91,7 @@ struct ClosedPipe {
     const char* name;
     int stream;  // 1 stdout, 2 stderr
     std::vector<std::string> args;
-    int level;   // the level saved at the end
+    int level;  // the level saved at the end
 };
 void PrintTo(const ClosedPipe& c, std::ostream* os) { *os << c.name; }
 
@@ -250,8 +250,8 @@ TEST_P(SpecialFiles, AreRefusedNeverWaitedOn) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     Xvfb x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    std::vector<std::string> args = {"--data-dir", (dir / "data").string(), "--assets", test::fixtureAssets().string(),
-                                     "--size", "320x240"};
+    std::vector<std::string> args = {"--data-dir", (dir / "data").string(), "--assets", test::fixtureAssets().string(), "--size",
+                                     "320x240"};
     for (std::string a : c.args) {
         if (a == "FIFO") a = fifo.string();
         if (a.rfind("DIR/", 0) == 0) a = (dir / a.substr(4)).string();

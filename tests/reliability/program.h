@@ -28,8 +28,8 @@
 namespace fp::test {
 
 struct Run {
-    int code = -1;    // exit status, or -1 when killed by a signal
-    int signal = 0;   // the signal that ended it
+    int code = -1;   // exit status, or -1 when killed by a signal
+    int signal = 0;  // the signal that ended it
     std::string out, err;
 };
 
@@ -86,10 +86,8 @@ inline Run runProgram(const std::vector<std::string>& args, const RunOptions& op
         }
         if (options.alarmSeconds) ::alarm(*options.alarmSeconds);
         for (const auto& [name, value] : options.environment) {
-            if (value)
-                ::setenv(name.c_str(), value->c_str(), 1);
-            else
-                ::unsetenv(name.c_str());
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
         }
         std::vector<char*> argv{const_cast<char*>(FP_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -114,8 +112,8 @@ inline Run runProgram(const std::vector<std::string>& args, const RunOptions& op
         const auto deadline = started + *options.killAfter;
         pid_t ended = 0;
         while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(std::chrono::milliseconds(2),
-                                                                                      deadline - std::chrono::steady_clock::now()));
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                std::chrono::milliseconds(2), deadline - std::chrono::steady_clock::now()));
         if (ended == 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
@@ -142,8 +140,8 @@ inline std::vector<std::string> headlessArgs(const std::filesystem::path& data, 
 
 // One row of prefs as SQLite holds it.
 struct Row {
-    std::string type;     // the type column
-    int storage = 0;      // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, ...
+    std::string type;  // the type column
+    int storage = 0;   // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, ...
     std::variant<long long, double, std::string> value;
     bool operator==(const Row&) const = default;
     long long asInt() const { return std::holds_alternative<long long>(value) ? std::get<long long>(value) : 0; }
@@ -176,12 +174,9 @@ public:
             Row r;
             r.type = text(s, 1);
             r.storage = sqlite3_column_type(s, 2);
-            if (r.storage == SQLITE_INTEGER)
-                r.value = static_cast<long long>(sqlite3_column_int64(s, 2));
-            else if (r.storage == SQLITE_FLOAT)
-                r.value = sqlite3_column_double(s, 2);
-            else
-                r.value = text(s, 2);
+            if (r.storage == SQLITE_INTEGER) r.value = static_cast<long long>(sqlite3_column_int64(s, 2));
+            else if (r.storage == SQLITE_FLOAT) r.value = sqlite3_column_double(s, 2);
+            else r.value = text(s, 2);
             out[text(s, 0)] = r;
         });
         return out;

@@ -31,8 +31,7 @@ test::RunOptions bounded(test::RunOptions options = {}) {
 // A data dir with real progress in it: a short autoplay run, quit normally.
 void playABit(const fs::path& data, double seconds) {
     const test::Run run = test::runProgram(
-        test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", std::to_string(seconds)}),
-        bounded());
+        test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", std::to_string(seconds)}), bounded());
     ASSERT_EQ(run.code, 0) << "signal " << run.signal << ": " << run.err;
 }
 
@@ -161,8 +160,7 @@ const BesideProgress kBesideProgress[] = {
     {"AWalOfAnotherDatabase",
      [](const fs::path& data) { test::writeFile(data / "progress.db-wal", test::walOfAnotherDatabase()); }, true},
     {"AHotJournalOfAnotherDatabase",
-     [](const fs::path& data) { test::writeFile(data / "progress.db-journal", test::hotJournalOfAnotherDatabase()); },
-     true},
+     [](const fs::path& data) { test::writeFile(data / "progress.db-journal", test::hotJournalOfAnotherDatabase()); }, true},
     // What a kill between the renames of a move-aside left when the file went first.
     {"AWalWithoutItsFile",
      [](const fs::path& data) {
@@ -226,12 +224,9 @@ TEST(SavedValuesOfAnotherKind, AreReadWhereExactAndOtherwiseNamed) {
         bool warns;       // on stderr (and in debug.log)
     };
     const Case cases[] = {
-        {"PlayerLevel", "'float', 3.0", 3, false},
-        {"PlayerLevel", "'string', '3'", 3, false},
-        {"playerMoney", "'float', 285.0", 1, false},
-        {"PlayerLevel", "'float', 3.5", 1, true},
-        {"playerMoney", "'string', '285 coins'", 1, true},
-        {"Time", "'string', CAST(x'34300031' AS TEXT)", 1, true},
+        {"PlayerLevel", "'float', 3.0", 3, false},         {"PlayerLevel", "'string', '3'", 3, false},
+        {"playerMoney", "'float', 285.0", 1, false},       {"PlayerLevel", "'float', 3.5", 1, true},
+        {"playerMoney", "'string', '285 coins'", 1, true}, {"Time", "'string', CAST(x'34300031' AS TEXT)", 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.row);
@@ -241,10 +236,11 @@ TEST(SavedValuesOfAnotherKind, AreReadWhereExactAndOtherwiseNamed) {
         {
             sqlite3* db = nullptr;
             sqlite3_open((data / "progress.db").c_str(), &db);
-            ASSERT_TRUE(test::runSql(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK "
-                                         "(type IN ('int','float','string')), value NOT NULL) WITHOUT ROWID;"
-                                         "INSERT INTO prefs VALUES ('Tutorial', 'int', 5), ('" +
-                                             std::string(c.key) + "', " + c.row + ")"));
+            ASSERT_TRUE(test::runSql(db,
+                                     "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK "
+                                     "(type IN ('int','float','string')), value NOT NULL) WITHOUT ROWID;"
+                                     "INSERT INTO prefs VALUES ('Tutorial', 'int', 5), ('" +
+                                         std::string(c.key) + "', " + c.row + ")"));
             sqlite3_close(db);
         }
         const test::Run run = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--max-seconds", "1"}));
@@ -302,7 +298,8 @@ TEST(ProgressFileMessages, NameTheRealReasonAndFilesArePrivate) {
     test::TempDir dir;
     test::RunOptions relativeHome;
     relativeHome.environment = {{"HOME", "rel/home"}, {"FLOATPARK_DATA", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}};
-    const test::Run home = test::runProgram({"--headless", "--max-seconds", "1", "--assets", test::playableAssets().string()}, relativeHome);
+    const test::Run home =
+        test::runProgram({"--headless", "--max-seconds", "1", "--assets", test::playableAssets().string()}, relativeHome);
     EXPECT_EQ(home.code, 3) << home.err;
     EXPECT_NE(home.err.find("HOME (rel/home) is not an absolute path"), std::string::npos) << home.err;
 
@@ -364,7 +361,8 @@ TEST(BusyProgressFile, ASecondGameOnARunningGamesDataDirExitsWith3AndTouchesNoth
     ::kill(first, SIGSTOP);
     const auto files = progressFiles();
 
-    const test::Run second = test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "5"}));
+    const test::Run second =
+        test::runProgram(test::headlessArgs(data, test::playableAssets(), {"--autoplay", "--max-seconds", "5"}));
     EXPECT_EQ(second.code, 3) << second.err;
     EXPECT_NE(second.err.find("another running game holds the data dir " + data.string()), std::string::npos) << second.err;
     const auto filesAfter = progressFiles();
@@ -406,8 +404,8 @@ std::vector<pid_t> startAtOnce(int games, const fs::path& data, const fs::path& 
             ::dup2(devnull, 1);
             ::dup2(err, 2);
             // Nothing happens in the small park, and it runs until it is stopped.
-            ::execl(FP_BINARY, FP_BINARY, "--headless", "--max-seconds", "100000000", "--data-dir", d.c_str(),
-                    "--assets", a.c_str(), static_cast<char*>(nullptr));
+            ::execl(FP_BINARY, FP_BINARY, "--headless", "--max-seconds", "100000000", "--data-dir", d.c_str(), "--assets",
+                    a.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         pids.push_back(pid);
@@ -447,9 +445,8 @@ TEST_P(StartRaceOn, OneGamePlaysAndTheOthersExit3) {
         const fs::path data = dir / "data";
         GetParam().make(data);
         const bool hadFile = fs::exists(data / "progress.db");
-        const auto saved = hadFile && GetParam().name == std::string("GoodProgress")
-                               ? readChecked(data / "progress.db", "before")
-                               : std::map<std::string, test::Row>{};
+        const auto saved = hadFile && GetParam().name == std::string("GoodProgress") ? readChecked(data / "progress.db", "before")
+                                                                                     : std::map<std::string, test::Row>{};
 
         std::vector<pid_t> running = startAtOnce(games, data, dir.path());
         ASSERT_EQ(running.size(), static_cast<size_t>(games));

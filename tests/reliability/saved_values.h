@@ -11,8 +11,7 @@
 namespace fp::test::saved {
 
 inline bool isTutorialStep(const std::string& key) {
-    return key == "Tutorial" || key == "Level2" || key == "Level3" || key == "Level4" || key == "Level5" ||
-           key == "Levelx";
+    return key == "Tutorial" || key == "Level2" || key == "Level3" || key == "Level4" || key == "Level5" || key == "Levelx";
 }
 
 inline bool isFlag(const std::string& key) {
@@ -22,8 +21,8 @@ inline bool isFlag(const std::string& key) {
 }
 
 inline bool isComposite(const std::string& key) {
-    return key == "Player" || key == "BoxesArea" || key == "PumperisSold" || key == "CarrierisSold" ||
-           key == "ServerPumper" || key == "ServerCarrier" || key.ends_with("Prod") || key.ends_with("Slide");
+    return key == "Player" || key == "BoxesArea" || key == "PumperisSold" || key == "CarrierisSold" || key == "ServerPumper" ||
+           key == "ServerCarrier" || key.ends_with("Prod") || key.ends_with("Slide");
 }
 
 // What is wrong with a saved row, or "" when it is one the game writes.
@@ -77,8 +76,7 @@ inline double resumesAt(const std::string& key, double saved) {
 // flag, upgrade and hire level, tutorial step and the play time.
 inline bool onlyGoesUp(const std::string& key) {
     if (key == "PumperJustBought" || key == "CarrierJustBought" || key == "SoundOn") return false;
-    return key == "playerMoney" || key == "Time" || key == "PlayerLevel" || isTutorialStep(key) || isFlag(key) ||
-           isComposite(key);
+    return key == "playerMoney" || key == "Time" || key == "PlayerLevel" || isTutorialStep(key) || isFlag(key) || isComposite(key);
 }
 
 // Rows of `before` that went down in `after` within the same level, one line each ("" for none).
@@ -94,10 +92,8 @@ inline std::string wentDown(const std::map<std::string, Row>& before, const std:
     for (const auto& [key, row] : before) {
         if (!onlyGoesUp(key) || (played && key == "playerMoney")) continue;
         const auto it = after.find(key);
-        if (it == after.end())
-            out += key + " was lost\n";
-        else if (progressOf(it->second) < resumesAt(key, progressOf(row)))
-            out += key + " went down\n";
+        if (it == after.end()) out += key + " was lost\n";
+        else if (progressOf(it->second) < resumesAt(key, progressOf(row))) out += key + " went down\n";
     }
     return out;
 }

@@ -24,8 +24,9 @@ inline std::string walOfAnotherDatabase(int pageSize = 4096) {
     const std::filesystem::path other = scratch / "other.db";
     sqlite3* db = nullptr;
     sqlite3_open(other.c_str(), &db);
-    runSql(db, "PRAGMA page_size=" + std::to_string(pageSize) + "; PRAGMA journal_mode=WAL;"
-               "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('someone', 10)");
+    runSql(db, "PRAGMA page_size=" + std::to_string(pageSize) +
+                   "; PRAGMA journal_mode=WAL;"
+                   "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('someone', 10)");
     std::string wal = readFile(other.string() + "-wal");
     sqlite3_close(db);
     return wal;
@@ -38,9 +39,10 @@ inline std::string hotJournalOfAnotherDatabase() {
     const std::filesystem::path other = scratch / "other.db";
     sqlite3* db = nullptr;
     sqlite3_open(other.c_str(), &db);
-    runSql(db, "CREATE TABLE scores (name TEXT, points INTEGER);"
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-               "INSERT INTO scores SELECT printf('%.100c', 'n'), i FROM n");
+    runSql(db,
+           "CREATE TABLE scores (name TEXT, points INTEGER);"
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+           "INSERT INTO scores SELECT printf('%.100c', 'n'), i FROM n");
     sqlite3_close(db);
     std::fflush(nullptr);
     const pid_t pid = fork();

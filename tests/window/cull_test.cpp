@@ -36,7 +36,8 @@ TEST(RenderCull, TheSphereRoundAMeshHoldsEveryVertexUnderAnyTransform) {
             const Sphere s = cull::transformed(cull::around(mesh), transforms[t]);
             for (unsigned i = 0; i < mesh.count(); ++i) {
                 const glm::vec3 p = glm::vec3(transforms[t] * glm::vec4(mesh.position(i), 1.0f));
-                ASSERT_LE(glm::distance(p, s.centre), s.radius * 1.0001f + 1e-5f) << what << ", transform " << t << ", vertex " << i;
+                ASSERT_LE(glm::distance(p, s.centre), s.radius * 1.0001f + 1e-5f)
+                    << what << ", transform " << t << ", vertex " << i;
             }
         }
 }
@@ -66,8 +67,10 @@ TEST(RenderCull, OnlyWhatLiesWhollyOutsideAnySideOfTheViewIsLeftOut) {
         {"a speck just past the right edge", at(1.02f, 0, mid), 0.01f, true},
         {"a speck just past the top", at(0, 1.02f, mid), 0.01f, true},
         {"a speck just past the bottom", at(0, -1.02f, mid), 0.01f, true},
-        {"a ball beyond the left edge reaching into the view", at(-1.2f, 0, mid), glm::distance(at(-1.2f, 0, mid), at(-0.95f, 0, mid)), false},
-        {"a ball beyond the left edge not reaching it", at(-1.2f, 0, mid), glm::distance(at(-1.2f, 0, mid), at(-1.05f, 0, mid)), true},
+        {"a ball beyond the left edge reaching into the view", at(-1.2f, 0, mid),
+         glm::distance(at(-1.2f, 0, mid), at(-0.95f, 0, mid)), false},
+        {"a ball beyond the left edge not reaching it", at(-1.2f, 0, mid), glm::distance(at(-1.2f, 0, mid), at(-1.05f, 0, mid)),
+         true},
         {"a speck behind the camera", view::toGlm(eye - rot * Vec3::forward() * 2.0f), 0.1f, true},
         {"a ball round the camera", view::toGlm(eye), 3.0f, false},
         {"a speck past the far end", at(0, 0, 1.0f) + view::toGlm(rot * Vec3::forward()) * 5.0f, 0.1f, true},
@@ -111,8 +114,8 @@ TEST(RenderCull, GroundLessAHoleIsCoveredOnceWhereTheHoleIsNot) {
 TEST(RenderCull, ADeckHidesOnlyTheLawnNoRayFromTheEyeSeesUnderIt) {
     const float turn = 0.5236f;  // the park lies turned on the map
     const glm::mat4 lawn = glm::scale(glm::rotate(glm::mat4(1.0f), turn, glm::vec3(0, 1, 0)), {120, 1, 100});
-    const glm::mat4 deck = glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), {1.5f, 0.01f, -5.5f}), turn + 1.5708f, glm::vec3(0, 1, 0)),
-                                      {46, 1, 32});
+    const glm::mat4 deck = glm::scale(
+        glm::rotate(glm::translate(glm::mat4(1.0f), {1.5f, 0.01f, -5.5f}), turn + 1.5708f, glm::vec3(0, 1, 0)), {46, 1, 32});
     cull::Axes axes;
     ASSERT_TRUE(cull::levelAxes(lawn, axes));
     cull::Rect lawnRect, deckRect;
@@ -121,7 +124,8 @@ TEST(RenderCull, ADeckHidesOnlyTheLawnNoRayFromTheEyeSeesUnderIt) {
     ASSERT_TRUE(cull::levelRect(deck, axes, deckRect, deckY)) << "a deck turned a quarter more still lies along the lawn's axes";
     EXPECT_NEAR(lawnRect.area(), 12000, 1);
     EXPECT_NEAR(deckRect.area(), 46 * 32, 0.1);
-    EXPECT_FALSE(cull::levelRect(glm::rotate(deck, 0.3f, glm::vec3(0, 1, 0)), axes, deckRect, deckY)) << "turned across the lawn's axes";
+    EXPECT_FALSE(cull::levelRect(glm::rotate(deck, 0.3f, glm::vec3(0, 1, 0)), axes, deckRect, deckY))
+        << "turned across the lawn's axes";
     EXPECT_FALSE(cull::levelAxes(glm::rotate(lawn, 0.2f, glm::vec3(1, 0, 0)), axes)) << "a slope is not level";
     ASSERT_TRUE(cull::levelRect(deck, axes, deckRect, deckY));
 
@@ -135,7 +139,8 @@ TEST(RenderCull, ADeckHidesOnlyTheLawnNoRayFromTheEyeSeesUnderIt) {
             for (float t = hidden.z0; t <= hidden.z1; t += (hidden.z1 - hidden.z0) / 16) {
                 const float k = (eye.y - deckY) / (eye.y - lawnY);
                 const glm::vec2 through = onMap + (glm::vec2(s, t) - onMap) * k;
-                ASSERT_TRUE(through.x >= deckRect.x0 && through.x <= deckRect.x1 && through.y >= deckRect.z0 && through.y <= deckRect.z1)
+                ASSERT_TRUE(through.x >= deckRect.x0 && through.x <= deckRect.x1 && through.y >= deckRect.z0 &&
+                            through.y <= deckRect.z1)
                     << "a lawn point at " << s << ", " << t << " shows under the deck's edge from " << eye.x << ", " << eye.z;
             }
     }

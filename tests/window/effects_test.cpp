@@ -19,14 +19,14 @@ float meanAlpha(const std::vector<Sprite>& list) {
 TEST(Effects, EachBurstShowsItsSpritesFadesAndEnds) {
     struct Case {
         Effect::Style style;
-        size_t atStart;    // sprites in the first frame
+        size_t atStart;   // sprites in the first frame
         bool fewerLater;  // some go out before the end (droplets back in the water)
     };
     const Case cases[] = {
         {Effect::Style::Sparks, 16, false},
-        {Effect::Style::Splash, 1 + 18, true},   // the ring on the water and the droplets
+        {Effect::Style::Splash, 1 + 18, true},        // the ring on the water and the droplets
         {Effect::Style::Sparkle, 1 + 12 * 2, false},  // the flash, a glow and a point per twinkle
-        {Effect::Style::Coins, 6 * 5, false},      // each coin: its disc, rim, face, stamped ring, glint
+        {Effect::Style::Coins, 6 * 5, false},         // each coin: its disc, rim, face, stamped ring, glint
     };
     for (const Case& c : cases) {
         fx::Burst b;

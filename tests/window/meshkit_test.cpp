@@ -45,7 +45,8 @@ void expectSound(const Mesh& m, const std::string& what, const glm::vec3* centre
 
 TEST(MeshKit, ShapesHaveTheirSizeSoundNormalsAndALighterFarTessellation) {
     const glm::vec3 origin{0};
-    const std::vector<glm::vec2> barrel{{0, -0.5f}, {0.4f, -0.5f}, {0.4f, -0.5f}, {0.5f, 0}, {0.4f, 0.5f}, {0.4f, 0.5f}, {0, 0.5f}};
+    const std::vector<glm::vec2> barrel{{0, -0.5f},   {0.4f, -0.5f}, {0.4f, -0.5f}, {0.5f, 0},
+                                        {0.4f, 0.5f}, {0.4f, 0.5f},  {0, 0.5f}};
     struct Case {
         const char* what;
         std::function<Mesh(int)> make;
@@ -56,9 +57,23 @@ TEST(MeshKit, ShapesHaveTheirSizeSoundNormalsAndALighterFarTessellation) {
         float slack = 0.02f;   // of its size on each axis
     };
     const Case cases[] = {
-        {"rounded box", [](int f) { return kit::roundBox({2.0f, 0.5f, 1.0f}, 0.2f, f); }, {2.0f, 0.5f, 1.0f}},
-        {"rounded box, radius past half a side", [](int f) { return kit::roundBox({1, 1, 1}, 5.0f, f); }, {1, 1, 1}},
-        {"sharp box", [](int f) { return kit::roundBox({1, 2, 3}, 0, f); }, {1, 2, 3}, 1, 12},
+        {"rounded box",
+         [](int f) {
+             return kit::roundBox({2.0f, 0.5f, 1.0f}, 0.2f, f);
+         },
+         {2.0f, 0.5f, 1.0f}},
+        {"rounded box, radius past half a side",
+         [](int f) {
+             return kit::roundBox({1, 1, 1}, 5.0f, f);
+         },
+         {1, 1, 1}},
+        {"sharp box",
+         [](int f) {
+             return kit::roundBox({1, 2, 3}, 0, f);
+         },
+         {1, 2, 3},
+         1,
+         12},
         {"lathe with hard edges", [&](int f) { return kit::lathe(barrel, f); }, {1, 1, 1}},
         {"sphere-like blob", [](int f) { return kit::superellipsoid(1, 1, f); }, {1, 1, 1}},
         {"boxy blob", [](int f) { return kit::superellipsoid(0.3f, 0.3f, f); }, {1, 1, 1}},

@@ -90,7 +90,8 @@ TEST(Pose, NoFigureLeansPastTheLimitInAnyPhaseOfItsWalkWaitOrCarry) {
             most = std::max(most, leanOf(m));
             spread = std::max(spread, std::fabs(state.limbs.spread));
         }
-        const std::string what = "speed " + std::to_string(c.speed) + (c.doing.waiting ? " waiting" : "") + (c.doing.carrying ? " carrying" : "");
+        const std::string what =
+            "speed " + std::to_string(c.speed) + (c.doing.waiting ? " waiting" : "") + (c.doing.carrying ? " carrying" : "");
         EXPECT_LE(most, pose::kMostLean) << what;
         EXPECT_LE(spread, pose::kMostLean) << "no limb thrown out sideways: " << what;
         if (c.doing.carrying) {
@@ -148,7 +149,8 @@ TEST(Pose, AFigureAnywhereInAWideViewStandsUprightOnTheScreen) {
                 const glm::vec2 f = onScreen(feet), h = onScreen(head);
                 leanBefore = std::max(leanBefore, std::fabs(h.x - f.x) * aspect / std::fabs(h.y - f.y));
                 const glm::mat4 turn = pose::uprightOnScreen(feet, e, camUp);
-                const glm::vec2 f2 = onScreen(glm::vec3(turn * glm::vec4(feet, 1))), h2 = onScreen(glm::vec3(turn * glm::vec4(head, 1)));
+                const glm::vec2 f2 = onScreen(glm::vec3(turn * glm::vec4(feet, 1))),
+                                h2 = onScreen(glm::vec3(turn * glm::vec4(head, 1)));
                 EXPECT_NEAR(f2.x, f.x, 1e-4f) << "the feet stay where they stand";
                 EXPECT_NEAR(f2.y, f.y, 1e-4f);
                 EXPECT_NEAR(h2.x, f2.x, 1e-3f) << "upright at " << sx << "," << sy << " aspect " << aspect;
@@ -238,8 +240,8 @@ TEST(Pose, AFigureSitsInARingAtItsFeetAndItsStateLastsWhileItIsDrawn) {
         Vec3 ringAt;
         bool active, seated;
     };
-    for (const Case& c : {Case{{0.3f, 0.2f, 0.3f}, true, true}, Case{{1.2f, 0, 0}, true, false},
-                          Case{{0, 0.6f, 0}, true, false}, Case{{0, 0, 0}, false, false}}) {
+    for (const Case& c : {Case{{0.3f, 0.2f, 0.3f}, true, true}, Case{{1.2f, 0, 0}, true, false}, Case{{0, 0.6f, 0}, true, false},
+                          Case{{0, 0, 0}, false, false}}) {
         ring.setLocalPosition(c.ringAt);
         ring.setActive(c.active);
         EXPECT_EQ(pose::ringAtFeet(figure), c.seated) << c.ringAt.x << " " << c.ringAt.y << " active " << c.active;

@@ -46,7 +46,8 @@ TEST(RenderSprites, NoTwoOverlappingSpritesSwapPlaces) {
     std::uniform_int_distribution<int> mode(0, 3);
     for (int trial = 0; trial < 50; ++trial) {
         std::vector<Sprite> list;
-        for (int i = 0; i < 60; ++i) list.push_back(at(where(random), where(random), size(random), static_cast<float>(mode(random))));
+        for (int i = 0; i < 60; ++i)
+            list.push_back(at(where(random), where(random), size(random), static_cast<float>(mode(random))));
         const std::vector<Sprite> runs = sprite::intoRuns(list, modeOf);
         ASSERT_EQ(runs.size(), list.size());
         EXPECT_LE(runsIn(runs), runsIn(list));

@@ -99,20 +99,32 @@ TEST(CarrierServer, TaskSearchPicksTheSlideByTheRules) {
     struct Case {
         const char* what;
         std::vector<std::vector<BotTask>> demands;  // one list per slide, in registry order
-        std::vector<T> waiting;                      // rings at the pump's output
-        int carriedFull;                             // > 0: a full stack of that many single rings
-        int slide;                                   // expected slide index, -1 none
+        std::vector<T> waiting;                     // rings at the pump's output
+        int carriedFull;                            // > 0: a full stack of that many single rings
+        int slide;                                  // expected slide index, -1 none
         CarrierServer::State state;
     };
     const std::vector<Case> cases = {
         {"smaller sum first", {{{T::SINGLERING, 5, 0}}, {{T::SINGLERING, 3, 0}}}, {T::SINGLERING}, 0, 1, CarrierServer::State::COLLECT},
-        {"equal sums: first in order", {{{T::SINGLERING, 4, 0}}, {{T::SINGLERING, 4, 0}}}, {T::SINGLERING}, 0, 0, CarrierServer::State::COLLECT},
+        {"equal sums: first in order",
+         {{{T::SINGLERING, 4, 0}}, {{T::SINGLERING, 4, 0}}},
+         {T::SINGLERING},
+         0,
+         0,
+         CarrierServer::State::COLLECT},
         {"1000 or more is never chosen", {{{T::SINGLERING, 1000, 0}}}, {T::SINGLERING}, 0, -1, CarrierServer::State::WAIT},
         {"no pump has the kind", {{{T::MULTIPLERING, 2, 0}}}, {T::SINGLERING}, 0, -1, CarrierServer::State::WAIT},
         {"a slide counts tasks whose kind another pump lacks",
-         {{{T::MULTIPLERING, 1, 0}, {T::SINGLERING, 1, 0}}, {{T::SINGLERING, 3, 0}}}, {T::SINGLERING}, 0, 0, CarrierServer::State::COLLECT},
+         {{{T::MULTIPLERING, 1, 0}, {T::SINGLERING, 1, 0}}, {{T::SINGLERING, 3, 0}}},
+         {T::SINGLERING},
+         0,
+         0,
+         CarrierServer::State::COLLECT},
         {"full: the last slide wanting the bottom kind",
-         {{{T::SINGLERING, 2, 0}}, {{T::MULTIPLERING, 1, 0}}, {{T::SINGLERING, 1, 0}}, {{T::SINGLERING, 0, 0}}}, {}, 2, 2,
+         {{{T::SINGLERING, 2, 0}}, {{T::MULTIPLERING, 1, 0}}, {{T::SINGLERING, 1, 0}}, {{T::SINGLERING, 0, 0}}},
+         {},
+         2,
+         2,
          CarrierServer::State::SLIDE},
         {"full: nobody wants it", {{{T::MULTIPLERING, 2, 0}}}, {}, 2, -1, CarrierServer::State::WAIT},
     };
@@ -155,7 +167,8 @@ TEST(CarrierServer, FullStackSkipsTheRestOfASlidesRowsHalfTheTime) {
         std::map<int, double> share;  // the count chosen -> how often
     } cases[] = {
         {"two rows", {Rows{{T::SINGLERING, 2, 0}, {T::SINGLERING, 5, 0}}}, {{2, 0.5}, {5, 0.5}}},
-        {"three rows", {Rows{{T::SINGLERING, 2, 0}, {T::SINGLERING, 5, 0}, {T::SINGLERING, 7, 0}}},
+        {"three rows",
+         {Rows{{T::SINGLERING, 2, 0}, {T::SINGLERING, 5, 0}, {T::SINGLERING, 7, 0}}},
          {{2, 0.5}, {5, 0.25}, {7, 0.25}}},
         {"a skip goes on with the next slide",
          {Rows{{T::SINGLERING, 2, 0}, {T::SINGLERING, 5, 0}}, Rows{{T::MULTIPLERING, 4, 0}, {T::SINGLERING, 3, 0}}},
@@ -185,7 +198,9 @@ TEST(CarrierServer, FullStackSkipsTheRestOfASlidesRowsHalfTheTime) {
             c.FindTasks2();
             ASSERT_EQ(c.state, CarrierServer::State::SLIDE);
             ++counts[c.requiredObjCount];
-            if (k.slides.size() > 1) { EXPECT_EQ(c.slide.get(), y.slides.back()); }
+            if (k.slides.size() > 1) {
+                EXPECT_EQ(c.slide.get(), y.slides.back());
+            }
         }
         for (const auto& [count, share] : k.share) {
             EXPECT_NEAR(counts[count] / static_cast<double>(kSearches), share, 0.07) << "collecting " << count;

@@ -38,9 +38,15 @@ inline glm::mat4 viewMatrix(Vec3 position, Quat rotation) {
     const Vec3 r = rotation * Vec3::right(), u = rotation * Vec3::up(), f = rotation * Vec3::forward();
     glm::mat4 v(1.0f);
     // Rows: right, up, -forward (GL looks down -z).
-    v[0][0] = r.x; v[1][0] = r.y; v[2][0] = r.z;
-    v[0][1] = u.x; v[1][1] = u.y; v[2][1] = u.z;
-    v[0][2] = -f.x; v[1][2] = -f.y; v[2][2] = -f.z;
+    v[0][0] = r.x;
+    v[1][0] = r.y;
+    v[2][0] = r.z;
+    v[0][1] = u.x;
+    v[1][1] = u.y;
+    v[2][1] = u.z;
+    v[0][2] = -f.x;
+    v[1][2] = -f.y;
+    v[2][2] = -f.z;
     v[3][0] = -dot(r, position);
     v[3][1] = -dot(u, position);
     v[3][2] = dot(f, position);

@@ -23,7 +23,11 @@ void emit(const Burst& b, std::vector<Sprite>& out) {
     switch (b.style) {
         case Effect::Style::Splash: {
             const float ringR = (0.4f + 2.2f * t) * scale;
-            out.push_back({pos + glm::vec3(0, 0.05f, 0), {ringR, 0, 0}, {0, 0, ringR}, {1, 1, 1, 0.8f * (1 - t)}, {0, 0, 1, 1},
+            out.push_back({pos + glm::vec3(0, 0.05f, 0),
+                           {ringR, 0, 0},
+                           {0, 0, ringR},
+                           {1, 1, 1, 0.8f * (1 - t)},
+                           {0, 0, 1, 1},
                            {kRing, 1, 0.18f, 0}});
             for (int i = 0; i < 18; ++i) {
                 const float a = static_cast<float>(i) * 2.39996f;
@@ -40,7 +44,9 @@ void emit(const Burst& b, std::vector<Sprite>& out) {
             out.push_back({pos, b.right * flashR, b.up * flashR, {1, 1, 0.85f, 0.6f * (1 - t)}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
             for (int i = 0; i < 12; ++i) {
                 const float a = static_cast<float>(i) * 2.39996f, k = static_cast<float>(i % 4) / 4.0f;
-                const glm::vec3 p = pos + glm::vec3(std::cos(a) * (0.6f + 1.2f * t), 0.3f + 2.2f * t * (0.6f + k), std::sin(a) * (0.6f + 1.2f * t)) * scale;
+                const glm::vec3 p = pos + glm::vec3(std::cos(a) * (0.6f + 1.2f * t), 0.3f + 2.2f * t * (0.6f + k),
+                                                    std::sin(a) * (0.6f + 1.2f * t)) *
+                                              scale;
                 const float twinkle = 0.5f + 0.5f * std::sin(time * 30.0f + static_cast<float>(i));
                 spark(p, (0.08f + 0.12f * twinkle) * scale, {col.r, col.g, col.b, col.a}, kSoft);
                 spark(p, 0.05f * scale, {1, 1, 1, col.a}, kDisc);
@@ -63,10 +69,17 @@ void emit(const Burst& b, std::vector<Sprite>& out) {
                 out.push_back({p, across, b.up * size, {0.62f, 0.4f, 0.05f, alpha}, {0, 0, 1, 1}, {kRing, 1, 0.22f, 0}});
                 // Its face: a raised inner disc, lighter, inside a thin stamped ring, and a glint
                 // that shows while the coin faces the camera.
-                out.push_back({p, across * 0.62f, b.up * (size * 0.62f), {1.0f, 0.9f, 0.45f, alpha}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
-                out.push_back({p, across * 0.62f, b.up * (size * 0.62f), {0.78f, 0.55f, 0.1f, alpha}, {0, 0, 1, 1}, {kRing, 1, 0.16f, 0}});
+                out.push_back(
+                    {p, across * 0.62f, b.up * (size * 0.62f), {1.0f, 0.9f, 0.45f, alpha}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
+                out.push_back(
+                    {p, across * 0.62f, b.up * (size * 0.62f), {0.78f, 0.55f, 0.1f, alpha}, {0, 0, 1, 1}, {kRing, 1, 0.16f, 0}});
                 const glm::vec3 glint = p + across * -0.3f + b.up * (size * 0.35f);
-                out.push_back({glint, across * (0.2f * spin), b.up * (size * 0.2f * spin), {1, 1, 1, alpha * 0.9f}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
+                out.push_back({glint,
+                               across * (0.2f * spin),
+                               b.up * (size * 0.2f * spin),
+                               {1, 1, 1, alpha * 0.9f},
+                               {0, 0, 1, 1},
+                               {kSoft, 1, 0, 0}});
             }
             break;
         }

@@ -19,10 +19,10 @@ float length(const Effect& e);
 struct Burst {
     Effect::Style style = Effect::Style::Sparks;
     Color color = Color::white();
-    float length = kLongest;  // seconds (see length())
-    float age = 0;            // seconds since it started
-    glm::vec3 at{0};          // where it bursts, in the world
-    float scale = 1;          // its object's size (the length of its up axis), at least 0.3
+    float length = kLongest;                // seconds (see length())
+    float age = 0;                          // seconds since it started
+    glm::vec3 at{0};                        // where it bursts, in the world
+    float scale = 1;                        // its object's size (the length of its up axis), at least 0.3
     glm::vec3 right{1, 0, 0}, up{0, 1, 0};  // the camera's axes: sparks face it
 };
 

@@ -67,11 +67,15 @@ void burst(glm::vec3 at, float age, float size, glm::vec3 right, glm::vec3 up, s
                                               {1.0f, 0.82f, 0.23f}, {0.75f, 0.45f, 1.0f}, {1.0f, 0.6f, 0.2f}};
     const float fade = std::min(1.0f, 3.0f * (1 - t));
     // A flash and a ring spreading on the ground.
-    out.push_back({at + glm::vec3(0, 1.2f * s, 0), right * (1.5f + 2.5f * t) * s, up * (1.5f + 2.5f * t) * s,
-                   {1, 1, 0.85f, 0.55f * (1 - t) * (1 - t)}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
+    out.push_back({at + glm::vec3(0, 1.2f * s, 0),
+                   right * (1.5f + 2.5f * t) * s,
+                   up * (1.5f + 2.5f * t) * s,
+                   {1, 1, 0.85f, 0.55f * (1 - t) * (1 - t)},
+                   {0, 0, 1, 1},
+                   {kSoft, 1, 0, 0}});
     const float ringR = (0.8f + 3.0f * t) * s;
-    out.push_back({at + glm::vec3(0, 0.08f, 0), {ringR, 0, 0}, {0, 0, ringR}, {1, 1, 1, 0.8f * (1 - t)}, {0, 0, 1, 1},
-                   {kRing, 1, 0.12f, 0}});
+    out.push_back(
+        {at + glm::vec3(0, 0.08f, 0), {ringR, 0, 0}, {0, 0, ringR}, {1, 1, 1, 0.8f * (1 - t)}, {0, 0, 1, 1}, {kRing, 1, 0.12f, 0}});
     // Confetti: thrown up and out, tumbling (the flake's width follows its spin) as it falls.
     for (int i = 0; i < 24; ++i) {
         const float a = static_cast<float>(i) * 2.39996f;
@@ -88,8 +92,8 @@ void burst(glm::vec3 at, float age, float size, glm::vec3 right, glm::vec3 up, s
         const float a = static_cast<float>(i) * (2 * kPi / 8) + t * 1.5f;
         const glm::vec3 p = at + glm::vec3(std::cos(a) * (1.0f + 1.2f * t), 0.5f + 2.4f * t, std::sin(a) * (1.0f + 1.2f * t)) * s;
         const float twinkle = 0.6f + 0.4f * std::sin(age * 25.0f + static_cast<float>(i));
-        out.push_back({p, right * (0.45f * twinkle * s), up * (0.45f * twinkle * s), {1, 0.95f, 0.55f, fade}, {0, 0, 1, 1},
-                       {kSoft, 1, 0, 0}});
+        out.push_back(
+            {p, right * (0.45f * twinkle * s), up * (0.45f * twinkle * s), {1, 0.95f, 0.55f, fade}, {0, 0, 1, 1}, {kSoft, 1, 0, 0}});
         out.push_back({p, right * (0.13f * s), up * (0.13f * s), {1, 1, 1, fade}, {0, 0, 1, 1}, {kDisc, 1, 0, 0}});
     }
 }

@@ -67,11 +67,11 @@ namespace ui {
 
 namespace {
 
-constexpr float kReference = 720;     // reference pixels across the shorter side
-constexpr float kMargin = 14;         // reference pixels kept from the safe area's edges
-constexpr float kLeastWorldEm = 17;   // screen pixels: the smallest letters over the world
-constexpr float kWorldEm720 = 22;     // reference pixels: their usual least height
-constexpr float kMostWorldEm720 = 54; // reference pixels: their largest
+constexpr float kReference = 720;      // reference pixels across the shorter side
+constexpr float kMargin = 14;          // reference pixels kept from the safe area's edges
+constexpr float kLeastWorldEm = 17;    // screen pixels: the smallest letters over the world
+constexpr float kWorldEm720 = 22;      // reference pixels: their usual least height
+constexpr float kMostWorldEm720 = 54;  // reference pixels: their largest
 
 bool blank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000' || c == U'\r'; }
 // Letters a line may break after without a space: Chinese, Japanese and Korean text.
@@ -170,7 +170,7 @@ Sells sellsOf(Scene& scene, const Purchase& p) {
     if (dynamic_cast<const BuyCarrierServer*>(a)) return {Item::Icon::Worker, {0.3f, 0.55f, 1.0f, 1}};
     if (dynamic_cast<const BuyServer*>(a)) return {Item::Icon::Worker, {1.0f, 0.6f, 0.2f, 1}};
     if (dynamic_cast<const BuyPump*>(a)) {
-        const Types::Type type = dynamic_cast<const BuyMultiplePump*>(a)      ? Types::Type::MULTIPLERING
+        const Types::Type type = dynamic_cast<const BuyMultiplePump*>(a)     ? Types::Type::MULTIPLERING
                                  : dynamic_cast<const BuyWatermelonPump*>(a) ? Types::Type::TRIPLERING
                                  : dynamic_cast<const BuyBananaPump*>(a)     ? Types::Type::QUADROLING
                                                                              : Types::Type::SINGLERING;
@@ -525,8 +525,9 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
                 b.kind = Item::Kind::Button;
                 b.button = Handle<Button>(const_cast<Button*>(next->button));
                 b.object = next->object;
-                b.color = next->image ? Tint{next->image->color.r, next->image->color.g, next->image->color.b, next->image->color.a}
-                                      : Tint{0.2f, 0.66f, 0.32f, 0.95f};
+                b.color = next->image
+                              ? Tint{next->image->color.r, next->image->color.g, next->image->color.b, next->image->color.a}
+                              : Tint{0.2f, 0.66f, 0.32f, 0.95f};
                 const float top = at < texts.size() ? texts[at].rect.y1 : y;
                 const float em = at < texts.size() ? texts[at].text.em : 44 * u;
                 Rect face = around({0, y + (top - y) * 0.5f}, next->button->size.x * side, next->button->size.y * side);
@@ -786,8 +787,8 @@ Layout layoutScene(Scene& scene, const View& view, const Screen& s, const Metric
         const auto low = project(view, s, feet), high = project(view, s, feet + Vec3{0, kPlayerHeight, 0});
         if (low && high) {
             const float half = 0.5f * kPlayerWidth * pixelsPerUnit(view, s, low->z);
-            out.player = {std::min(low->x, high->x) - half, std::min(low->y, high->y),
-                          std::max(low->x, high->x) + half, std::max(low->y, high->y)};
+            out.player = {std::min(low->x, high->x) - half, std::min(low->y, high->y), std::max(low->x, high->x) + half,
+                          std::max(low->y, high->y)};
             for (Item& i : out.world)
                 if (i.rect.overlaps(out.player)) i.color.a = std::min(i.color.a, kOverPlayerAlpha);
         }
@@ -901,7 +902,8 @@ std::vector<const SceneObject*> drawnByOverlay(Scene& scene) {
     for (SlideController* sc : scene.findAll<SlideController>()) {
         for (const Handle<SceneObject>& b : sc->bubbles)
             if (b.get()) out.push_back(b.get());
-        for (const Handle<SceneObject>* h : {&sc->singleSprite, &sc->multiSprite, &sc->waterMelonSprite, &sc->bananaSprite, &sc->unicornSprite})
+        for (const Handle<SceneObject>* h :
+             {&sc->singleSprite, &sc->multiSprite, &sc->waterMelonSprite, &sc->bananaSprite, &sc->unicornSprite})
             if (h->get()) out.push_back(h->get());
     }
     return out;
@@ -919,7 +921,9 @@ std::vector<std::string> layoutProblems(const Layout& l) {
                 // Enough of the text to recognise it by.
                 if (c < 0x80) what += static_cast<char>(c);
                 else if (c < 0x800) what += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-                else what += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+                else
+                    what += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                             static_cast<char>(0x80 | (c & 0x3F))};
             }
         }
         if (what.empty()) what = i.object ? i.object->name : "?";
@@ -961,7 +965,9 @@ std::vector<std::string> layoutProblems(const Layout& l) {
                 out.push_back("arrow over the label " + name(w) + where(i.rect));
     }
     // A bubble's rows sit on it; apart from that no two things over the world overlap.
-    auto onBubble = [&](size_t i) { return l.world[i].kind == Item::Kind::RingIcon || (l.world[i].kind != Item::Kind::Bubble && l.world[i].object == nullptr); };
+    auto onBubble = [&](size_t i) {
+        return l.world[i].kind == Item::Kind::RingIcon || (l.world[i].kind != Item::Kind::Bubble && l.world[i].object == nullptr);
+    };
     for (size_t a = 0; a < l.world.size(); ++a)
         for (size_t b = a + 1; b < l.world.size(); ++b) {
             if (l.world[a].kind == Item::Kind::Image || l.world[b].kind == Item::Kind::Image) continue;
@@ -972,7 +978,8 @@ std::vector<std::string> layoutProblems(const Layout& l) {
     for (size_t a = 0; a < l.world.size(); ++a) {
         if (l.world[a].kind != Item::Kind::Bubble) continue;
         for (size_t b = a + 1; b < l.world.size() && onBubble(b); ++b)
-            if (!l.world[b].rect.inside(l.world[a].rect)) out.push_back("a row of the bubble " + name(l.world[a]) + " outside it");
+            if (!l.world[b].rect.inside(l.world[a].rect))
+                out.push_back("a row of the bubble " + name(l.world[a]) + " outside it");
     }
     for (const Item& i : l.guide) {
         if (!i.rect.inside(safe)) out.push_back("arrow outside the safe area" + where(i.rect));

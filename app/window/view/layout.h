@@ -106,16 +106,16 @@ struct Tint {
 // One thing to draw on the screen.
 struct Item {
     enum class Kind {
-        Text,        // a label: `text` centred in `rect`
-        Image,       // an icon or a bar: `sprite`, `fill`, `radial`
-        Panel,       // a rounded panel behind text
-        Button,      // a button's face and hit area
-        Coin,        // the coin beside a price
-        Tick,        // a demand row that is met
-        EdgeArrow,   // the arrow at the screen's edge, pointing along `direction`
-        TargetArrow, // the arrow's head over its target, always on top
-        Bubble,      // a slide's demand bubble: a light panel behind its rows
-        RingIcon,    // a ring kind in a demand bubble, in the kind's colour
+        Text,         // a label: `text` centred in `rect`
+        Image,        // an icon or a bar: `sprite`, `fill`, `radial`
+        Panel,        // a rounded panel behind text
+        Button,       // a button's face and hit area
+        Coin,         // the coin beside a price
+        Tick,         // a demand row that is met
+        EdgeArrow,    // the arrow at the screen's edge, pointing along `direction`
+        TargetArrow,  // the arrow's head over its target, always on top
+        Bubble,       // a slide's demand bubble: a light panel behind its rows
+        RingIcon,     // a ring kind in a demand bubble, in the kind's colour
     };
     Kind kind = Kind::Text;
     // What a price's zone sells, drawn after its number.

@@ -72,7 +72,8 @@ struct Mesh {
         const auto at = [&](int i, int j) { return base + static_cast<unsigned>(i * (cols + 1) + j); };
         for (int i = 0; i < rows; ++i)
             for (int j = 0; j < cols; ++j)
-                indices.insert(indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+                indices.insert(indices.end(),
+                               {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
     }
     // Turns every triangle so that its corners run anticlockwise (right-handed) about its
     // vertices' normals, i.e. about the outside of a closed shape: back faces can then be culled.
@@ -136,12 +137,15 @@ inline Mesh roundBox(glm::vec3 size, glm::vec3 radius, int detail) {
                         q = core + d * r;
                         n = glm::normalize(d / r);
                     }
-                    m.vertex(q, n, {static_cast<float>(j) / static_cast<float>(us.size() - 1), static_cast<float>(i) / static_cast<float>(vs.size() - 1)});
+                    m.vertex(q, n,
+                             {static_cast<float>(j) / static_cast<float>(us.size() - 1),
+                              static_cast<float>(i) / static_cast<float>(vs.size() - 1)});
                 }
             const auto at = [&](size_t i, size_t j) { return base + static_cast<unsigned>(i * us.size() + j); };
             for (size_t i = 0; i + 1 < vs.size(); ++i)
                 for (size_t j = 0; j + 1 < us.size(); ++j)
-                    m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+                    m.indices.insert(m.indices.end(),
+                                     {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
         }
     m.orient();
     return m;
@@ -182,10 +186,13 @@ inline Mesh lathe(const std::vector<glm::vec2>& profile, int detail) {
             m.vertex(dir * p.x + glm::vec3(0, p.y, 0), glm::normalize(dir * nn.x + glm::vec3(0, nn.y, 0)),
                      {static_cast<float>(j) / static_cast<float>(around), along[i] / total});
         }
-    const auto at = [&](size_t i, int j) { return base + static_cast<unsigned>(i * static_cast<size_t>(around + 1) + static_cast<size_t>(j)); };
+    const auto at = [&](size_t i, int j) {
+        return base + static_cast<unsigned>(i * static_cast<size_t>(around + 1) + static_cast<size_t>(j));
+    };
     for (size_t i = 0; i + 1 < n; ++i)
         for (int j = 0; j < around; ++j)
-            m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+            m.indices.insert(m.indices.end(),
+                             {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
     m.orient();
     return m;
 }
@@ -237,43 +244,41 @@ inline Outline sectionOutline(Section s, float width, float height, int detail) 
     const bool fine = detail >= kFine;
     const int steps = fine ? 10 : detail == kCoarse ? 6 : 4;
     switch (s) {
-    case Section::Chute: {
-        // A thick open trough: the outer shell from the left lip round the bottom to the right
-        // lip, then the inner face back; the floor of the trough at the path.
-        const float t = std::max(0.06f, width * 0.08f), span = 1.95f;
-        // The outer arc, the lip across to the inner arc, the inner arc back, the other lip.
-        // Each lip's two corners repeat the arcs' ends with the lip's own normal, so the lip is
-        // a flat strip facing out of the trough's mouth (the repeats make no-area faces, dropped).
-        arc(-span, span, steps, rx + t, ry + t, ry, false);
-        const Outline outer = o;
-        o = Outline{};
-        arc(span, -span, steps, rx, ry, ry, true);
-        const Outline inner = o;
-        const auto lipNormal = [](glm::vec2 a, glm::vec2 b) {
-            glm::vec2 n = glm::normalize(glm::vec2(b.y - a.y, a.x - b.x));
-            return n.y < 0 ? -n : n;
-        };
-        const glm::vec2 n1 = lipNormal(outer.points.back(), inner.points.front());
-        const glm::vec2 n2 = lipNormal(inner.points.back(), outer.points.front());
-        o = outer;
-        o.points.insert(o.points.end(), {outer.points.back(), inner.points.front()});
-        o.normals.insert(o.normals.end(), {n1, n1});
-        o.points.insert(o.points.end(), inner.points.begin(), inner.points.end());
-        o.normals.insert(o.normals.end(), inner.normals.begin(), inner.normals.end());
-        o.points.insert(o.points.end(), {inner.points.back(), outer.points.front()});
-        o.normals.insert(o.normals.end(), {n2, n2});
-        break;
-    }
-    case Section::Tube:
-    case Section::Pipe:
-        arc(-kPi, kPi, steps + 4, rx, ry, ry, false);
-        break;
-    case Section::Water: {
-        // A shallow concave strip lying in the trough's floor.
-        const float span = 1.15f;
-        arc(-span, span, fine ? 6 : 3, rx, ry, ry, true);
-        break;
-    }
+        case Section::Chute: {
+            // A thick open trough: the outer shell from the left lip round the bottom to the right
+            // lip, then the inner face back; the floor of the trough at the path.
+            const float t = std::max(0.06f, width * 0.08f), span = 1.95f;
+            // The outer arc, the lip across to the inner arc, the inner arc back, the other lip.
+            // Each lip's two corners repeat the arcs' ends with the lip's own normal, so the lip is
+            // a flat strip facing out of the trough's mouth (the repeats make no-area faces, dropped).
+            arc(-span, span, steps, rx + t, ry + t, ry, false);
+            const Outline outer = o;
+            o = Outline{};
+            arc(span, -span, steps, rx, ry, ry, true);
+            const Outline inner = o;
+            const auto lipNormal = [](glm::vec2 a, glm::vec2 b) {
+                glm::vec2 n = glm::normalize(glm::vec2(b.y - a.y, a.x - b.x));
+                return n.y < 0 ? -n : n;
+            };
+            const glm::vec2 n1 = lipNormal(outer.points.back(), inner.points.front());
+            const glm::vec2 n2 = lipNormal(inner.points.back(), outer.points.front());
+            o = outer;
+            o.points.insert(o.points.end(), {outer.points.back(), inner.points.front()});
+            o.normals.insert(o.normals.end(), {n1, n1});
+            o.points.insert(o.points.end(), inner.points.begin(), inner.points.end());
+            o.normals.insert(o.normals.end(), inner.normals.begin(), inner.normals.end());
+            o.points.insert(o.points.end(), {inner.points.back(), outer.points.front()});
+            o.normals.insert(o.normals.end(), {n2, n2});
+            break;
+        }
+        case Section::Tube:
+        case Section::Pipe: arc(-kPi, kPi, steps + 4, rx, ry, ry, false); break;
+        case Section::Water: {
+            // A shallow concave strip lying in the trough's floor.
+            const float span = 1.15f;
+            arc(-span, span, fine ? 6 : 3, rx, ry, ry, true);
+            break;
+        }
     }
     return o;
 }
@@ -291,7 +296,8 @@ inline Mesh sweep(const std::vector<glm::vec3>& points, Section section, float w
     float along = 0;
     const unsigned base = m.count();
     for (size_t i = 0; i < path.size(); ++i) {
-        const glm::vec3 fwd = safeNormal((i + 1 < path.size() ? path[i + 1] : path[i]) - (i > 0 ? path[i - 1] : path[i]), {0, 0, 1});
+        const glm::vec3 fwd =
+            safeNormal((i + 1 < path.size() ? path[i + 1] : path[i]) - (i > 0 ? path[i - 1] : path[i]), {0, 0, 1});
         glm::vec3 side = safeNormal(glm::cross(glm::vec3(0, 1, 0), fwd), {1, 0, 0});
         const glm::vec3 up = glm::normalize(glm::cross(fwd, side));
         if (i > 0) along += glm::distance(path[i], path[i - 1]);
@@ -304,7 +310,8 @@ inline Mesh sweep(const std::vector<glm::vec3>& points, Section section, float w
     const auto at = [&](size_t i, size_t j) { return base + static_cast<unsigned>(i * ring + j); };
     for (size_t i = 0; i + 1 < path.size(); ++i)
         for (size_t j = 0; j + 1 < ring; ++j)
-            m.indices.insert(m.indices.end(), {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+            m.indices.insert(m.indices.end(),
+                             {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j), at(i + 1, j + 1), at(i, j + 1)});
     m.orient();
     return m;
 }
@@ -318,13 +325,21 @@ inline Mesh superellipsoid(float e1, float e2, int detail) {
     Mesh m;
     e1 = std::clamp(e1, 0.1f, 3.0f);
     e2 = std::clamp(e2, 0.1f, 3.0f);
-    m.grid(detail >= kFine ? 12 : detail == kCoarse ? 6 : 4, detail >= kFine ? 18 : detail == kCoarse ? 10 : 6, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
-        const float th = -kPi / 2 + v * kPi, ph = u * kTwoPi;
-        const float ct = std::cos(th), st = std::sin(th), cp = std::cos(ph), sp = std::sin(ph);
-        p = 0.5f * glm::vec3(signedPow(ct, e1) * signedPow(sp, e2), signedPow(st, e1), signedPow(ct, e1) * signedPow(cp, e2));
-        const glm::vec3 raw{signedPow(ct, 2 - e1) * signedPow(sp, 2 - e2), signedPow(st, 2 - e1), signedPow(ct, 2 - e1) * signedPow(cp, 2 - e2)};
-        n = safeNormal(raw, {0, st < 0 ? -1.0f : 1.0f, 0});
-    });
+    m.grid(detail >= kFine     ? 12
+           : detail == kCoarse ? 6
+                               : 4,
+           detail >= kFine     ? 18
+           : detail == kCoarse ? 10
+                               : 6,
+           [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+               const float th = -kPi / 2 + v * kPi, ph = u * kTwoPi;
+               const float ct = std::cos(th), st = std::sin(th), cp = std::cos(ph), sp = std::sin(ph);
+               p = 0.5f *
+                   glm::vec3(signedPow(ct, e1) * signedPow(sp, e2), signedPow(st, e1), signedPow(ct, e1) * signedPow(cp, e2));
+               const glm::vec3 raw{signedPow(ct, 2 - e1) * signedPow(sp, 2 - e2), signedPow(st, 2 - e1),
+                                   signedPow(ct, 2 - e1) * signedPow(cp, 2 - e2)};
+               n = safeNormal(raw, {0, st < 0 ? -1.0f : 1.0f, 0});
+           });
     m.orient();
     return m;
 }
@@ -374,7 +389,8 @@ inline Mesh cylinder(int detail) {
                      {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
         }
         for (int i = 0; i < n; ++i)
-            m.indices.insert(m.indices.end(), {centre, centre + 1 + static_cast<unsigned>(i), centre + 2 + static_cast<unsigned>(i)});
+            m.indices.insert(m.indices.end(),
+                             {centre, centre + 1 + static_cast<unsigned>(i), centre + 2 + static_cast<unsigned>(i)});
     }
     m.orient();
     return m;
@@ -384,11 +400,17 @@ inline Mesh cylinder(int detail) {
 inline Mesh sphere(int detail) {
     Mesh m;
     const bool fine = detail >= kFine, tiny = detail == kTiny;
-    m.grid(fine ? 8 : tiny ? 4 : 5, fine ? 14 : tiny ? 6 : 9, [](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
-        const float th = v * kPi, ph = u * kTwoPi;
-        n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
-        p = n * 0.5f;
-    });
+    m.grid(fine   ? 8
+           : tiny ? 4
+                  : 5,
+           fine   ? 14
+           : tiny ? 6
+                  : 9,
+           [](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+               const float th = v * kPi, ph = u * kTwoPi;
+               n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
+               p = n * 0.5f;
+           });
     m.orient();
     return m;
 }
@@ -399,16 +421,20 @@ inline Mesh capsule(float height, int detail) {
     Mesh m;
     const float half = std::max(0.0f, height * 0.5f - 0.5f);
     const int rows = fine ? 8 : tiny ? 2 : 4;
-    m.grid(rows + 1, fine ? 14 : tiny ? 6 : 9, [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
-        // v in [0, 1]: the lower half-sphere, then the upper one, joined by the straight side.
-        const float k = v * static_cast<float>(rows + 1);
-        const int row = static_cast<int>(std::lround(k));
-        const bool upper = row > rows / 2;
-        const float th = static_cast<float>(upper ? row - 1 : row) / static_cast<float>(rows) * kPi;
-        const float ph = u * kTwoPi;
-        n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
-        p = n * 0.5f + glm::vec3(0, upper ? half : -half, 0);
-    });
+    m.grid(rows + 1,
+           fine   ? 14
+           : tiny ? 6
+                  : 9,
+           [&](float u, float v, glm::vec3& p, glm::vec3& n, glm::vec2&) {
+               // v in [0, 1]: the lower half-sphere, then the upper one, joined by the straight side.
+               const float k = v * static_cast<float>(rows + 1);
+               const int row = static_cast<int>(std::lround(k));
+               const bool upper = row > rows / 2;
+               const float th = static_cast<float>(upper ? row - 1 : row) / static_cast<float>(rows) * kPi;
+               const float ph = u * kTwoPi;
+               n = {std::sin(th) * std::sin(ph), -std::cos(th), std::sin(th) * std::cos(ph)};
+               p = n * 0.5f + glm::vec3(0, upper ? half : -half, 0);
+           });
     m.orient();
     return m;
 }

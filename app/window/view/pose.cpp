@@ -143,7 +143,8 @@ glm::mat4 partMatrix(const SceneObject& o, const Limbs& l) {
     }
     const glm::mat4 local = view::trs(o.localPosition(), o.localRotation(), o.localScale());
     if (l.head != 0 && o.name == part::kHead) return glm::rotate(local, glm::radians(l.head), glm::vec3(0, 1, 0));
-    if (l.seated && o.name == part::kBody && !hasAnimator(o)) return glm::translate(glm::mat4(1.0f), glm::vec3(0, -kSeatDrop, 0)) * local;
+    if (l.seated && o.name == part::kBody && !hasAnimator(o))
+        return glm::translate(glm::mat4(1.0f), glm::vec3(0, -kSeatDrop, 0)) * local;
     return local;
 }
 

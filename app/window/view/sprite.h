@@ -21,8 +21,8 @@ namespace sprite {
 // points along +ay; kLetterInk: the dark ink under a letter of the atlas, its outline (kept in
 // the atlas) and its drop shadow (the letter moved by params.z, .w in atlas coordinates), on the
 // letter's quad and uv rectangle grown by inkGrowth() of the outline's width.
-constexpr float kText = 0, kSoft = 1, kRect = 2, kRadial = 3, kRing = 4, kFillLeft = 5, kDisc = 6, kTriangle = 7,
-                kRounded = 8, kLetterInk = 9;
+constexpr float kText = 0, kSoft = 1, kRect = 2, kRadial = 3, kRing = 4, kFillLeft = 5, kDisc = 6, kTriangle = 7, kRounded = 8,
+                kLetterInk = 9;
 
 // How far a letter's ink reaches past the letter on each axis (in the units of rim and shadow).
 inline glm::vec2 inkGrowth(float rim, glm::vec2 shadow) {
