@@ -18,6 +18,8 @@ FP_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3
   xvfb xauth xdotool
+  # the layout check of the C++ files (.clang-format)
+  clang-format
   # locale sources, so the tests can check saved numbers under a comma-decimal locale
   locales
 )
