@@ -27,7 +27,7 @@ struct StackField {
             auto& t = o.add<ObjectType>();
             t.type = i >= 30 ? Types::Type::Money : (i == 10 ? Types::Type::TRIPLERING : Types::Type::SINGLERING);
             t.objectHeight = t.type == Types::Type::Money ? 0.05f : 0.3f;
-            inv->items.push_back(Handle<ObjectType>(t));
+            inv->items.put(Handle<ObjectType>(t));
         }
         for (int i = 0; i < busyTweens; ++i) {
             auto& o = scene.create("busy");

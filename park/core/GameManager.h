@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/ItemStack.h"
 #include "platform/engine.h"
 
 namespace fp {
@@ -14,7 +15,7 @@ class SceneCheck;
 class GameManager : public Component {
 public:
     // Seconds to move one carried object between a stack and a machine, zone or bin.
-    static constexpr float objectMoveTime = 0.1f;
+    static constexpr float objectMoveTime = ItemStack::moveTime;
     int moneyValueperObject = 1;
     // Keeps the scene's values instead of the saved ones (player, pumps, slides, worker stats).
     bool isAdScene = false;

@@ -234,7 +234,7 @@ Routine Consumer::SlideDelay() {
     agent->avoidancePriority = 10;
     agent->setDestination(myRing->object().position());
     while (!arrived()) co_await nextFrame();
-    std::erase_if(s->inputObjects, [&](const Handle<ObjectType>& h) { return h == myRing; });
+    s->inputObjects.remove(myRing.get());
     s->SortItems();
     tween::move(myRing->object(), object().position() + object().forward() + Vec3::up() * 0.7f, 0.2f);
     co_await wait(0.2);

@@ -47,7 +47,7 @@ void ConsumerGroup::onFrame() {
             break;
         }
     }
-    if (state == State::READY && slide) CheckMission(&slide->inputObjects);
+    if (state == State::READY && slide) CheckMission(*slide);
 }
 
 Consumer* ConsumerGroup::TakeMember(int poolIndex) {
@@ -159,13 +159,13 @@ Routine ConsumerGroup::VipCooldown() {
     if (spawner) spawner->onVipCooldown = false;
 }
 
-void ConsumerGroup::CheckMission(std::vector<Handle<ObjectType>>* inputObjects) {
+void ConsumerGroup::CheckMission(SlideController& slide) {
     CheckAllTasksCompleted();
-    if (!inputObjects || isChecking) return;
+    if (isChecking) return;
     // Most frames nobody can claim anything: no need to ask each member.
     bool anyClaim = false;
     for (const Handle<Consumer>& member : consumers)
-        if (const Consumer* c = member.get(); c && c->mission && c->mission->CanClaim(inputObjects)) {
+        if (const Consumer* c = member.get(); c && c->mission && c->mission->CanClaim(slide.inputObjects)) {
             anyClaim = true;
             break;
         }
@@ -174,7 +174,7 @@ void ConsumerGroup::CheckMission(std::vector<Handle<ObjectType>>* inputObjects) 
     // Each claim marks its ring before the next member is asked.
     const std::vector<Handle<Consumer>> members = consumers;
     for (const Handle<Consumer>& member : members)
-        if (member && member->mission) member->mission->CheckMission(inputObjects);
+        if (member && member->mission) member->mission->CheckMission(slide);
     isChecking = false;
 }
 

@@ -62,7 +62,7 @@ public:
 
     void CreateConsumer();
     void SpawnPartners(int count, Consumer& leader);
-    void CheckMission(std::vector<Handle<ObjectType>>* inputObjects);
+    void CheckMission(SlideController& slide);
     void DecreaseTask(Types::Type type);
     void CheckAllTasksCompleted();
     void DidAllCustomeronLastState();

@@ -2,6 +2,7 @@
 
 #include "customers/Consumer.h"
 #include "customers/ConsumerGroup.h"
+#include "customers/SlideController.h"
 
 namespace fp {
 
@@ -11,16 +12,16 @@ void Mission::onFirstActive() {
     if (!consumer) consumer = get<Consumer>();
 }
 
-void Mission::CheckMission(std::vector<Handle<ObjectType>>* inputObjects) {
-    if (!CanClaim(inputObjects)) return;
-    CheckMissionDelay(inputObjects);
+void Mission::CheckMission(SlideController& slide) {
+    if (!CanClaim(slide.inputObjects)) return;
+    CheckMissionDelay(slide);
 }
 
-bool Mission::CanClaim(const std::vector<Handle<ObjectType>>* inputObjects) const {
-    if (state != State::WAIT || tasks.empty() || isChecking || !inputObjects) return false;
+bool Mission::CanClaim(const ItemStack& pile) const {
+    if (state != State::WAIT || tasks.empty() || isChecking) return false;
     // The claim looks at every ring against every task until the first fit; without a fit it
     // would end as it began.
-    for (const Handle<ObjectType>& h : *inputObjects) {
+    for (const Handle<ObjectType>& h : pile) {
         const ObjectType* ring = h.get();
         if (!ring || ring->isObjectMoving) continue;
         for (const BotTask& task : tasks)
@@ -29,21 +30,23 @@ bool Mission::CanClaim(const std::vector<Handle<ObjectType>>* inputObjects) cons
     return false;
 }
 
-Routine Mission::CheckMissionDelay(std::vector<Handle<ObjectType>>* inputObjects) {
-    if (isChecking || !inputObjects || inputObjects->empty()) co_return;
+Routine Mission::CheckMissionDelay(Handle<SlideController> slide) {
+    if (isChecking || slide->inputObjects.empty()) co_return;
     if (!consumer) consumer = get<Consumer>();
     isChecking = true;
-    for (size_t t = 0; t < tasks.size(); ++t) {
+    // The pile is read through its slide after each wait; a slide gone meanwhile ends the claim.
+    for (size_t t = 0; t < tasks.size() && slide; ++t) {
         // Topmost ring first. The pile may shrink while this waits (a rider takes its ring),
         // so the index is kept within it.
-        int j = static_cast<int>(inputObjects->size()) - 1;
-        while (j >= 0) {
-            if (j >= static_cast<int>(inputObjects->size())) {
-                j = static_cast<int>(inputObjects->size()) - 1;
+        int j = slide->inputObjects.count() - 1;
+        while (j >= 0 && slide) {
+            const ItemStack& pile = slide->inputObjects;
+            if (j >= pile.count()) {
+                j = pile.count() - 1;
                 continue;
             }
             if (t >= tasks.size()) break;
-            ObjectType* ring = (*inputObjects)[static_cast<size_t>(j)].get();
+            ObjectType* ring = pile[static_cast<size_t>(j)].get();
             BotTask& task = tasks[t];
             if (ring && ring->type == task.type && task.total > 0 && !ring->isObjectMoving) {
                 ring->object().setParent(nullptr);

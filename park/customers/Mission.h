@@ -4,13 +4,14 @@
 // record: its one-ring task, its partners, its progress, and the claim of a ring from the pile.
 #include <vector>
 
-#include "core/ObjectType.h"
+#include "core/ItemStack.h"
 #include "customers/TaskList.h"
 #include "platform/engine.h"
 
 namespace fp {
 
 class Consumer;
+class SlideController;
 
 class Mission : public Component {
 public:
@@ -36,12 +37,12 @@ public:
     void onFirstActive() override;
 
     // Offers the slide's pile to this member; only a waiting member with a task claims.
-    void CheckMission(std::vector<Handle<ObjectType>>* inputObjects);
-    // Whether CheckMission would claim a ring from the pile now (otherwise it changes nothing).
-    bool CanClaim(const std::vector<Handle<ObjectType>>* inputObjects) const;
+    void CheckMission(SlideController& slide);
+    // Whether CheckMission would claim a ring from that pile now (otherwise it changes nothing).
+    bool CanClaim(const ItemStack& pile) const;
 
 private:
-    Routine CheckMissionDelay(std::vector<Handle<ObjectType>>* inputObjects);
+    Routine CheckMissionDelay(Handle<SlideController> slide);
 };
 
 }  // namespace fp

@@ -45,14 +45,13 @@ void SlideController::onFirstActive() {
     mission = get<Mission>();
     // The demand list is bound onto this mission; a slide built without one gets its own.
     if (!mission) mission = &object().add<Mission>();
-    objectMoveTime = GameManager::objectMoveTime;
     if (GameManager::adScene(scene())) return;
     const SaveKeys::SlideValue saved = SaveKeys::readSlide(engine(), object().name);
     level = saved.level;
     inputCapacity = saved.inputCapacity;
 }
 
-void SlideController::AddObject(std::vector<Handle<ObjectType>>& items, PlayerManager* player) {
+void SlideController::AddObject(PlayerInventory& holder, PlayerManager* player) {
     if (!group) {
         isFull = false;
         return;
@@ -61,40 +60,32 @@ void SlideController::AddObject(std::vector<Handle<ObjectType>>& items, PlayerMa
     if (sum < 1 || addingObject) {
         isFull = sum == 0;
     } else {
-        AddObjectDelay(&items, player);
+        AddObjectDelay(holder, player);
         isFull = false;
     }
     // The transfer has already put its ring on the pile, so the group can claim it now.
-    if (group) group->CheckMission(&inputObjects);
+    if (group) group->CheckMission(*this);
 }
 
-Routine SlideController::AddObjectDelay(std::vector<Handle<ObjectType>>* items, Handle<PlayerManager> player) {
+Routine SlideController::AddObjectDelay(Handle<PlayerInventory> holder, Handle<PlayerManager> player) {
     addingObject = true;
-    int chosen = -1;
-    for (size_t i = 0; i < items->size(); ++i) {
-        const ObjectType* item = (*items)[i].get();
-        if (!item) continue;
-        for (const BotTask& row : mission->tasks) {
-            if (row.total > 0 && row.type == item->type) {
-                chosen = static_cast<int>(i);
-                break;
-            }
-        }
-    }
-    if (chosen < 0) {
+    // The topmost object the holding group still wants.
+    const TaskList& wanted = mission->tasks;
+    Handle<ObjectType> ring = holder->items.takeTopmost([&wanted](const ObjectType& o) {
+        return std::any_of(wanted.begin(), wanted.end(), [&o](const BotTask& row) { return row.total > 0 && row.type == o.type; });
+    });
+    if (!ring) {
         addingObject = false;
         co_return;
     }
-    Handle<ObjectType> ring = (*items)[static_cast<size_t>(chosen)];
-    items->erase(items->begin() + chosen);
     SceneObject& ringObject = ring->object();
     ringObject.setParent(nullptr);
-    inputObjects.push_back(ring);
+    inputObjects.put(ring);
     tween::cancel(ringObject);
     const Vec3 base = ringPos1 ? ringPos1->position() : object().position();
-    tween::move(ringObject, base + Vec3{0, offSet * static_cast<float>(inputObjects.size()), 0}, objectMoveTime);
+    tween::move(ringObject, base + Vec3{0, offSet * static_cast<float>(inputObjects.size()), 0}, ItemStack::moveTime);
     if (player && player->inventory) player->inventory->playClip(player->inventory->dropItemSound);
-    co_await wait(objectMoveTime);
+    co_await wait(ItemStack::moveTime);
     if (ring) ring->object().setLocalRotation(Quat::identity());
     SortItems();
     addingObject = false;
@@ -102,10 +93,10 @@ Routine SlideController::AddObjectDelay(std::vector<Handle<ObjectType>>* items, 
 
 void SlideController::SortItems() {
     // A ring destroyed elsewhere has no place in the pile.
-    std::erase_if(inputObjects, [](const Handle<ObjectType>& h) { return !h; });
+    inputObjects.dropGone();
     const Vec3 base = ringPos1 ? ringPos1->position() : object().position();
     for (size_t i = 0; i < inputObjects.size(); ++i)
-        tween::move(inputObjects[i]->object(), base + Vec3{0, 0.5f * static_cast<float>(i), 0}, objectMoveTime);
+        tween::move(inputObjects[i]->object(), base + Vec3{0, 0.5f * static_cast<float>(i), 0}, ItemStack::moveTime);
 }
 
 Handle<SceneObject> SlideController::spriteOf(Types::Type type) const {
@@ -149,8 +140,6 @@ Vec3 SlideController::waitPoint() const { return topPos ? topPos->position() - t
 
 bool SlideController::servesTag(std::string_view tag) const { return tag == Tag::InputFloatRing; }
 
-void SlideController::playerStays(PlayerManager& player, std::string_view) { AddObject(player.inventory->items, &player); }
-
-void SlideController::playerLeft(PlayerManager&, std::string_view) { playerObjects = nullptr; }
+void SlideController::playerStays(PlayerManager& player, std::string_view) { AddObject(*player.inventory, &player); }
 
 }  // namespace fp

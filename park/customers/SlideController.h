@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectType.h"
+#include "core/ItemStack.h"
 #include "customers/TaskList.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
@@ -16,13 +16,13 @@ namespace fp {
 class SceneCheck;
 class Mission;
 class ConsumerGroup;
+class PlayerInventory;
 class PlayerManager;
 
 class SlideController : public Component, public PlayerZone {
 public:
     bool servesTag(std::string_view tag) const override;
     void playerStays(PlayerManager& player, std::string_view tag) override;
-    void playerLeft(PlayerManager& player, std::string_view tag) override;
     // Scene references and designer values.
     Handle<SceneObject> topPos;
     Handle<SceneObject> inputFloatRingArea;
@@ -42,24 +42,21 @@ public:
     // Run-time state.
     int level = 0;
     int inputCapacity = 55;
-    std::vector<Handle<ObjectType>> inputObjects;
+    // The pile at the entrance: rings the holding group's members claim and ride.
+    ItemStack inputObjects;
     bool isEmpty = true;
     bool isFull = false;
     bool isProducing = false;
     bool addingObject = false;
-    float objectMoveTime = 0.1f;
     Handle<Mission> mission;
     Handle<ConsumerGroup> group;
-    // The player's stack while the player stands at the slide; none once the player leaves the
-    // task volume.
-    std::vector<Handle<ObjectType>>* playerObjects = nullptr;
 
     static void describe(FieldList<SlideController>& f);
     static void check(const SlideController& self, SceneCheck& c);
     void onFirstActive() override;
 
-    // Offers a carried stack; `player` is the player's dispatcher, none for a carrier worker.
-    void AddObject(std::vector<Handle<ObjectType>>& items, PlayerManager* player);
+    // Offers the holder's stack; `player` is the player's dispatcher, none for a carrier worker.
+    void AddObject(PlayerInventory& holder, PlayerManager* player);
     void SortItems();
     void WriteTask(const TaskList& tasks, bool open);
 
@@ -67,7 +64,7 @@ public:
     Vec3 waitPoint() const;
 
 private:
-    Routine AddObjectDelay(std::vector<Handle<ObjectType>>* items, Handle<PlayerManager> player);
+    Routine AddObjectDelay(Handle<PlayerInventory> holder, Handle<PlayerManager> player);
     Handle<SceneObject> spriteOf(Types::Type type) const;
 };
 

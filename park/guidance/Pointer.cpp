@@ -56,7 +56,7 @@ void TutorialBase::MoveArrow(int i) {
     isMove = true;
 }
 
-bool TutorialBase::CheckType(Types::Type kind, const std::vector<Handle<ObjectType>>& list) {
+bool TutorialBase::CheckType(Types::Type kind, const ItemStack& list) {
     for (const auto& o : list)
         if (o && o->type == kind) return true;
     return false;

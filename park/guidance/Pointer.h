@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectType.h"
+#include "core/ItemStack.h"
 #include "core/Types.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
@@ -47,7 +47,7 @@ public:
     void MoveArrow(int i);
     // A milestone for the analytics service, with the level prefix.
     void send(const char* name) const;
-    static bool CheckType(Types::Type kind, const std::vector<Handle<ObjectType>>& list);
+    static bool CheckType(Types::Type kind, const ItemStack& list);
     // Whether the player's full stack holds nothing any waiting group can use.
     bool CheckItem() const;
     int stepState() const { return currentState(); }

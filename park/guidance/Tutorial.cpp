@@ -96,7 +96,7 @@ std::vector<TutorialBase::Step> Tutorial::makeSteps() {
     auto setVolume = [](Handle<Volume>& v, bool on) {
         if (v) v->setEnabled(on);
     };
-    auto carried = [this]() -> const std::vector<Handle<ObjectType>>* {
+    auto carried = [this]() -> const ItemStack* {
         PlayerManager* p = playerManager();
         return (p && p->inventory) ? &p->inventory->items : nullptr;
     };

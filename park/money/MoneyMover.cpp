@@ -73,7 +73,7 @@ void MoneyMover::pickedUpBy(PlayerManager& player, bool stack) {
     // A note touched by two of the character's volumes in one step is taken once.
     if (!money.activeInHierarchy()) return;
     ObjectType* record = type ? type.get() : money.get<ObjectType>();
-    if (record && std::find(inv->items.begin(), inv->items.end(), record) != inv->items.end()) return;
+    if (record && inv->items.contains(record)) return;
     inv->playClip(inv->pickupMoney);
     inv->SetCoin(inv->GetCoin() + moneyValue);
     moneyValue = 1;
@@ -86,7 +86,7 @@ void MoneyMover::pickedUpBy(PlayerManager& player, bool stack) {
     money.layer = kCarriedLayer;
     money.setParent(inv->item.get(), true);
     money.setLocalEulerAngles({0, 90, 0});
-    if (record) inv->items.emplace_back(record);
+    if (record) inv->items.put(record);
 }
 
 }  // namespace fp

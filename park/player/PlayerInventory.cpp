@@ -107,7 +107,7 @@ void PlayerInventory::SortItems() {
 }
 
 void PlayerInventory::SortItemsIfChanged(int& lastCount) {
-    const int count = static_cast<int>(items.size());
+    const int count = items.count();
     if (count == lastCount) return;
     lastCount = count;
     SortItems();
@@ -127,13 +127,21 @@ void PlayerInventory::CheckMaxItemStatus(int count) {
     if (!tween::isTweening(*sign)) tween::moveLocalY(*sign, pos.y + 1.8f, 1).pingPong();
 }
 
+void PlayerInventory::Receive(ObjectType& carried, Vec3 localAngles, float rise) {
+    SceneObject& o = carried.object();
+    o.setParent(item.get());
+    o.setLocalEulerAngles(localAngles);
+    tween::moveLocal(o, itemPos + Vec3::up() * (static_cast<float>(items.size()) * rise), ItemStack::moveTime);
+    items.put(&carried);
+}
+
 SceneObject* PlayerInventory::FindLastMoney() {
     for (size_t k = items.size(); k-- > 0;) {
         ObjectType* it = items[k].get();
         if (!it || it->type != Types::Type::Money) continue;
         SceneObject& o = it->object();
         tween::cancel(o);
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(k));
+        items.take(k);
         o.setParent(nullptr, true);
         return &o;
     }

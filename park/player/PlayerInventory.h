@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectType.h"
+#include "core/ItemStack.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
 
@@ -17,7 +17,7 @@ public:
     int coin = 0;
     bool isPlayer = false;
     // The carried stack: index 0 is the bottom (taken first), new objects go on top.
-    std::vector<Handle<ObjectType>> items;
+    ItemStack items;
     int maxItem = 3;
     // The stack anchor; every carried object is parented to it.
     Handle<SceneObject> item;
@@ -49,6 +49,9 @@ public:
     // Lays the stack out when its count differs from `lastCount` (each caller keeps its own).
     void SortItemsIfChanged(int& lastCount);
     void CheckMaxItemStatus(int count);
+    // Puts `carried` on top: parented to the anchor with those local angles, on its way to the base
+    // raised by `rise` for each object already carried (the next layout moves it to its slot).
+    void Receive(ObjectType& carried, Vec3 localAngles, float rise);
     // Takes the topmost note off the stack (it keeps its world position); none without notes.
     SceneObject* FindLastMoney();
 

@@ -18,7 +18,6 @@ void BoxzoneManager::describe(FieldList<BoxzoneManager>& f) {
 }
 
 void BoxzoneManager::onFirstActive() {
-    objectMoveTime = GameManager::objectMoveTime;
     SaveKeys::BoxesAreaValue saved = SaveKeys::readBoxesArea(engine());
     level = saved.level;
     gettinObjectDelay = saved.delay;
@@ -28,7 +27,7 @@ void BoxzoneManager::GetItem(PlayerInventory& player) { GetItemRoutine(player); 
 
 Routine BoxzoneManager::GetItemRoutine(Handle<PlayerInventory> player) {
     if (player->boxPickupTimer < gettinObjectDelay) co_return;
-    if (player->isPlayer && static_cast<int>(player->items.size()) < player->maxItem - 1) {
+    if (player->isPlayer && player->items.count() < player->maxItem - 1) {
         currentTime = 0;
         gettingItem = true;
     }
@@ -36,15 +35,11 @@ Routine BoxzoneManager::GetItemRoutine(Handle<PlayerInventory> player) {
     SceneObject* box = pool ? pool->GetPooledObject(Pool::Box) : nullptr;
     if (!box) co_return;
     box->setActive(true);
-    Handle<ObjectType> record = box->get<ObjectType>();
     box->setPosition(object().position());
-    box->setParent(player->item.get());
-    box->setLocalRotation(Quat::identity());
-    tween::moveLocal(*box, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.15f), objectMoveTime);
+    if (ObjectType* record = box->get<ObjectType>()) player->Receive(*record, Vec3{0, 0, 0}, 0.15f);
     if (player->isPlayer) player->playClip(player->pickupItemSound);
-    if (record) player->items.push_back(record);
     player->boxPickupTimer = 0;
-    co_await wait(objectMoveTime);
+    co_await wait(ItemStack::moveTime);
 }
 
 void BoxzoneManager::onFrame() {

@@ -13,7 +13,6 @@ public:
     bool servesTag(std::string_view tag) const override;
     void playerStays(PlayerManager& player, std::string_view tag) override;
     bool gettingItem = false;
-    float objectMoveTime = 0.1f;
     float gettinObjectDelay = 1.5f;
     float currentTime = 0;
     int level = 0;

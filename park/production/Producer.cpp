@@ -65,7 +65,6 @@ void Producer::onFirstActive() {
         originalScale = copy.localScale();
         deflatedObjectType = copy.get<ObjectType>();
     }
-    objectMoveTime = GameManager::objectMoveTime;
     gettingItem = false;
     addingObject = false;
     pumpObject = get<PumpObject>();
@@ -80,23 +79,15 @@ Vec3 Producer::inputSlot(const ObjectType& obj, size_t count) const {
     return base.position() + base.up() * (static_cast<float>(count) * step * step);
 }
 
-void Producer::AddObject(ItemList& playerItems, PlayerManager* player) {
-    if (canProduce && static_cast<int>(inputObjects.size()) < inputCapacity) AddRoutine(&playerItems, player);
+void Producer::AddObject(PlayerInventory& holder, PlayerManager* player) {
+    if (canProduce && inputObjects.count() < inputCapacity) AddRoutine(holder, player);
 }
 
-// The holder's list is only touched before the first wait, while the caller's frame is live.
-Routine Producer::AddRoutine(ItemList* playerItems, Handle<PlayerManager> player) {
-    if (addingObject || static_cast<int>(inputObjects.size()) >= inputCapacity) co_return;
+Routine Producer::AddRoutine(Handle<PlayerInventory> holder, Handle<PlayerManager> player) {
+    if (addingObject || inputObjects.count() >= inputCapacity) co_return;
     addingObject = true;
-    Handle<ObjectType> taken;
-    for (size_t i = playerItems->size(); i-- > 0;) {
-        ObjectType* candidate = (*playerItems)[i].get();
-        if (candidate && candidate->type == inputType) {
-            taken = candidate;
-            playerItems->erase(playerItems->begin() + static_cast<long>(i));
-            break;
-        }
-    }
+    const Types::Type wanted = inputType;
+    Handle<ObjectType> taken = holder->items.takeTopmost([wanted](const ObjectType& o) { return o.type == wanted; });
     if (!taken) {
         addingObject = false;
         co_return;
@@ -104,23 +95,23 @@ Routine Producer::AddRoutine(ItemList* playerItems, Handle<PlayerManager> player
     SceneObject& obj = taken->object();
     obj.setParent(nullptr);
     tween::cancel(obj);
-    tween::move(obj, inputSlot(*taken, inputObjects.size()), objectMoveTime);
-    tween::rotate(obj, Vec3{0, 0, 0}, objectMoveTime);
+    tween::move(obj, inputSlot(*taken, inputObjects.size()), ItemStack::moveTime);
+    tween::rotate(obj, Vec3{0, 0, 0}, ItemStack::moveTime);
     if (PlayerManager* pm = player.get())
         if (PlayerInventory* inv = pm->inventory.get()) inv->playClip(inv->dropMoneySound);
-    co_await wait(objectMoveTime);
+    co_await wait(ItemStack::moveTime);
     if (taken) {
         tween::move(taken->object(), inputSlot(*taken, inputObjects.size()), 0);
-        inputObjects.push_back(taken);
+        inputObjects.put(taken);
     }
     addingObject = false;
 }
 
 void Producer::onFrame() {
     // A pile entry whose object was destroyed can never be opened.
-    while (!inputObjects.empty() && !inputObjects.back()) inputObjects.pop_back();
-    if (!isOutputCapacityFull && !inputObjects.empty() && static_cast<int>(outputObjects.size()) < outputCapacity &&
-        !isProducing && !isMachineActive) {
+    inputObjects.dropGoneOnTop();
+    if (!isOutputCapacityFull && !inputObjects.empty() && outputObjects.count() < outputCapacity && !isProducing &&
+        !isMachineActive) {
         isProducing = true;
         Unbox(*inputObjects.back());
     }
@@ -131,7 +122,7 @@ void Producer::Convert(ObjectType& type) { ConvertRoutine(type); }
 
 Routine Producer::UnboxRoutine(Handle<ObjectType> box) {
     isMachineActive = true;
-    std::erase(inputObjects, box);
+    inputObjects.remove(box.get());
     SceneObject& b = box->object();
     Handle<SceneObject> boxObj = b;
     const SceneObject& openAt = transformPos ? *transformPos : object();
@@ -181,7 +172,7 @@ Routine Producer::ConvertRoutine(Handle<ObjectType> ring) {
     const float half = productionTime / 2;
     const SceneObject& openAt = transformPos ? *transformPos : object();
     pumpTimer = (pumpObject ? pumpObject->speed : 0.45f) + 0.05f;
-    if (ring) std::erase(inputObjects, ring);
+    if (ring) inputObjects.remove(ring.get());
     if (pumpObject) pumpObject->isMoving = true;
     if (ring) {
         ring->object().setPosition(openAt.position() + Vec3::up() * ring->objectHeight);
@@ -235,40 +226,35 @@ Routine Producer::ConvertRoutine(Handle<ObjectType> ring) {
         const SceneObject& out = outputArea ? *outputArea : object();
         float k = static_cast<float>(outputObjects.size());
         if (isBanana) {
-            tween::move(*made, out.position() + out.forward() + out.up() * (k * 0.6f), objectMoveTime);
-            tween::rotate(*made, Vec3{0, 0, -90}, objectMoveTime);
+            tween::move(*made, out.position() + out.forward() + out.up() * (k * 0.6f), ItemStack::moveTime);
+            tween::rotate(*made, Vec3{0, 0, -90}, ItemStack::moveTime);
         } else {
-            tween::move(*made, out.position() + out.up() * (offSet * 1.2f * k + 0.1f), objectMoveTime);
+            tween::move(*made, out.position() + out.up() * (offSet * 1.2f * k + 0.1f), ItemStack::moveTime);
         }
     }
-    co_await wait(objectMoveTime);
+    co_await wait(ItemStack::moveTime);
 
     if (made)
-        if (ObjectType* t = made->get<ObjectType>()) outputObjects.push_back(t);
+        if (ObjectType* t = made->get<ObjectType>()) outputObjects.put(t);
     if (pumpObject) pumpObject->isMoving = false;
-    if (static_cast<int>(outputObjects.size()) >= outputCapacity) isOutputCapacityFull = true;
+    if (outputObjects.count() >= outputCapacity) isOutputCapacityFull = true;
     isMachineActive = false;
 }
 
 void Producer::GetItem(PlayerInventory& player, int stackableCoin) { GetItemRoutine(player, stackableCoin); }
 
 Routine Producer::GetItemRoutine(Handle<PlayerInventory> player, int stackableCoin) {
-    while (!outputObjects.empty() && !outputObjects.back()) outputObjects.pop_back();
-    if (!outputObjects.empty() && !gettingItem && static_cast<int>(player->items.size()) < player->maxItem + stackableCoin) {
+    outputObjects.dropGoneOnTop();
+    if (!outputObjects.empty() && !gettingItem && player->items.count() < player->maxItem + stackableCoin) {
         gettingItem = true;
-        Handle<ObjectType> top = outputObjects.back();
-        SceneObject& obj = top->object();
-        obj.setParent(player->item.get());
-        obj.setLocalEulerAngles(Vec3{0, 0, 0});
-        tween::moveLocal(obj, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.5f), objectMoveTime);
-        if (isBanana) obj.setLocalEulerAngles(Vec3{0, 90, -90});
-        player->items.push_back(top);
-        outputObjects.pop_back();
+        Handle<ObjectType> top = outputObjects.takeTop();
+        player->Receive(*top, Vec3{0, 0, 0}, 0.5f);
+        if (isBanana) top->object().setLocalEulerAngles(Vec3{0, 90, -90});
         if (player->isPlayer) player->playClip(player->pickupItemSound);
-        co_await wait(objectMoveTime);
+        co_await wait(ItemStack::moveTime);
         gettingItem = false;
     }
-    if (static_cast<int>(outputObjects.size()) < outputCapacity) isOutputCapacityFull = false;
+    if (outputObjects.count() < outputCapacity) isOutputCapacityFull = false;
 }
 
 void Producer::Upgrade() {
@@ -282,7 +268,7 @@ void Producer::Upgrade() {
         if (!t) continue;
         const SceneObject& base = inputPos ? *inputPos : object();
         ring.setPosition(base.position() - base.up() * (t->objectHeight * static_cast<float>(inputObjects.size())));
-        inputObjects.push_back(t);
+        inputObjects.put(t);
     }
 }
 
@@ -290,7 +276,7 @@ bool Producer::servesTag(std::string_view tag) const { return tag == Tag::InputA
 
 void Producer::playerStays(PlayerManager& player, std::string_view tag) {
     PlayerInventory& inv = *player.inventory;
-    if (tag == Tag::InputArea) AddObject(inv.items, &player);
+    if (tag == Tag::InputArea) AddObject(inv, &player);
     else GetItem(inv, player.stackableCoin);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ObjectType.h"
+#include "core/ItemStack.h"
 #include "core/Types.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
@@ -22,7 +22,6 @@ public:
     void joinLevel(GameManager& gm) override;
     bool servesTag(std::string_view tag) const override;
     void playerStays(PlayerManager& player, std::string_view tag) override;
-    using ItemList = std::vector<Handle<ObjectType>>;
 
     Handle<SceneObject> deflatedObject;
     Handle<ObjectType> product;
@@ -37,8 +36,8 @@ public:
     bool isProducing = false;
     bool isOutputCapacityFull = false;
     bool canProduce = false;
-    ItemList inputObjects;
-    ItemList outputObjects;
+    ItemStack inputObjects;
+    ItemStack outputObjects;
     Types::Type inputType = Types::Type::BOX;
     Handle<SceneObject> inputArea;
     Handle<SceneObject> outputArea;
@@ -47,7 +46,6 @@ public:
     Handle<SceneObject> transformPos;
     Handle<SceneObject> pumpTransform;
     Handle<PumpObject> pumpObject;
-    float objectMoveTime = 0.1f;
     float pumpTimer = 0.5f;
     bool gettingItem = false;
     bool addingObject = false;
@@ -67,8 +65,9 @@ public:
     void onFirstActive() override;
     void onFrame() override;
 
-    // Offers a holder's stack to the input pile; `player` is none for workers.
-    void AddObject(ItemList& playerItems, PlayerManager* player);
+    // Takes the holder's topmost object of the input kind onto the input pile; `player` is none
+    // for workers.
+    void AddObject(PlayerInventory& holder, PlayerManager* player);
     // Hands the top product to `player` when it has room for one more.
     void GetItem(PlayerInventory& player, int stackableCoin);
     void Unbox(ObjectType& type);
@@ -81,7 +80,7 @@ public:
     std::string saveKey() const;
 
 private:
-    Routine AddRoutine(ItemList* playerItems, Handle<PlayerManager> player);
+    Routine AddRoutine(Handle<PlayerInventory> holder, Handle<PlayerManager> player);
     Routine GetItemRoutine(Handle<PlayerInventory> player, int stackableCoin);
     Routine UnboxRoutine(Handle<ObjectType> box);
     Routine ConvertRoutine(Handle<ObjectType> ring);

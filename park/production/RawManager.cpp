@@ -1,6 +1,5 @@
 #include "production/RawManager.h"
 
-#include "core/GameManager.h"
 #include "player/PlayerInventory.h"
 
 namespace fp {
@@ -14,7 +13,6 @@ void RawManager::describe(FieldList<RawManager>& f) {
 }
 
 void RawManager::onFirstActive() {
-    objectMoveTime = GameManager::objectMoveTime;
     if (!dontSpawnSingle && singleDeflatedRing) spawnRings(*singleDeflatedRing);
 }
 
@@ -31,31 +29,25 @@ void RawManager::SpawnMultipleRing() {
 }
 
 void RawManager::AddObject(ObjectType& type) {
-    if (static_cast<int>(rawList.size()) < inputCapacity) AddRoutine(type);
+    if (rawList.count() < inputCapacity) AddRoutine(type);
 }
 
 Routine RawManager::AddRoutine(Handle<ObjectType> ring) {
     posY = ring->objectHeight * static_cast<float>(rawList.size());
-    tween::move(ring->object(), object().position() + object().up() * (posY + 0.3f), objectMoveTime);
-    rawList.push_back(ring);
-    co_await wait(objectMoveTime);
+    tween::move(ring->object(), object().position() + object().up() * (posY + 0.3f), ItemStack::moveTime);
+    rawList.put(ring);
+    co_await wait(ItemStack::moveTime);
 }
 
 void RawManager::GetItem(PlayerInventory& player) { GetItemRoutine(player); }
 
 Routine RawManager::GetItemRoutine(Handle<PlayerInventory> player) {
-    while (!rawList.empty() && !rawList.back()) rawList.pop_back();
+    rawList.dropGoneOnTop();
     if (rawList.empty() || gettingItem) co_return;
     gettingItem = true;
-    Handle<ObjectType> top = rawList.back();
-    SceneObject& obj = top->object();
-    obj.setParent(player->item.get());
-    obj.setLocalEulerAngles(Vec3{90, 0, 0});
-    tween::moveLocal(obj, player->itemPos + Vec3::up() * (static_cast<float>(player->items.size()) * 0.15f), objectMoveTime);
+    player->Receive(*rawList.takeTop(), Vec3{90, 0, 0}, 0.15f);
     if (player->isPlayer) player->playClip(player->pickupItemSound);
-    player->items.push_back(top);
-    rawList.pop_back();
-    co_await wait(objectMoveTime);
+    co_await wait(ItemStack::moveTime);
     gettingItem = false;
     posY -= 0.3f;
 }

@@ -2,7 +2,7 @@
 // A visible pile of deflated rings made at the start of a level.
 #include <vector>
 
-#include "core/ObjectType.h"
+#include "core/ItemStack.h"
 #include "core/Types.h"
 #include "platform/engine.h"
 
@@ -12,11 +12,10 @@ class PlayerInventory;
 
 class RawManager : public Component {
 public:
-    std::vector<Handle<ObjectType>> rawList;
+    ItemStack rawList;
     int inputCapacity = 8;
     Handle<SceneObject> singleDeflatedRing;
     Handle<SceneObject> multiDeflatedRing;
-    float objectMoveTime = 0.1f;
     bool gettingItem = false;
     bool dontSpawnSingle = false;
     Types::Type ringType = Types::Type::DEFLATED_pink;

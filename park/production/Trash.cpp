@@ -1,6 +1,5 @@
 #include "production/Trash.h"
 
-#include "core/GameManager.h"
 #include "core/SceneKeys.h"
 #include "events/CustomEventManager.h"
 #include "player/PlayerManager.h"
@@ -9,25 +8,20 @@ namespace fp {
 
 void Trash::describe(FieldList<Trash>& f) { f.add("trashEffect", &Trash::trashEffect); }
 
-void Trash::onFirstActive() { objectMoveTime = 2 * GameManager::objectMoveTime; }
-
-void Trash::DeleteObject(std::vector<Handle<ObjectType>>& playerItems) {
-    if (!playerItems.empty()) ThrowRoutine(&playerItems);
+void Trash::DeleteObject(PlayerInventory& holder) {
+    if (!holder.items.empty()) ThrowRoutine(holder);
 }
 
-// The holder's list is only touched before the first wait.
-Routine Trash::ThrowRoutine(std::vector<Handle<ObjectType>>* playerItems) {
+Routine Trash::ThrowRoutine(Handle<PlayerInventory> holder) {
     if (isDeleting) co_return;
     isDeleting = true;
-    Handle<ObjectType> top = playerItems->back();
+    // A destroyed object on top would otherwise block the bin for good.
+    Handle<ObjectType> top = holder->items.takeTop();
     if (!top) {
-        // A destroyed object on top would otherwise block the bin for good.
-        playerItems->pop_back();
         isDeleting = false;
         co_return;
     }
     if (CustomEventManager* events = scene().single<CustomEventManager>()) events->SendCustomEvent("ThrowItemOnTrash");
-    playerItems->pop_back();
     Handle<SceneObject> obj = top->object();
     obj->setParent(nullptr);
     Vec3 p = object().position();
@@ -52,6 +46,6 @@ Routine Trash::ThrowRoutine(std::vector<Handle<ObjectType>>* playerItems) {
 
 bool Trash::servesTag(std::string_view tag) const { return tag == Tag::Trash; }
 
-void Trash::playerStays(PlayerManager& player, std::string_view) { DeleteObject(player.inventory->items); }
+void Trash::playerStays(PlayerManager& player, std::string_view) { DeleteObject(*player.inventory); }
 
 }  // namespace fp

@@ -95,12 +95,7 @@ Routine VipFloatProducer::PumpingRoutine(Handle<PlayerManager> player, Handle<Pl
 
     // Given whatever the carrying limit says.
     if (made && inventory) {
-        SceneObject& f = made->object();
-        f.setParent(inventory->item.get());
-        f.setLocalEulerAngles(Vec3{0, 0, 0});
-        float n = static_cast<float>(inventory->items.size());
-        inventory->items.push_back(made);
-        tween::moveLocal(f, inventory->itemPos + Vec3::up() * (n * 0.5f), 0.1f);
+        inventory->Receive(*made, Vec3{0, 0, 0}, 0.5f);
     }
     co_await wait(0.1);
 

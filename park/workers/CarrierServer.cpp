@@ -22,7 +22,6 @@ void CarrierServer::onFirstActive() {
     agent = object().get<WalkAgent>();
     anim = object().getInChildren<Animator>();
     inventory = object().get<PlayerInventory>();
-    objectMoveTime = GameManager::objectMoveTime;
     boxManager = scene().findFirst<BoxzoneManager>();
     if (boxManager) startPos = boxManager->object().position() - Vec3{10, 0, 0} + Vec3{0, 2, 0};
 }
@@ -31,7 +30,7 @@ bool CarrierServer::WithinReach() const {
     return agent && distance(object().position(), agent->destination()) < agent->stoppingDistance + 0.1f;
 }
 
-static int countOf(const PlayerInventory& inv) { return static_cast<int>(inv.items.size()); }
+static int countOf(const PlayerInventory& inv) { return inv.items.count(); }
 
 void CarrierServer::onFrame() {
     if (!inventory || !agent) return;
@@ -163,8 +162,8 @@ Routine CarrierServer::SlideDelay() {
     while (inventory && !inventory->items.empty() && slide && !slide->isFull && CompareItems()) {
         debugLog().info("True");
         for (size_t i = 0; inventory && i < inventory->items.size() && slide; ++i) {
-            slide->AddObject(inventory->items, nullptr);
-            co_await wait(objectMoveTime);
+            slide->AddObject(*inventory, nullptr);
+            co_await wait(ItemStack::moveTime);
         }
     }
     debugLog().info("break");

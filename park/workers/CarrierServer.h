@@ -22,7 +22,6 @@ public:
     Handle<PlayerInventory> inventory;
     State state = State::NOTHING;
     Handle<SlideController> slide;
-    float objectMoveTime = 0.1f;
     Vec3 startPos{};
     Handle<BoxzoneManager> boxManager;
     Types::Type requiredType = Types::Type::DEFLATED_pink;

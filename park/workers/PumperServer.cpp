@@ -17,7 +17,6 @@ void PumperServer::onFirstActive() {
     agent = object().get<WalkAgent>();
     anim = object().getInChildren<Animator>();
     inventory = object().get<PlayerInventory>();
-    objectMoveTime = GameManager::objectMoveTime;
     boxManager = scene().findFirst<BoxzoneManager>();
     if (boxManager) startPos = boxManager->object().position() - Vec3{2, 0, 0};
 }
@@ -50,15 +49,15 @@ void PumperServer::onFrame() {
 
 Routine PumperServer::CollectItemWait() {
     co_await wait(1);
-    while (inventory && boxManager && static_cast<int>(inventory->items.size()) < inventory->maxItem) {
+    while (inventory && boxManager && inventory->items.count() < inventory->maxItem) {
         boxManager->GetItem(*inventory);
         inventory->SortItems();
-        const bool full = static_cast<int>(inventory->items.size()) == inventory->maxItem;
+        const bool full = inventory->items.count() == inventory->maxItem;
         co_await wait(0.5);
         if (full) break;
         co_await nextFrame();
     }
-    if (inventory && static_cast<int>(inventory->items.size()) == inventory->maxItem) {
+    if (inventory && inventory->items.count() == inventory->maxItem) {
         FindProducer();
         state = State::PRODUCER;
     }
@@ -72,8 +71,8 @@ Routine PumperServer::ProducerDelay() {
     for (size_t i = 0; inventory && producer && i < inventory->items.size(); ++i) {
         ObjectType* obj = inventory->items[i].get();
         if (obj && obj->type == producer->inputType) {
-            producer->AddObject(inventory->items, nullptr);
-            co_await wait(objectMoveTime);
+            producer->AddObject(*inventory, nullptr);
+            co_await wait(ItemStack::moveTime);
         }
     }
     if (inventory && !inventory->items.empty()) {
@@ -90,7 +89,7 @@ void PumperServer::CheckItem() {
         for (auto& p : gm->list<Producer>()) {
             if (!p || inventory->items.empty()) continue;
             if (!p->product || p->product->type != requiredType) continue;
-            if (static_cast<int>(p->inputObjects.size()) >= p->inputCapacity) continue;
+            if (p->inputObjects.count() >= p->inputCapacity) continue;
             target = p->inputPos;
             producer = p;
             state = State::PRODUCER;
@@ -105,7 +104,7 @@ void PumperServer::FindProducer() {
     prods.clear();
     if (const GameManager* gm = scene().single<GameManager>())
         for (auto& p : gm->list<Producer>())
-            if (p && static_cast<int>(p->inputObjects.size()) < p->inputCapacity) prods.push_back(p);
+            if (p && p->inputObjects.count() < p->inputCapacity) prods.push_back(p);
     if (!prods.empty()) {
         Producer* p = prods[random().rangeInt(0, static_cast<int>(prods.size()))].get();
         target = p->inputPos;

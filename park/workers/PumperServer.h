@@ -24,7 +24,6 @@ public:
     Handle<PlayerInventory> inventory;
     State state = State::NOTHING;
     Handle<SceneObject> target;
-    float objectMoveTime = 0.1f;
     Vec3 startPos{};
     Types::Type requiredType = Types::Type::DEFLATED_pink;
     std::vector<Handle<Producer>> prods;

@@ -135,7 +135,7 @@ private:
             return best->object().position();
         }
         CashRegister* reg = s.findFirst<CashRegister>();
-        std::vector<Handle<ObjectType>>& items = inv.items;
+        const ItemStack& items = inv.items;
         const bool carriesBoxes = !items.empty() && items[0] && items[0]->type == Types::Type::BOX;
         // Rings a waiting group wants go to its slide.
         if (!items.empty() && !carriesBoxes && gm) {

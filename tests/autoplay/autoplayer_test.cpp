@@ -36,7 +36,7 @@ struct Park {
             auto& o = scene.create("Item", inventory->item.get());
             auto& t = o.add<ObjectType>();
             t.type = kind;
-            inventory->items.push_back(&t);
+            inventory->items.put(&t);
         }
     }
     // Runs the player and the game together for `seconds`.

@@ -18,7 +18,7 @@ ConsumerGroup& oneRider(Park& park) {
     park.spawner->SpawnConsumers();
     park.run(kFrame);
     ConsumerGroup& g = boundToSlide(park);
-    slide.inputObjects.emplace_back(&park.ring(Types::Type::SINGLERING, slide.ringPos1->position()));
+    slide.inputObjects.put(&park.ring(Types::Type::SINGLERING, slide.ringPos1->position()));
     return g;
 }
 

@@ -33,6 +33,17 @@ ConsumerGroup& holdSlide(Park& park, const std::string& demand, int size) {
     return g;
 }
 
+// A worker standing by the slide: its stack is what the tests offer, filled bottom first.
+PlayerInventory& carrier(Park& park) {
+    SceneObject* o = park.s.findByName("Carrier");
+    return o ? *o->get<PlayerInventory>() : park.s.create("Carrier").add<PlayerInventory>();
+}
+ItemStack& holder(Park& park, std::initializer_list<Handle<ObjectType>> items) {
+    PlayerInventory& inv = carrier(park);
+    inv.items = items;
+    return inv.items;
+}
+
 TEST(SlideIntake, TopmostMatchingRingFirstOnePerTransferClaimedAtOnce) {
     Park park(0);
     ConsumerGroup& g = holdSlide(park, "1 Kirmizi-1 Mavi", 3);
@@ -40,9 +51,9 @@ TEST(SlideIntake, TopmostMatchingRingFirstOnePerTransferClaimedAtOnce) {
     ObjectType& single = park.ring(Type::SINGLERING);
     ObjectType& box = park.ring(Type::BOX);
     ObjectType& dbl = park.ring(Type::MULTIPLERING);
-    std::vector<Handle<ObjectType>> stack{&single, &dbl, &box};  // bottom to top
+    ItemStack& stack = holder(park, {&single, &dbl, &box});  // bottom to top
 
-    slide.AddObject(stack, nullptr);
+    slide.AddObject(carrier(park), nullptr);
     // The double ring is on the pile and its leader has claimed it inside the same call.
     ASSERT_EQ(slide.inputObjects.size(), 1u);
     EXPECT_EQ(slide.inputObjects[0].get(), &dbl);
@@ -57,12 +68,12 @@ TEST(SlideIntake, TopmostMatchingRingFirstOnePerTransferClaimedAtOnce) {
     EXPECT_TRUE(slide.tasksText[1]->object().activeSelf());
     EXPECT_TRUE(slide.bubbles[1]->activeSelf());
 
-    slide.AddObject(stack, nullptr);  // a transfer is running: nothing moves
+    slide.AddObject(carrier(park), nullptr);  // a transfer is running: nothing moves
     EXPECT_EQ(slide.inputObjects.size(), 1u);
     EXPECT_FALSE(slide.isFull);
     park.run(0.1 + kFrame);
     EXPECT_FALSE(slide.addingObject);
-    slide.AddObject(stack, nullptr);
+    slide.AddObject(carrier(park), nullptr);
     ASSERT_EQ(slide.inputObjects.size(), 2u);
     EXPECT_EQ(slide.inputObjects[1].get(), &single);
     ASSERT_EQ(stack.size(), 1u);
@@ -76,8 +87,8 @@ TEST(SlideIntake, MetDemandMovesNothingAndReadsFull) {
     // The demand rows reach zero while the leaders still wait (as when rings were met elsewhere).
     g.mission->tasks[0].total = 0;
     ObjectType& r = park.ring(Type::SINGLERING);
-    std::vector<Handle<ObjectType>> stack{&r};
-    slide.AddObject(stack, nullptr);
+    ItemStack& stack = holder(park, {&r});
+    slide.AddObject(carrier(park), nullptr);
     EXPECT_EQ(stack.size(), 1u);
     EXPECT_TRUE(slide.inputObjects.empty());
     EXPECT_TRUE(slide.isFull);
@@ -90,9 +101,9 @@ TEST(SlideIntake, NoGroupNoIntake) {
     park.start();
     SlideController& slide = *park.slides[0];
     ObjectType& r = park.ring(Type::SINGLERING);
-    std::vector<Handle<ObjectType>> stack{&r};
+    ItemStack& stack = holder(park, {&r});
     slide.isFull = true;
-    slide.AddObject(stack, nullptr);
+    slide.AddObject(carrier(park), nullptr);
     EXPECT_FALSE(slide.isFull);
     EXPECT_EQ(stack.size(), 1u);
     EXPECT_TRUE(slide.inputObjects.empty());
@@ -102,10 +113,10 @@ TEST(SlideIntake, PileSettlesHalfAUnitApart) {
     Park park(0);
     holdSlide(park, "3 Kirmizi", 3);
     SlideController& slide = *park.slides[0];
-    std::vector<Handle<ObjectType>> stack;
-    for (int i = 0; i < 3; ++i) stack.emplace_back(&park.ring(Type::SINGLERING));
+    ItemStack& stack = holder(park, {});
+    for (int i = 0; i < 3; ++i) stack.put(&park.ring(Type::SINGLERING));
     for (int i = 0; i < 3; ++i) {
-        slide.AddObject(stack, nullptr);
+        slide.AddObject(carrier(park), nullptr);
         park.run(0.15);
     }
     ASSERT_EQ(slide.inputObjects.size(), 3u);
@@ -123,7 +134,7 @@ TEST(Mission, WaitingLeadersClaimTopmostFirstInMemberOrder) {
     ObjectType& middle = park.ring(Type::QUADROLING);
     ObjectType& top = park.ring(Type::SINGLERING);
     slide.inputObjects = {&bottom, &middle, &top};
-    g.CheckMission(&slide.inputObjects);
+    g.CheckMission(slide);
     EXPECT_EQ(g.consumers[0]->ring.get(), &top);
     EXPECT_EQ(g.consumers[1]->ring.get(), &bottom);
     EXPECT_FALSE(middle.isObjectMoving);
@@ -133,9 +144,9 @@ TEST(Mission, WaitingLeadersClaimTopmostFirstInMemberOrder) {
     EXPECT_EQ(g.mission->tasks[1].total, 1);
     // A claimed ring stays on the pile, marked, and is never claimed again.
     ObjectType& another = park.ring(Type::SINGLERING);
-    slide.inputObjects.emplace_back(&another);
+    slide.inputObjects.put(&another);
     g.consumers[0]->mission->state = MState::WAIT;  // even a leader that waits again finds its task met
-    g.CheckMission(&slide.inputObjects);
+    g.CheckMission(slide);
     EXPECT_EQ(slide.inputObjects.size(), 4u);
     EXPECT_FALSE(another.isObjectMoving);
 }

@@ -19,10 +19,10 @@ using GState = ConsumerGroup::State;
 // Offers a stack to a slide every physics step, as the player standing in its input volume.
 struct Deliverer : Component {
     Handle<SlideController> slide;
-    std::vector<Handle<ObjectType>> stack;
+    Handle<PlayerInventory> holder;
     bool on = false;
     void onPhysicsStep() override {
-        if (on && slide) slide->AddObject(stack, nullptr);
+        if (on && slide && holder) slide->AddObject(*holder, nullptr);
     }
 };
 
@@ -210,6 +210,7 @@ TEST(Visit, OneWholeVisitAndTheReturn) {
     SlideController& slide = *park.slides[0];
     Deliverer& player = park.s.create("player").add<Deliverer>();
     player.slide = &slide;
+    player.holder = &player.object().add<PlayerInventory>();
     PlayerInventory* wallet = park.addPlayer();
     park.start();
     // The first pass has put the group in the line; no further group is wanted until it returns.
@@ -224,7 +225,7 @@ TEST(Visit, OneWholeVisitAndTheReturn) {
     // The player holds a single ring under a double one: the double goes first.
     ObjectType& single = park.ring(Type::SINGLERING, {7, 0, 5});
     ObjectType& dbl = park.ring(Type::MULTIPLERING, {7, 0, 5});
-    player.stack = {&single, &dbl};
+    player.holder->items = {&single, &dbl};
     player.on = true;
 
     VisitLog log;
@@ -390,8 +391,7 @@ ConsumerGroup& readyToRide(Park& park, const std::string& demand, int size, bool
     park.run(kFrame);
     ConsumerGroup& g = boundToSlide(park);
     for (Consumer* c : members(g))
-        if (!c->mission->tasks.empty())
-            slide.inputObjects.emplace_back(&park.ring(c->mission->tasks[0].type, slide.ringPos1->position()));
+        if (!c->mission->tasks.empty()) slide.inputObjects.put(&park.ring(c->mission->tasks[0].type, slide.ringPos1->position()));
     return g;
 }
 

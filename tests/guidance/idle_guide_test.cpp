@@ -66,7 +66,7 @@ struct Park {
         auto& o = scene.create("Ring", inventory->item.get());
         auto& t = o.add<ObjectType>();
         t.type = kind;
-        inventory->items.push_back(&t);
+        inventory->items.put(&t);
     }
     void seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60); ++i) engine.step(1.0 / 60.0);

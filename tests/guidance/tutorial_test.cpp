@@ -75,7 +75,7 @@ public:
         auto& o = scene.create("Item", anchor);
         auto& t = o.add<ObjectType>();
         t.type = kind;
-        inventory->items.push_back(&t);
+        inventory->items.put(&t);
     }
     std::vector<std::string> events() { return static_cast<MemoryAnalytics&>(engine.analytics()).customNames(); }
     // A slide held by a group (not running: only its place in the scene counts) that wants
@@ -387,7 +387,7 @@ TEST(TrashHint, FullStackOfUnwantedRingsPointsAtTheBinAndReturns) {
     EXPECT_EQ(l.title->text, "在此处理不必要的      ");
     EXPECT_NEAR(l.arrow->position().x, l.pos[7]->position().x, 1e-4);
     EXPECT_EQ(l.engine.store().getInt("Level3", -1), 5);  // the hint is never saved
-    l.inventory->items.pop_back();
+    l.inventory->items.takeTop();
     l.frames(1);
     EXPECT_EQ(t.state, Level3Tut::State::BUYSERVER);
 }

@@ -74,7 +74,7 @@ struct PlayerScene {
         ObjectType& ot = o.add<ObjectType>();
         ot.type = t;
         ot.objectHeight = 0.3f;
-        inv->items.emplace_back(ot);
+        inv->items.put(ot);
         return ot;
     }
 };
@@ -98,7 +98,7 @@ TEST(PlayerManager, CarryingConditionCountsTheBalanceOnlyWhenNotesAreCarried) {
     EXPECT_TRUE(f.pm->canCarryMore()) << "7 < 3 + 5";
     f.carry();
     EXPECT_FALSE(f.pm->canCarryMore()) << "8 is not below 3 + 5";
-    f.inv->items.pop_back();
+    f.inv->items.takeTop();
     f.pm->stackableCoin = 0;  // without isMoneyStackable
     EXPECT_FALSE(f.pm->canCarryMore());
 }
@@ -150,7 +150,7 @@ TEST(PlayerControl, LaysTheStackOutWhenItsCountChangesAtPhysicsRate) {
     SceneObject& o = s.create("box", &anchor);
     ObjectType& box = o.add<ObjectType>();
     box.objectHeight = 0.3f;
-    inv.items.emplace_back(box);
+    inv.items.put(box);
     engine.step(0.02);
     EXPECT_TRUE(tween::isTweening(o));
     for (int i = 0; i < 10; ++i) engine.step(1.0 / 60);

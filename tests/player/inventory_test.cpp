@@ -39,7 +39,7 @@ struct Holder {
         ObjectType& t = o.add<ObjectType>();
         t.type = type;
         t.objectHeight = height;
-        inv->items.emplace_back(t);
+        inv->items.put(t);
         return t;
     }
     void layout() {

@@ -50,7 +50,7 @@ struct RideScene {
         op.amountPool = {0, 1};
         SceneObject& carried = s.create("ring", &anchor);
         carried.add<ObjectType>().objectHeight = 0.3f;
-        inv.items.emplace_back(carried.get<ObjectType>());
+        inv.items.put(carried.get<ObjectType>());
         s.start();
     }
     // Records where the character is at each frame.

@@ -79,7 +79,7 @@ struct World {
         ObjectType& ot = o.add<ObjectType>();
         ot.type = t;
         ot.objectHeight = 0.3f;
-        inv->items.emplace_back(ot);
+        inv->items.put(ot);
         return ot;
     }
     void hold(Vec2 stickAt) {
@@ -248,7 +248,7 @@ TEST(PlayerZones, ABumpedNoteIsCarriedOnlyWhenNotesAreStackable) {
     }
 }
 
-TEST(PlayerZones, ASlideIsFoundTwoLevelsAboveItsRingInputAndForgetsTheStackOnLeaving) {
+TEST(PlayerZones, ASlideIsFoundTwoLevelsAboveItsRingInput) {
     World w;
     SceneObject& slideObject = w.s.create("Slide1");
     SlideController& slide = slideObject.add<SlideController>();
@@ -267,11 +267,6 @@ TEST(PlayerZones, ASlideIsFoundTwoLevelsAboveItsRingInputAndForgetsTheStackOnLea
     slide.isFull = true;  // an offer with no group holding the slide clears it
     w.run(0.05);
     EXPECT_FALSE(slide.isFull) << "the stay reached the slide";
-    std::vector<Handle<ObjectType>> offered;
-    slide.playerObjects = &offered;
-    w.body.setPosition({20, 0, 0});
-    w.run(0.05);
-    EXPECT_EQ(slide.playerObjects, nullptr);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(ContactRoad, OneRingFromTheBoxAreaThroughThePumpOntoTheStack) {
     Handle<ObjectType> firstIn;
     double opened = -1, produced = -1;
     w.stay->fn = [&] {
-        if (!firstIn && !w.pump->inputObjects.empty()) firstIn = w.pump->inputObjects.front();
+        if (!firstIn && !w.pump->inputObjects.empty()) firstIn = w.pump->inputObjects[0];
         if (opened < 0 && w.pump->isMachineActive) opened = w.scene.time();
         if (produced < 0 && !w.pump->outputObjects.empty()) produced = w.scene.time();
     };

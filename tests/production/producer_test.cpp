@@ -32,18 +32,18 @@ TEST(ProducerRoad, BoxesComeEachDelayThenGoInTopMostFirstAndComeOutAsRings) {
     EXPECT_EQ(w.inv->items.size(), 3u) << "a full stack takes no more boxes";
 
     // Two boxes and a ring on top of the middle one: the boxes go, top-most first.
-    w.inv->items.erase(w.inv->items.begin() + 1);
+    w.inv->items.take(1);
     Handle<ObjectType> bottomBox = w.inv->items[0];
     Handle<ObjectType> topBox = w.inv->items[1];
     Handle<ObjectType> ring = w.give(*w.ringTemplate);
-    std::swap(w.inv->items[1], w.inv->items[2]);  // box, ring, box
+    w.inv->items.put(w.inv->items.take(1));  // box, ring, box
     w.stay->fn = [&] {
-        if (!w.inv->items.empty()) w.pump->AddObject(w.inv->items, nullptr);
+        if (!w.inv->items.empty()) w.pump->AddObject(*w.inv, nullptr);
     };
     w.frames(1);
     ASSERT_EQ(w.pump->addingObject, true);
     w.until([&] { return !w.pump->inputObjects.empty(); });
-    EXPECT_EQ(w.pump->inputObjects.front(), topBox) << "top-most matching object first";
+    EXPECT_EQ(w.pump->inputObjects[0], topBox) << "top-most matching object first";
     double opened = w.until([&] { return w.pump->isMachineActive; });
     double produced = w.until([&] { return !w.pump->outputObjects.empty(); });
     EXPECT_NEAR(produced - opened, 4.95, 0.1) << "box to product on the pile with the default timings";
@@ -71,7 +71,7 @@ TEST(ProducerRoad, RefusesInputForTheFirstSecond) {
     World w;
     w.start();
     w.give(*w.boxTemplate);
-    w.stay->fn = [&] { w.pump->AddObject(w.inv->items, nullptr); };
+    w.stay->fn = [&] { w.pump->AddObject(*w.inv, nullptr); };
     w.seconds(0.9);
     EXPECT_EQ(w.inv->items.size(), 1u);
     EXPECT_FALSE(w.pump->canProduce);
@@ -87,7 +87,7 @@ TEST(ProducerRoad, FullOutputPileStopsProductionUntilAProductIsTaken) {
     ASSERT_EQ(w.pump->outputCapacity, 1);
     w.give(*w.boxTemplate);
     w.give(*w.boxTemplate);
-    w.stay->fn = [&] { w.pump->AddObject(w.inv->items, nullptr); };
+    w.stay->fn = [&] { w.pump->AddObject(*w.inv, nullptr); };
     w.until([&] { return w.pump->outputObjects.size() == 1; });
     w.stay->fn = nullptr;
     EXPECT_TRUE(w.pump->isOutputCapacityFull);
@@ -109,15 +109,15 @@ TEST(ProducerRoad, HandOverHonoursTheLimitPlusCarriedBalance) {
     World w;
     w.start();
     for (int i = 0; i < 3; ++i) w.give(*w.ringTemplate);
-    w.pump->outputObjects.push_back(&w.give(*w.ringTemplate));
-    w.inv->items.pop_back();
+    w.pump->outputObjects.put(&w.give(*w.ringTemplate));
+    w.inv->items.takeTop();
     w.pump->GetItem(*w.inv, 0);
     EXPECT_EQ(w.inv->items.size(), 3u) << "limit 3 and 3 carried: nothing";
 
     // With carried notes and a balance of 4 the limit is 7.
     for (int i = 0; i < 6; ++i) {
         SceneObject& o = w.scene.copy(*w.ringTemplate);
-        w.pump->outputObjects.push_back(o.get<ObjectType>());
+        w.pump->outputObjects.put(o.get<ObjectType>());
     }
     w.stay->fn = [&] { w.pump->GetItem(*w.inv, 4); };
     w.seconds(2);

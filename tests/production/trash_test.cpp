@@ -22,7 +22,7 @@ TEST(Trash, ThrowsTopFirstAboutEveryPointFourSecondsAndReportsEach) {
     c.object().setLocalScale({2, 2, 2});
     Handle<SceneObject> ha = a.object(), hb = b.object(), hc = c.object();
 
-    w.stay->fn = [&] { trash.DeleteObject(w.inv->items); };
+    w.stay->fn = [&] { trash.DeleteObject(*w.inv); };
     std::vector<double> gone;
     for (Handle<SceneObject> h : {hc, hb, ha}) gone.push_back(w.until([&] { return !h->activeSelf(); }, 2));
     EXPECT_TRUE(w.inv->items.empty());
@@ -47,7 +47,7 @@ TEST(Trash, AThrownBoxComesBackFromTheBoxAreaAtItsNormalScale) {
     w.boxArea->GetItem(*w.inv);
     ASSERT_EQ(w.inv->items.size(), 1u);
     Handle<SceneObject> box = w.inv->items[0]->object();
-    trash.DeleteObject(w.inv->items);
+    trash.DeleteObject(*w.inv);
     w.seconds(0.5);
     ASSERT_FALSE(box->activeSelf());
     w.inv->boxPickupTimer = 5;
@@ -65,10 +65,10 @@ TEST(Trash, DestroyedObjectOnTopIsDroppedWithoutBlockingTheBin) {
     Handle<SceneObject> keep = w.give(*w.ringTemplate).object();
     w.scene.destroy(w.give(*w.ringTemplate).object());
     w.frames(1);
-    trash.DeleteObject(w.inv->items);
+    trash.DeleteObject(*w.inv);
     EXPECT_FALSE(trash.isDeleting);
     ASSERT_EQ(w.inv->items.size(), 1u);
-    trash.DeleteObject(w.inv->items);
+    trash.DeleteObject(*w.inv);
     EXPECT_TRUE(trash.isDeleting);
     EXPECT_TRUE(w.inv->items.empty());
     w.seconds(0.5);

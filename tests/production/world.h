@@ -118,7 +118,7 @@ struct World {
     ObjectType& give(const SceneObject& tmpl) {
         SceneObject& o = scene.copy(tmpl, inv->item.get());
         ObjectType* t = o.get<ObjectType>();
-        inv->items.push_back(t);
+        inv->items.put(t);
         return *t;
     }
 };

@@ -117,9 +117,9 @@ TEST(ProducerUpgrade, MoreRoomOnAFullPileStartsThePumpAgain) {
     box.add<ObjectType>().type = Types::Type::BOX;
     l.start();
     producer.outputCapacity = 1;
-    producer.outputObjects.push_back(made.get<ObjectType>());
+    producer.outputObjects.put(made.get<ObjectType>());
     producer.isOutputCapacityFull = true;
-    producer.inputObjects.push_back(box.get<ObjectType>());
+    producer.inputObjects.put(box.get<ObjectType>());
     l.run(1);
     ASSERT_FALSE(producer.isMachineActive) << "a full pile keeps the box waiting";
 

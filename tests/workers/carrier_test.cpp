@@ -48,7 +48,7 @@ struct CarrierYard : Yard {
         SceneObject& o = s.create("ring");
         o.add<ObjectType>().type = kind;
         o.setPosition(p.outputArea->position());
-        p.outputObjects.push_back(o.get<ObjectType>());
+        p.outputObjects.put(o.get<ObjectType>());
     }
     CarrierServer& hire(Vec3 at) {
         CarrierServer& c = *s.copy(*carrierTmpl, at, Quat::identity()).get<CarrierServer>();
@@ -146,7 +146,7 @@ TEST(CarrierServer, TaskSearchPicksTheSlideByTheRules) {
             for (int i = 0; i < k.carriedFull; ++i) {
                 SceneObject& o = y.s.create("carried", stack.item.get());
                 o.add<ObjectType>().type = T::SINGLERING;
-                stack.items.push_back(o.get<ObjectType>());
+                stack.items.put(o.get<ObjectType>());
             }
         }
         c.FindTasks2();
@@ -191,7 +191,7 @@ TEST(CarrierServer, FullStackSkipsTheRestOfASlidesRowsHalfTheTime) {
         for (int i = 0; i < 2; ++i) {
             SceneObject& o = y.s.create("carried", stack.item.get());
             o.add<ObjectType>().type = T::SINGLERING;
-            stack.items.push_back(o.get<ObjectType>());
+            stack.items.put(o.get<ObjectType>());
         }
         std::map<int, int> counts;
         for (int i = 0; i < kSearches; ++i) {

@@ -52,7 +52,7 @@ TEST(PumperServer, OneUnloadingPassHandsOverOnlyPartOfTheStack) {
     for (int i = 0; i < 3; ++i) {
         SceneObject& box = y.s.create("box", stack.item.get());
         box.add<ObjectType>().type = Types::Type::BOX;
-        stack.items.push_back(box.get<ObjectType>());
+        stack.items.put(box.get<ObjectType>());
     }
     pumper.producer = &pump;
     pumper.target = pump.inputPos;
@@ -82,7 +82,7 @@ TEST(PumperServer, ChoosesAPreferredPumpWithRoomBeforeARandomOne) {
     pumper.requiredType = Types::Type::SINGLERING;
     SceneObject& box = y.s.copy(*y.pool->objects[Pool::Box].get());
     y.engine.step(kFrame);
-    w.get<PlayerInventory>()->items.push_back(box.get<ObjectType>());
+    w.get<PlayerInventory>()->items.put(box.get<ObjectType>());
 
     pumper.CheckItem();
     EXPECT_EQ(pumper.producer.get(), &b);
@@ -90,18 +90,18 @@ TEST(PumperServer, ChoosesAPreferredPumpWithRoomBeforeARandomOne) {
     EXPECT_EQ(pumper.state, PumperServer::State::PRODUCER);
 
     // B full: the next preferred one.
-    for (int i = 0; i < b.inputCapacity; ++i) b.inputObjects.push_back(box.get<ObjectType>());
+    for (int i = 0; i < b.inputCapacity; ++i) b.inputObjects.put(box.get<ObjectType>());
     pumper.CheckItem();
     EXPECT_EQ(pumper.producer.get(), &c);
 
     // No preferred pump with room: a random pump with room (only A is left).
-    for (int i = 0; i < c.inputCapacity; ++i) c.inputObjects.push_back(box.get<ObjectType>());
+    for (int i = 0; i < c.inputCapacity; ++i) c.inputObjects.put(box.get<ObjectType>());
     pumper.CheckItem();
     EXPECT_EQ(pumper.producer.get(), &a);
     EXPECT_EQ(pumper.state, PumperServer::State::PRODUCER);
 
     // Every input full: back to the box area, keeping its stack.
-    for (int i = 0; i < a.inputCapacity; ++i) a.inputObjects.push_back(box.get<ObjectType>());
+    for (int i = 0; i < a.inputCapacity; ++i) a.inputObjects.put(box.get<ObjectType>());
     pumper.CheckItem();
     EXPECT_EQ(pumper.state, PumperServer::State::COLLECTDEFRING);
     EXPECT_EQ(w.get<PlayerInventory>()->items.size(), 1u);
@@ -123,7 +123,7 @@ TEST(PumperServer, RandomChoiceIsSpreadOverEveryPumpWithRoom) {
     pumper.requiredType = Types::Type::SINGLERING;
     y.engine.step(kFrame);
     SceneObject& box = y.s.copy(*y.pool->objects[Pool::Box].get());
-    for (int i = 0; i < full.inputCapacity; ++i) full.inputObjects.push_back(box.get<ObjectType>());
+    for (int i = 0; i < full.inputCapacity; ++i) full.inputObjects.put(box.get<ObjectType>());
 
     constexpr int kDraws = 900;
     std::map<const Producer*, int> chosen;
