@@ -13,6 +13,7 @@
 #include "customers/Figure.h"
 #include "money/CashRegister.h"
 #include "money/MoneyMover.h"
+#include "money/NoteStack.h"
 #include "core/ObjectPool.h"
 
 namespace fp {
@@ -138,17 +139,11 @@ Routine Consumer::TryToPayRegister() {
     if (reg) ++reg->groupsPaid;
     const int notes = NotesFor(group->totalGoldValue, moneyValuePerObject);
     for (int i = 0; i < notes; ++i) {
-        ObjectPool* pool = scene().single<ObjectPool>();
-        SceneObject* note = pool ? pool->GetPooledObject(Pool::RegisterNote) : nullptr;
-        MoneyMover* mover = note ? note->get<MoneyMover>() : nullptr;
-        if (mover && reg) {
-            note->setPosition(object().position() + Vec3::up() * 1.5f);
-            note->setActive(true);
-            mover->moneyValue *= moneyValuePerObject;
-            const Vec3 full = note->localScale();
-            note->setLocalScale(full * 0.5f);
-            tween::scale(*note, full, 0.15f);
-            reg->AddMoneyToStack(*mover);
+        MoneyMover* note = reg ? NoteStack::NoteToPay(scene(), object().position() + Vec3::up() * 1.5f) : nullptr;
+        if (note) {
+            note->moneyValue *= moneyValuePerObject;
+            NoteStack::PopIn(note->object());
+            reg->AddMoneyToStack(*note);
         }
         co_await nextFrame();
     }

@@ -4,6 +4,7 @@
 #include "customers/IceCreamStand.h"
 #include "customers/Figure.h"
 #include "money/MoneyMover.h"
+#include "money/NoteStack.h"
 #include "core/ObjectPool.h"
 
 namespace fp {
@@ -60,18 +61,12 @@ Routine IceCreamConsumer::BuyingRoutine() {
     if (anim) anim->setTrigger(FigureValue::kBuyingIceCream);
     co_await wait(iceCreamBuyDuration);
     for (int i = 0; i < moneyAmount; ++i) {
-        if (!standScript || standScript->currentMoney >= standScript->maxMoney) break;
-        ObjectPool* pool = scene().single<ObjectPool>();
-        SceneObject* note = pool ? pool->GetPooledObject(Pool::RegisterNote) : nullptr;
-        MoneyMover* mover = note ? note->get<MoneyMover>() : nullptr;
-        if (mover) {
-            note->setPosition(object().position() + Vec3::up() * 1.5f);
-            mover->hasTarget = false;
-            note->setActive(true);
-            standScript->AddMoneyToStack(*mover);
-            const Vec3 full = note->localScale();
-            note->setLocalScale(full * 0.5f);
-            tween::scale(*note, full, 0.15f);
+        if (!standScript || standScript->moneys.count() >= standScript->maxMoney) break;
+        if (MoneyMover* note = NoteStack::NoteToPay(scene(), object().position() + Vec3::up() * 1.5f)) {
+            // The stand's notes stay on its stack until the player comes.
+            note->hasTarget = false;
+            standScript->AddMoneyToStack(*note);
+            NoteStack::PopIn(note->object());
         }
         co_await wait(0.05);
     }

@@ -29,7 +29,6 @@ void IceCreamStand::describe(FieldList<IceCreamStand>& f) {
 
 void IceCreamStand::onFirstActive() {
     stand = object().child(Child::StandFace);
-    moveTimer = GameManager::objectMoveTime;
     // The first customer comes at once.
     customerTimer = customerDelay;
     if (stackFullPopUp) popupStartSize = stackFullPopUp->localScale();
@@ -39,7 +38,7 @@ void IceCreamStand::onFirstActive() {
 }
 
 void IceCreamStand::onFrame() {
-    const bool room = maxMoney <= 0 || currentMoney < maxMoney;
+    const bool room = maxMoney <= 0 || moneys.count() < maxMoney;
     if (activeCustomerCount < maxActiveCustomer && customerTimer >= customerDelay && room) {
         SendCustomer();
         return;
@@ -61,59 +60,35 @@ void IceCreamStand::SendCustomer() {
     customer->SetupConsumer(counter, exit, *this);
 }
 
-Vec3 IceCreamStand::StackSlot(int k) const {
-    const Vec3 base = moneySpawnPos ? moneySpawnPos->position() : object().position();
-    return base - object().forward() * (static_cast<float>(k % 2) * 0.85f) -
-           object().right() * (static_cast<float>((k % 6) / 2) * 0.45f) + object().up() * (static_cast<float>(k / 6) * 0.17f);
-}
-
 void IceCreamStand::AddMoneyToStack(MoneyMover& moneyMover) {
-    const int k = static_cast<int>(moneys.size());
-    moneys.push_back(&moneyMover);
+    const int k = moneys.count();
     SceneObject& note = moneyMover.object();
     if (moneySpawnPos) note.setParent(moneySpawnPos.get());
-    tween::move(note, StackSlot(k), moveTimer);
-    tween::rotateLocal(note, nearestAngles(note.localEulerAngles(), {0, 0, 0}), moveTimer);
-    ++currentMoney;
-    CheckPopUp();
+    const Vec3 base = moneySpawnPos ? moneySpawnPos->position() : object().position();
+    tween::move(note, NoteStack::Slot(k, base, object()), ItemStack::moveTime);
+    tween::rotateLocal(note, nearestAngles(note.localEulerAngles(), {0, 0, 0}), ItemStack::moveTime);
+    moneys.put(&moneyMover);
 }
 
 void IceCreamStand::GetItem(PlayerInventory& player) {
-    while (!moneys.empty() && !moneys.back()) moneys.pop_back();
+    moneys.dropGoneOnTop();
     if (moneys.empty()) return;
-    Handle<MoneyMover> note = moneys.back();
-    --currentMoney;
-    note->object().setParent(nullptr);
-    moneys.pop_back();
-    tween::cancel(note->object());
-    FlyToPlayer(note, &player.object());
-    CheckPopUp();
-}
-
-Routine IceCreamStand::FlyToPlayer(Handle<MoneyMover> note, Handle<SceneObject> player) {
-    SceneObject& o = note->object();
-    Random& r = random();
-    const Vec3 offset{r.range(-1, 1), r.range(2, 2.5f), r.range(-1, 1)};
-    tween::move(o, o.position() + offset, 0.5f);
-    tween::rotate(o, r.rotation().eulerAngles(), 0.5f);
-    co_await wait(0.45);
-    if (!note) co_return;
-    tween::cancel(note->object());
-    if (player) note->SetTarget(*player);
+    FlyToPlayer(*this, moneys.takeTop(), &player.object());
 }
 
 void IceCreamStand::CheckPopUp() {
     if (!stackFullPopUp) return;
     SceneObject& popup = *stackFullPopUp;
-    if (currentMoney <= 0) {
+    const int notes = moneys.count();
+    if (notes <= 0) {
         popup.setActive(false);
-    } else if (currentMoney >= maxMoney) {
+    } else if (notes >= maxMoney) {
         if (popOpOpen) return;
         popup.setActive(true);
         tween::cancel(popup);
         tween::scale(popup, popupStartSize, 0.2f);
         const float base = moneySpawnPos ? moneySpawnPos->position().y : 0;
-        const float height = (base + static_cast<float>(currentMoney / 6)) * 0.17f + object().position().y + 2;
+        const float height = (base + static_cast<float>(notes / 6)) * 0.17f + object().position().y + 2;
         tween::moveY(popup, height, 0.05f);
         popOpOpen = true;
     } else if (popOpOpen) {

@@ -116,7 +116,6 @@ Tally CatchUp::collect() {
         for (const Handle<MoneyMover>& note : r->moneys)
             if (MoneyMover* m = note.get()) m->object().setActive(false);
         r->moneys.clear();
-        r->currentMoney = 0;
     }
     for (PlayerInventory* inv : scene->findAll<PlayerInventory>()) {
         if (!inv->isPlayer) continue;

@@ -27,8 +27,6 @@ void CashRegister::describe(FieldList<CashRegister>& f) {
     f.add("hasCashier", &CashRegister::hasCashier);
 }
 
-void CashRegister::onFirstActive() { moveTimer = GameManager::objectMoveTime; }
-
 void CashRegister::onFrame() {
     if (keyDown('K')) AddTestMoney();
 }
@@ -44,22 +42,21 @@ void CashRegister::AddMoneyToStack(MoneyMover& _moneyMover) {
     PopCoins();
     SceneObject& note = _moneyMover.object();
     // A limit below zero is read as no limit: there would be no shown note to merge into.
-    if (currentMoney < maxVisibleMoney || maxVisibleMoney <= 0 || moneys.empty()) {
+    if (moneys.count() < maxVisibleMoney || maxVisibleMoney <= 0 || moneys.empty()) {
         note.setLocalRotation(Quat::identity());
         note.setLocalScale(Vec3{1, 1, 1});
-        moneys.push_back(_moneyMover);
-        currentMoney += 1;
-        SortMoney(static_cast<int>(moneys.size()) - 1);
+        moneys.put(_moneyMover);
+        SortMoney(moneys.count() - 1);
         return;
     }
     // Full: the note flies onto a shown note and its worth joins that one.
     int a = maxVisibleMoney <= 1 ? 0 : random().rangeInt(0, maxVisibleMoney - 1);
-    a = std::min(a, static_cast<int>(moneys.size()) - 1);
+    a = std::min(a, moneys.count() - 1);
     MoneyMover* into = moneys[static_cast<size_t>(a)].get();
     note.setLocalRotation(Quat::identity());
     Handle<SceneObject> flying = note;
     Vec3 to = into ? into->object().position() : note.position();
-    tween::move(note, to, moveTimer).onComplete([flying] {
+    tween::move(note, to, ItemStack::moveTime).onComplete([flying] {
         if (flying) flying->setActive(false);
     });
     if (into) into->moneyValue += _moneyMover.moneyValue;
@@ -70,11 +67,8 @@ void CashRegister::SortMoney(int pos) {
     MoneyMover* note = moneys[static_cast<size_t>(pos)].get();
     if (!note) return;
     const SceneObject& anchor = moneySpawnPos ? *moneySpawnPos : object();
-    int column = pos % 2, row = (pos / 2) % 3, layer = pos / 6;
-    Vec3 target = anchor.position() - anchor.forward() * (0.85f * static_cast<float>(column)) -
-                  anchor.right() * (0.45f * static_cast<float>(row)) + anchor.up() * (0.17f * static_cast<float>(layer));
-    tween::move(note->object(), target, moveTimer);
-    tween::rotateY(note->object(), object().eulerAngles().y, moveTimer);
+    tween::move(note->object(), NoteStack::Slot(pos, anchor.position(), anchor), ItemStack::moveTime);
+    tween::rotateY(note->object(), object().eulerAngles().y, ItemStack::moveTime);
 }
 
 void CashRegister::GetItem(PlayerInventory& _player) {
@@ -85,28 +79,9 @@ void CashRegister::GetItem(PlayerInventory& _player) {
 Routine CashRegister::TakeOutRoutine(Handle<PlayerInventory> player) {
     Handle<SceneObject> target = player ? &player->object() : nullptr;
     while (!moneys.empty()) {
-        Handle<MoneyMover> note = moneys.back();
-        currentMoney -= 1;
-        moneys.pop_back();
-        if (note) {
-            note->object().setParent(nullptr);
-            tween::cancel(note->object());
-            FlyOutRoutine(note, target);
-        }
+        if (Handle<MoneyMover> note = moneys.takeTop()) FlyToPlayer(*this, note, target);
         co_await wait(0.1);
     }
-}
-
-Routine CashRegister::FlyOutRoutine(Handle<MoneyMover> note, Handle<SceneObject> target) {
-    Random& r = random();
-    float x = r.range(-1, 1), y = r.range(2, 2.5f), z = r.range(-1, 1);
-    SceneObject& obj = note->object();
-    tween::move(obj, obj.position() + Vec3{x, y, z}, 0.5f);
-    tween::rotate(obj, r.rotation().eulerAngles(), 0.5f);
-    co_await wait(0.45);
-    if (!note) co_return;
-    tween::cancel(note->object());
-    if (target) note->SetTarget(*target);
 }
 
 void CashRegister::AddTestMoney() {

@@ -2,6 +2,7 @@
 // The cash register: groups pay notes onto its stack; the player collects the stack.
 #include <vector>
 
+#include "money/NoteStack.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
 #include "player/PlayerZone.h"
@@ -9,7 +10,6 @@
 namespace fp {
 
 class SceneCheck;
-class MoneyMover;
 class PlayerInventory;
 class Volume;
 
@@ -17,18 +17,16 @@ class CashRegister : public Component, public PlayerZone {
 public:
     bool servesTag(std::string_view tag) const override;
     void playerStays(PlayerManager& player, std::string_view tag) override;
-    int currentMoney = 0;
     // Most notes shown; 0 means no limit.
     int maxVisibleMoney = 0;
     Handle<SceneObject> playerArea;
-    std::vector<Handle<MoneyMover>> moneys;
+    NoteStack moneys;
     Handle<SceneObject> moneySpawnPos;
     Handle<SceneObject> queueLoc;
     // Coins popping out of the till as a group pays and as the player collects.
     Handle<Effect> coinEffect;
     // The customer groups waiting to pay, in the order they came to the till.
     std::vector<Handle<Component>> consumerList;
-    float moveTimer = 0.1f;
     bool isPlayerNearby = false;
     bool hasCashier = false;
     // Groups that have paid here since the level started (the welcome-back panel counts them).
@@ -36,7 +34,6 @@ public:
 
     static void describe(FieldList<CashRegister>& f);
     static void check(const CashRegister& self, SceneCheck& c);
-    void onFirstActive() override;
     void onFrame() override;
 
     bool CanTakeMoney() const;
@@ -49,7 +46,6 @@ public:
 private:
     void PopCoins();
     Routine TakeOutRoutine(Handle<PlayerInventory> player);
-    Routine FlyOutRoutine(Handle<MoneyMover> note, Handle<SceneObject> target);
 };
 
 // On the serving zone: tells the register whether the player stands there.

@@ -115,7 +115,12 @@ void PlayerManager::onFrame() {
 
 bool PlayerManager::canCarryMore() const {
     const PlayerInventory* inv = inventory.get();
-    return inv && static_cast<int>(inv->items.size()) < inv->maxItem + stackableCoin;
+    return inv && inv->items.count() < inv->maxItem + stackableCoin();
+}
+
+int PlayerManager::stackableCoin() const {
+    const PlayerInventory* inv = inventory.get();
+    return isMoneyStackable && inv ? inv->GetCoin() : 0;
 }
 
 bool PlayerManager::isStandingStill() const {
@@ -138,7 +143,6 @@ void PlayerManager::onEntered(Volume& other) {
 void PlayerManager::onStays(Volume& other) {
     PlayerInventory* inv = inventory.get();
     if (!inv) return;
-    stackableCoin = isMoneyStackable ? inv->GetCoin() : 0;
     SceneObject& o = other.object();
     const std::string& tag = o.tag;
     if (tag == Tag::PlayerPool && isStandingStill())

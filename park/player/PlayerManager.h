@@ -21,7 +21,7 @@ public:
     // Carry collected notes on the stack (and pay with them).
     bool isMoneyStackable = false;
     // The balance while isMoneyStackable, else 0; takers add it to the carrying limit.
-    int stackableCoin = 0;
+    int stackableCoin() const;
     // Length of the move direction at the last purchase-zone stay.
     float currentSpeed = 0;
     int level = 0;

@@ -277,7 +277,7 @@ bool Producer::servesTag(std::string_view tag) const { return tag == Tag::InputA
 void Producer::playerStays(PlayerManager& player, std::string_view tag) {
     PlayerInventory& inv = *player.inventory;
     if (tag == Tag::InputArea) AddObject(inv, &player);
-    else GetItem(inv, player.stackableCoin);
+    else GetItem(inv, player.stackableCoin());
 }
 
 void Producer::joinLevel(GameManager& gm) { gm.list<Producer>().emplace_back(this); }

@@ -151,7 +151,7 @@ private:
             }
         }
         // Customers waiting to pay, or notes on the register's stack.
-        if (reg && (!reg->consumerList.empty() || reg->currentMoney > 0) && (items.empty() || !carriesBoxes)) {
+        if (reg && (!reg->consumerList.empty() || reg->moneys.count() > 0) && (items.empty() || !carriesBoxes)) {
             doing = "register";
             return reg->playerArea ? reg->playerArea->position() : reg->object().position();
         }

@@ -98,7 +98,7 @@ TEST(IceCreamStand, SendsWalkInsOneDelayApartUpToTheLimit) {
     EXPECT_LE(park.stand->activeCustomerCount, 2);
     // With no stack limit they keep coming and pay nothing.
     park.run(20);
-    EXPECT_EQ(park.stand->currentMoney, 0);
+    EXPECT_EQ(park.stand->moneys.count(), 0);
     EXPECT_GE(park.stand->activeCustomerCount, 1);
 }
 
@@ -152,7 +152,7 @@ TEST(IceCreamStand, AWalkInIsServedInItsServeTimeThenPays) {
         const double served = park.now();
         std::vector<double> paid;
         ASSERT_TRUE(park.runUntil(serve + 1, [&] {
-            while (static_cast<int>(paid.size()) < park.stand->currentMoney) paid.push_back(park.now());
+            while (static_cast<int>(paid.size()) < park.stand->moneys.count()) paid.push_back(park.now());
             return paid.size() == 3;
         }));
         EXPECT_NEAR(paid[0] - served, serve, 0.04);
@@ -168,9 +168,9 @@ TEST(IceCreamStand, FullStackStopsCustomersAndShowsThePopUp) {
     park.start();
     SceneObject& popup = *park.stand->stackFullPopUp;
     EXPECT_FALSE(popup.activeSelf());  // nothing on the stack
-    ASSERT_TRUE(park.runUntil(40, [&] { return park.stand->currentMoney >= 7; }));
+    ASSERT_TRUE(park.runUntil(40, [&] { return park.stand->moneys.count() >= 7; }));
     // The third customer stopped at the limit: 3 + 3 + 1.
-    EXPECT_EQ(park.stand->currentMoney, 7);
+    EXPECT_EQ(park.stand->moneys.count(), 7);
     park.run(0.3);
     EXPECT_TRUE(popup.activeSelf());
     EXPECT_TRUE(park.stand->popOpOpen);
@@ -191,7 +191,7 @@ TEST(IceCreamStand, FullStackStopsCustomersAndShowsThePopUp) {
     park.visitor->inside = true;
     park.run(kFrame * 2);  // a frame of 1/60 s holds no or one 0.02 s step
     park.visitor->inside = false;
-    EXPECT_EQ(park.stand->currentMoney, 7 - park.visitor->steps);
+    EXPECT_EQ(park.stand->moneys.count(), 7 - park.visitor->steps);
     EXPECT_FALSE(park.stand->popOpOpen);
     park.run(0.3);
     EXPECT_FALSE(popup.activeSelf());
@@ -201,7 +201,7 @@ TEST(IceCreamStand, FullStackStopsCustomersAndShowsThePopUp) {
     park.visitor->inside = true;
     park.run(0.2);
     park.visitor->inside = false;
-    EXPECT_EQ(park.stand->currentMoney, 0);
+    EXPECT_EQ(park.stand->moneys.count(), 0);
     EXPECT_FALSE(popup.activeSelf());
     park.run(1);
     for (const auto& h : park.pool->lists[Pool::RegisterNote]) {

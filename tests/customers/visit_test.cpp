@@ -183,7 +183,7 @@ TEST(Consumer, OnlyTheFirstGroupInTheRegistersQueuePays) {
     park.run(3);
     EXPECT_FALSE(first->isPayingMoney);
     EXPECT_FALSE(second->isPayingMoney) << "second in the queue: it waits at the till";
-    EXPECT_EQ(park.reg->currentMoney, 0);
+    EXPECT_EQ(park.reg->moneys.count(), 0);
     // The head group leaves the queue: the second is first now and pays from where it stands.
     first->AllGroupMembersGoToOutside();
     park.run(kFrame * 2);
@@ -277,7 +277,7 @@ TEST(Visit, OneWholeVisitAndTheReturn) {
     EXPECT_EQ(park.reg->consumerList[0].get(), g);
     park.run(12);
     EXPECT_FALSE(g->isPayingMoney);
-    EXPECT_EQ(park.reg->currentMoney, 0);
+    EXPECT_EQ(park.reg->moneys.count(), 0);
     for (Consumer* c : m)
         EXPECT_LE(distance(c->object().position(), park.reg->queueLoc->position()), c->agent->stoppingDistance + 1.1f);
 
@@ -289,7 +289,7 @@ TEST(Visit, OneWholeVisitAndTheReturn) {
     EXPECT_EQ(payers, 1);
     ASSERT_TRUE(park.runUntil(3, [&] { return park.reg->consumerList.empty(); }));
     const double paidAt = park.now();
-    EXPECT_EQ(park.reg->currentMoney, 6);
+    EXPECT_EQ(park.reg->moneys.count(), 6);
     int worth = 0;
     for (const auto& note : park.reg->moneys) worth += note->moneyValue;
     EXPECT_EQ(worth, 30);

@@ -204,7 +204,7 @@ TEST(CatchUp, CollectingPaysTheBalanceAndKeepsThePlayTime) {
     CashRegister* reg = park.engine.scene()->findFirst<CashRegister>();
     ASSERT_TRUE(reg);
     EXPECT_TRUE(reg->moneys.empty());
-    EXPECT_EQ(reg->currentMoney, 0);
+    EXPECT_EQ(reg->moneys.count(), 0);
     EXPECT_EQ(gm->time, 40.0f) << "time away is not play time";
     EXPECT_EQ(park.store->getFloat("Time", 0), 40.0f);
     EXPECT_EQ(park.store->getString("LastPlayed", ""), "1799000000");

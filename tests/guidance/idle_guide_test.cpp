@@ -47,7 +47,7 @@ struct Park {
         auto& o = scene.create("Register");
         o.setPosition(at);
         CashRegister& r = o.add<CashRegister>();
-        for (int i = 0; i < notes; ++i) r.moneys.push_back(&scene.create("Note", &o).add<MoneyMover>());
+        for (int i = 0; i < notes; ++i) r.moneys.put(&scene.create("Note", &o).add<MoneyMover>());
         return r;
     }
     SlideController& slide(Types::Type wants, Vec3 at) {

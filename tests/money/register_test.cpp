@@ -35,7 +35,7 @@ TEST(CashRegister, FullStackMergesNotesAndCollectingYieldsEveryCoin) {
     std::vector<Handle<SceneObject>> paid;
     for (int i = 0; i < 12; ++i) paid.push_back(w.payNote().object());
     EXPECT_EQ(w.reg->moneys.size(), 10u);
-    EXPECT_EQ(w.reg->currentMoney, 10);
+    EXPECT_EQ(w.reg->moneys.count(), 10);
     EXPECT_EQ(stackWorth(*w.reg), 12);
     for (size_t i = 0; i < 10; ++i) EXPECT_LE(w.reg->moneys[i]->moneyValue, i < 9 ? 3 : 1) << "index 9 is never merged into";
     w.seconds(0.2);
@@ -53,7 +53,7 @@ TEST(CashRegister, FullStackMergesNotesAndCollectingYieldsEveryCoin) {
     EXPECT_EQ(left[0], 8);
     EXPECT_EQ(left[4], 4);
     EXPECT_EQ(left.back(), 0);
-    EXPECT_EQ(w.reg->currentMoney, 0);
+    EXPECT_EQ(w.reg->moneys.count(), 0);
     w.seconds(2);
     int worth = 0;
     for (int i = 0; i < 10; ++i) {

@@ -94,12 +94,13 @@ TEST(PlayerManager, CarryingConditionCountsTheBalanceOnlyWhenNotesAreCarried) {
     f.s.start();
     f.inv->maxItem = 3;
     for (int i = 0; i < 7; ++i) f.carry();
-    f.pm->stackableCoin = 5;  // a stay with isMoneyStackable and a balance of 5
+    f.pm->isMoneyStackable = true;
+    f.inv->coin = 5;
     EXPECT_TRUE(f.pm->canCarryMore()) << "7 < 3 + 5";
     f.carry();
     EXPECT_FALSE(f.pm->canCarryMore()) << "8 is not below 3 + 5";
     f.inv->items.takeTop();
-    f.pm->stackableCoin = 0;  // without isMoneyStackable
+    f.pm->isMoneyStackable = false;
     EXPECT_FALSE(f.pm->canCarryMore());
 }
 
