@@ -8,6 +8,7 @@
 #include "app/window/view/juice.h"
 #include "platform/engine.h"
 #include "platform/visuals.h"
+#include "purchases/LevelUp.h"
 
 namespace fp {
 namespace {
@@ -91,6 +92,41 @@ TEST(Juice, ABigThingSwitchedOnPopsUnderABurstAndASmallOneDoesNot) {
     EXPECT_EQ(last, 1.0f);
     EXPECT_TRUE(out.empty()) << "the burst is over";
     EXPECT_EQ(t.playing(), 0u);
+}
+
+// An upgrade zone reduced to its level label.
+class Upgrade : public LevelUpAction {
+protected:
+    int ObjectLevel() const override { return 0; }
+    void SetObjectLevel(int) override {}
+    int ObjectMaxLevel() const override { return 5; }
+    void Apply(int, bool) override {}
+    int Restore() override { return 0; }
+    void Save() override {}
+    std::string EventName() const override { return {}; }
+};
+
+TEST(Juice, AZoneWhoseLevelRisesPulsesOnceAndOnlyThen) {
+    Engine engine;
+    Scene& scene = engine.newScene("t");
+    SceneObject& zone = scene.create("Zone");
+    Label& level = scene.create("Level", &zone).add<Label>();
+    level.text = "LV 1";
+    zone.add<Upgrade>().levelText = &level;
+    juice::Tracker t;
+    double time = 0;
+    const auto frame = [&] {
+        t.beginFrame(scene, time);
+        time += 1.0 / 60.0;
+        return t.scaleOf(zone);
+    };
+    EXPECT_EQ(frame(), 1.0f) << "a zone first seen does not pulse";
+    EXPECT_EQ(frame(), 1.0f);
+    level.text = "LV 2";
+    float peak = 1, last = 0;
+    for (int i = 0; i < 40; ++i) peak = std::max(peak, last = frame());
+    EXPECT_GT(peak, 1.08f);
+    EXPECT_EQ(last, 1.0f) << "and comes back to its size";
 }
 
 }  // namespace
